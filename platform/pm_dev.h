@@ -1,0 +1,4 @@
+// Device contexts, printer queues and print jobs.
+#pragma once
+
+#include "platform/pm_types.h"

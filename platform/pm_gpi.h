@@ -1,0 +1,4 @@
+// Graphics: presentation spaces, drawing, bitmaps, palettes, regions and fonts.
+#pragma once
+
+#include "platform/pm_types.h"

@@ -1,0 +1,4 @@
+// Windows, messages, input, frames, controls, dialogs and menus.
+#pragma once
+
+#include "platform/pm_types.h"

@@ -1,0 +1,11 @@
+// The built-in English and German dictionaries: constant tables of key/text pairs,
+// each ended by a pair of two null pointers. Texts are UTF-8.
+#pragma once
+
+struct DictionaryPair {
+  const char* key;
+  const char* text;
+};
+
+extern const DictionaryPair englishDictionary[];
+extern const DictionaryPair germanDictionary[];
