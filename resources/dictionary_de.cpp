@@ -1,0 +1,9 @@
+// The built-in German dictionary. The labels, menu items and messages come first, then the
+// bubble-help texts; the pair of two null pointers ends the table.
+#include "resources/dictionaries.h"
+
+const DictionaryPair germanDictionary[] = {
+#include "resources/dictionary_de_labels.inc"
+#include "resources/dictionary_de_help.inc"
+    {nullptr, nullptr},
+};

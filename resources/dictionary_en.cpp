@@ -1,0 +1,9 @@
+// The built-in English dictionary. The labels, menu items and messages come first, then the
+// bubble-help texts; the pair of two null pointers ends the table.
+#include "resources/dictionaries.h"
+
+const DictionaryPair englishDictionary[] = {
+#include "resources/dictionary_en_labels.inc"
+#include "resources/dictionary_en_help.inc"
+    {nullptr, nullptr},
+};
