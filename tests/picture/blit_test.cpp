@@ -1,0 +1,263 @@
+#include "picture/blit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "picture/color_models.h"
+#include "raster_fixtures.h"
+#include "window/picture_window.h"
+
+namespace {
+
+// Per-pixel reference written from the rules, without any fast path.
+void referenceBlit(const Raster* src, const Raster* sm, RECTL r, const Raster* dst,
+                   const Raster* dm, int dx, int dy, const Raster* cov, int opacity, int keep) {
+  if (dm && !(dm->bitsPerPixel == 8 && sameSize(*dm, *dst))) dm = nullptr;
+  if (sm && !(sm->bitsPerPixel == 8 && sameSize(*sm, *src))) sm = nullptr;
+  if (cov && !sameSize(*cov, *dst)) cov = nullptr;
+  r.xRight = std::min(r.xRight, src->width);
+  r.yTop = std::min(r.yTop, src->height);
+  if (dx < 0) { r.xLeft -= dx; dx = 0; }
+  if (dy < 0) { r.yBottom -= dy; dy = 0; }
+  if (r.xLeft < 0) { dx -= r.xLeft; r.xLeft = 0; }
+  if (r.yBottom < 0) { dy -= r.yBottom; r.yBottom = 0; }
+  int w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
+  if (dx + w >= dst->width) w = dst->width - dx;
+  if (dy + h >= dst->height) h = dst->height - dy;
+  if (!(r.xLeft < src->width && r.yBottom < src->height && dx < dst->width && dy < dst->height && w > 0 && h > 0)) return;
+  const int hh = opacity == 0 ? 255 : (int)std::min(255.0, std::max(1.0, opacity * 2.55 + 0.5));
+  const double frac = std::min(1.0, std::max(0.01, opacity * 0.01));
+  const int sb = src->bitsPerPixel / 8, db = dst->bitsPerPixel / 8;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int sx = r.xLeft + i, sy = r.yBottom + j, tx = dx + i, ty = dy + j;
+      const BYTE* S = rowAt(*src, sy) + sx * sb;
+      BYTE* D = rowAt(*dst, ty) + tx * db;
+      BYTE C[3] = {S[0], sb == 3 ? S[1] : S[0], sb == 3 ? S[2] : S[0]};
+      if (keep && sb == 3 && db == 3) {
+        int h1, s1, v1, h2, s2, v2;
+        rgbToHsvInt(S[2], S[1], S[0], &h1, &s1, &v1);
+        rgbToHsvInt(D[2], D[1], D[0], &h2, &s2, &v2);
+        if (keep & 1) h1 = h2;
+        if (keep & 2) s1 = s2;
+        if (keep & 4) v1 = v2;
+        hsvToRgbInt(&C[2], &C[1], &C[0], h1, s1, v1);
+      }
+      if (!sm && !dm) {
+        if (db == 1) D[0] = sb == 1 ? S[0] : (BYTE)((S[0] + S[1] + S[2]) / 3);
+        else { D[0] = C[0]; D[1] = C[1]; D[2] = C[2]; }
+        continue;
+      }
+      const BYTE* s = sm ? rowAt(*sm, sy) + sx : nullptr;
+      const BYTE* d = dm ? rowAt(*dm, ty) + tx : nullptr;
+      int wt;
+      if (cov) {
+        wt = strokeCoverageWeight(d, s, rowAt(*cov, ty) + tx, frac);
+        if (wt <= 0) continue;
+      } else if (s && d) wt = *d * *s * hh / 65025;
+      else if (d) wt = *d * hh / 255;
+      else wt = *s * hh / 255;
+      if (db == 1) {
+        if (sb == 1) D[0] = (BYTE)((S[0] * wt + D[0] * (255 - wt)) / 255);
+        else D[0] = (BYTE)((((S[0] + S[1] + S[2]) * wt / 3) + D[0] * (255 - wt)) / 255);
+      } else {
+        if (sb == 3 && db == 3 && wt == 0) continue;
+        for (int k = 0; k < 3; ++k) D[k] = (BYTE)((C[k] * wt + D[k] * (255 - wt)) / 255);
+      }
+    }
+}
+
+}  // namespace
+
+TEST(Blit, FastPathsMatchReferenceOnRandomRasters) {
+  uint32_t seed = 7;
+  auto next = [&](int n) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)n); };
+  for (int round = 0; round < 400; ++round) {
+    const int sbits = next(2) ? 24 : 8, dbits = next(2) ? 24 : 8;
+    const int sw = 1 + next(23), sh = 1 + next(17), dw = 1 + next(29), dh = 1 + next(13);
+    TestRaster src(sw, sh, sbits), dst(dw, dh, dbits), sm(sw, sh, 8), dm(dw, dh, 8), cov(dw, dh, 8);
+    src.randomize(round * 3 + 1);
+    dst.randomize(round * 5 + 2);
+    sm.randomize(round * 7 + 3);
+    dm.randomize(round * 11 + 4);
+    cov.randomize(round * 13 + 5);
+    if (next(3) == 0) std::fill(cov.bytes.begin(), cov.bytes.end(), 0);
+    const int masks = next(4);
+    const bool useCov = next(3) == 0;
+    const int opacity = next(4) == 0 ? 0 : next(130);
+    const int keep = (sbits == 24 && dbits == 24 && next(3) == 0) ? 1 + next(6) : 0;
+    RECTL r{next(sw + 4) - 2, next(sh + 4) - 2, next(sw + 6), next(sh + 6)};
+    const int dx = next(dw + 6) - 4, dy = next(dh + 6) - 4;
+    TestRaster dst2(dst), cov2(cov);
+    const Raster* smp = (masks & 1) ? &sm.r : nullptr;
+    const Raster* dmp = (masks & 2) ? &dm.r : nullptr;
+    blitMasked(&src.r, smp, r, &dst.r, dmp, dx, dy, useCov ? &cov.r : nullptr, opacity, keep);
+    referenceBlit(&src.r, smp, r, &dst2.r, dmp, dx, dy, useCov ? &cov2.r : nullptr, opacity, keep);
+    ASSERT_TRUE(dst.samePixels(dst2)) << "round " << round;
+    ASSERT_TRUE(cov.samePixels(cov2)) << "round " << round;
+  }
+}
+
+TEST(Blit, OpacityAndMaskRules) {
+  EXPECT_EQ(opacityStrength(0), 255);
+  EXPECT_EQ(opacityStrength(1), 3);
+  EXPECT_EQ(opacityStrength(50), 127);
+  EXPECT_EQ(opacityStrength(100), 255);
+  EXPECT_EQ(opacityStrength(300), 255);
+  TestRaster src(2, 1, 24, 200), dst(2, 1, 24, 10), sm(2, 1, 8, 128);
+  ASSERT_EQ(blitMasked(&src.r, &sm.r, RECTL{0, 0, 2, 1}, &dst.r, nullptr, 0, 0, nullptr, 100, 0), 1);
+  EXPECT_EQ(dst.bytes[0], (200 * 128 + 10 * 127) / 255);
+  // No masks: opacity is ignored, the copy is exact.
+  TestRaster d2(2, 1, 24, 10);
+  blitMasked(&src.r, nullptr, RECTL{0, 0, 2, 1}, &d2.r, nullptr, 0, 0, nullptr, 10, 0);
+  EXPECT_EQ(d2.bytes[0], 200);
+  // A mask of another size is ignored.
+  TestRaster bad(3, 1, 8, 0), d3(2, 1, 24, 10);
+  blitMasked(&src.r, &bad.r, RECTL{0, 0, 2, 1}, &d3.r, nullptr, 0, 0, nullptr, 100, 0);
+  EXPECT_EQ(d3.bytes[0], 200);
+}
+
+TEST(Blit, Clipping) {
+  TestRaster src(6, 1, 8), dst(6, 1, 8, 0);
+  for (int i = 0; i < 6; ++i) src.bytes[i] = (BYTE)(i + 1);
+  ASSERT_EQ(blitMasked(&src.r, nullptr, RECTL{0, 0, 6, 1}, &dst.r, nullptr, -3, 0, nullptr, 0, 0), 1);
+  EXPECT_EQ(dst.bytes[0], 4);
+  EXPECT_EQ(dst.bytes[2], 6);
+  EXPECT_EQ(dst.bytes[3], 0);
+  EXPECT_EQ(blitMasked(&src.r, nullptr, RECTL{0, 0, 6, 1}, &dst.r, nullptr, 6, 0, nullptr, 0, 0), 0);
+  EXPECT_EQ(blitMasked(&src.r, nullptr, RECTL{0, 0, 9, 9}, &dst.r, nullptr, INT32_MIN, 0, nullptr, 0, 0), 0);
+  TestRaster one(1, 1, 1);
+  EXPECT_EQ(blitMasked(&one.r, nullptr, RECTL{0, 0, 1, 1}, &dst.r, nullptr, 0, 0, nullptr, 0, 0), 0);
+}
+
+TEST(Blit, OverlappingRectanglesInOneRaster) {
+  TestRaster r(8, 1, 8);
+  for (int i = 0; i < 8; ++i) r.bytes[i] = (BYTE)i;
+  ASSERT_EQ(blitMasked(&r.r, nullptr, RECTL{0, 0, 6, 1}, &r.r, nullptr, 2, 0, nullptr, 0, 0), 1);
+  EXPECT_EQ(std::vector<BYTE>(r.bytes.begin(), r.bytes.begin() + 8), (std::vector<BYTE>{0, 1, 0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Blit, CoverageSequences) {
+  BYTE c = 0, s = 255;
+  EXPECT_EQ(strokeCoverageWeight(nullptr, &s, &c, 0.5), 127);
+  EXPECT_EQ(c, 255);
+  EXPECT_EQ(strokeCoverageWeight(nullptr, &s, &c, 0.5), 0);
+  c = 0;
+  s = 128;
+  EXPECT_EQ(strokeCoverageWeight(nullptr, &s, &c, 1.0), 128);
+  EXPECT_EQ(c, 128);
+  EXPECT_GT(strokeCoverageWeight(nullptr, &s, &c, 1.0), 0);  // not cut either
+  // A lower limit than the coverage already reached adds nothing and keeps the coverage.
+  BYTE d = 255;
+  c = 0;
+  s = 255;
+  strokeCoverageWeight(&d, &s, &c, 1.0);
+  EXPECT_EQ(c, 255);
+  BYTE d2 = 1;
+  c = 254;  // rebuilt as 1/255, above the limit 0.6/255
+  EXPECT_EQ(strokeCoverageWeight(&d2, &s, &c, 0.6), 0);
+  EXPECT_EQ(c, 255);
+  // Mask byte 0: nothing painted.
+  BYTE zero = 0;
+  c = 0;
+  EXPECT_EQ(strokeCoverageWeight(&zero, &s, &c, 0.7), 0);
+}
+
+TEST(Blit, KeepValueTakesSourceHueAndSaturation) {
+  TestRaster src(1, 1, 24), dst(1, 1, 24);
+  src.bytes[0] = 0; src.bytes[1] = 0; src.bytes[2] = 255;   // red
+  dst.bytes[0] = 60; dst.bytes[1] = 60; dst.bytes[2] = 60;  // dark grey
+  blitMasked(&src.r, nullptr, RECTL{0, 0, 1, 1}, &dst.r, nullptr, 0, 0, nullptr, 0, KEEP_VALUE);
+  EXPECT_EQ(dst.bytes[2], 60);
+  EXPECT_EQ(dst.bytes[1], 0);
+  EXPECT_EQ(dst.bytes[0], 0);
+}
+
+TEST(PaintColor, Cases) {
+  TestRaster d(4, 4, 24, 0);
+  RECTL r{0, 0, 4, 4};
+  ASSERT_EQ(paintColorMasked(makeColor(255, 255, 255), nullptr, nullptr, &d.r, nullptr, &r, nullptr, 50, 0), 1);
+  EXPECT_EQ(*d.px(3, 3), 127);
+  r = RECTL{0, 0, 4, 4};
+  paintColorMasked(makeColor(255, 255, 255), nullptr, nullptr, &d.r, nullptr, &r, nullptr, 0, 0);
+  EXPECT_EQ(*d.px(1, 1), 255);
+  TestRaster g(2, 2, 8, 0);
+  r = RECTL{0, 0, 2, 2};
+  paintColorMasked(makeColor(255, 0, 0), nullptr, nullptr, &g.r, nullptr, &r, nullptr, 100, 0);
+  EXPECT_EQ(g.bytes[0], 54);
+  // Rectangle and point written back.
+  TestRaster shape(8, 8, 8, 255), t(5, 5, 8, 0);
+  RECTL rr{-3, 0, 5, 5};
+  POINTL pt{0, 0};
+  ASSERT_EQ(paintColorMasked(makeColor(9, 9, 9), &shape.r, &pt, &t.r, nullptr, &rr, nullptr, 100, 0), 1);
+  EXPECT_EQ(rr.xLeft, 0); EXPECT_EQ(rr.xRight, 5); EXPECT_EQ(pt.x, 3); EXPECT_EQ(pt.y, 0);
+  // Keep saturation with a grey paint colour becomes keep-hue: the pixels turn grey.
+  TestRaster c(1, 1, 24);
+  c.bytes[0] = 0; c.bytes[1] = 0; c.bytes[2] = 200;
+  RECTL one{0, 0, 1, 1};
+  paintColorMasked(makeColor(128, 128, 128), nullptr, nullptr, &c.r, nullptr, &one, nullptr, 0, KEEP_SATURATION);
+  EXPECT_EQ(c.bytes[0], c.bytes[2]);
+  EXPECT_EQ(c.bytes[1], c.bytes[2]);
+  // Shape and destination mask weights: 128 * 255 * 255 / 65025.
+  TestRaster s2(1, 1, 8, 128), m2(1, 1, 8, 255), g2(1, 1, 8, 0);
+  RECTL o2{0, 0, 1, 1};
+  POINTL p2{0, 0};
+  paintColorMasked(makeColor(255, 255, 255), &s2.r, &p2, &g2.r, &m2.r, &o2, nullptr, 100, 0);
+  EXPECT_EQ(g2.bytes[0], 128);
+}
+
+TEST(FillRect, PaletteGreyAndCoverage) {
+  PictureWindow w{};
+  BYTE header[kDisplayHeaderBlockSize] = {};
+  ColorValue pal[256];
+  const uint32_t count = (uint32_t)setDefaultPalette(pal, PIC_KIND_COLOR8);
+  std::memcpy(header + kDisplayHeaderColorsUsedOffset, &count, 4);
+  std::memcpy(header + kDisplayHeaderFixedSize, pal, sizeof pal);
+  w.displayHeader = reinterpret_cast<BITMAPINFO2*>(header);
+  w.kind = PIC_KIND_COLOR8;
+  const BYTE red[3] = {0, 0, 255};
+  TestRaster p(3, 3, 8, 0);
+  RECTL r{0, 0, 3, 3};
+  ASSERT_EQ(fillRectWithColorMasked(&r, &p.r, nullptr, nullptr, red, nullptr, 0, &w), 1);
+  EXPECT_EQ(p.bytes[0], 180);
+  w.kind = PIC_KIND_GRAY8;
+  r = RECTL{0, 0, 3, 3};
+  fillRectWithColorMasked(&r, &p.r, nullptr, nullptr, red, nullptr, 0, &w);
+  EXPECT_EQ(p.bytes[0], 54);
+  // Empty palette on a palette picture: refused, nothing written.
+  w.kind = PIC_KIND_COLOR8;
+  std::memset(header + kDisplayHeaderColorsUsedOffset, 0, 4);
+  r = RECTL{0, 0, 3, 3};
+  EXPECT_EQ(fillRectWithColorMasked(&r, &p.r, nullptr, nullptr, red, nullptr, 0, &w), 0);
+  EXPECT_EQ(p.bytes[0], 54);
+  // Coverage: 252, then 255 in the coverage byte, then nothing more.
+  const BYTE white[3] = {255, 255, 255};
+  TestRaster d(1, 1, 24, 0), shape(1, 1, 8, 255), cov(1, 1, 8, 0);
+  POINTL pt{0, 0};
+  RECTL one{0, 0, 1, 1};
+  fillRectWithColorMasked(&one, &d.r, &pt, &shape.r, white, &cov.r, 100, nullptr);
+  EXPECT_EQ(d.bytes[0], 252);
+  EXPECT_EQ(cov.bytes[0], 252);
+  one = RECTL{0, 0, 1, 1};
+  fillRectWithColorMasked(&one, &d.r, &pt, &shape.r, white, &cov.r, 100, nullptr);
+  EXPECT_EQ(cov.bytes[0], 255);
+  const BYTE after = d.bytes[0];
+  one = RECTL{0, 0, 1, 1};
+  fillRectWithColorMasked(&one, &d.r, &pt, &shape.r, white, &cov.r, 100, nullptr);
+  EXPECT_EQ(d.bytes[0], after);
+  // Opacity 0 with coverage paints nothing.
+  TestRaster e(1, 1, 24, 0), cov0(1, 1, 8, 0);
+  one = RECTL{0, 0, 1, 1};
+  fillRectWithColorMasked(&one, &e.r, &pt, &shape.r, white, &cov0.r, 0, nullptr);
+  EXPECT_EQ(e.bytes[0], 0);
+  // Unsafe inputs are refused or ignored: no pixels, a 24-bit shape, a small coverage raster.
+  Raster none = e.r;
+  none.data = nullptr;
+  one = RECTL{0, 0, 1, 1};
+  EXPECT_EQ(fillRectWithColorMasked(&one, &none, nullptr, nullptr, white, nullptr, 0, nullptr), 0);
+  TestRaster big(5, 5, 24, 0), shape24(5, 5, 24, 255), smallCov(1, 1, 8, 0);
+  RECTL all{0, 0, 5, 5};
+  EXPECT_EQ(fillRectWithColorMasked(&all, &big.r, &pt, &shape24.r, white, &smallCov.r, 100, nullptr), 1);
+  EXPECT_EQ(*big.px(4, 4), 255);  // shape dropped: plain fill
+}
