@@ -1,0 +1,29 @@
+// The configuration file: two plain warning lines, then one record per pair, "key"="value" and a
+// line feed, every byte stored with its top bit inverted. Read and written by KeyValueStore's
+// load and save.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+inline constexpr const char kConfigFileName[] = "Virel200.cfg";
+inline constexpr const char kConfigWarningGerman[] =
+    "!!ACHTUNG!! Diese Datei darf NICHT veraendert werden !!ACHTUNG!!\n";
+inline constexpr const char kConfigWarningEnglish[] = "!!CAUTION!! Do NOT change this file !!CAUTION!!\n";
+
+// The file name joined to the directory with a '/' unless the directory is empty or ends with one.
+std::string configFilePath(const std::string& directory, const char* fileName = kConfigFileName);
+
+// The per-user settings directory, $XDG_CONFIG_HOME/virelmanta (else ~/.config/virelmanta),
+// created when missing; empty when there is no such place. The program's own directory is
+// usually read-only here, so settings kept there would never persist.
+std::string defaultConfigDirectory();
+
+// The escaped form of a key or value inside its quotes, and back. Backslash, double quote and
+// line feed are escaped as ever; tab, carriage return and the byte 0x80 (which would encode to
+// the zero that ends the reader) get escapes of their own that older files never hold.
+std::string escapeConfigText(const char* text);
+std::string unescapeConfigText(const char* text, size_t length);
+
+// Tests set this to make chosen writes of the file fail; it answers true for a write to refuse.
+extern bool (*configWriteFailureHook)(size_t bytes);

@@ -1,0 +1,77 @@
+// Key/value store: lookups of a dictionary-sized store, and the configuration file's load and save.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/config_file.h"
+#include "app/key_value_store.h"
+
+namespace {
+
+std::vector<std::string> makeKeys(int n) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i) keys.push_back("CONFIG_SETTING_" + std::to_string(i * 7919) + "_KEY");
+  return keys;
+}
+
+void fill(KeyValueStore& store, const std::vector<std::string>& keys) {
+  for (size_t i = 0; i < keys.size(); ++i)
+    store.set(keys[i].c_str(), ("a value with \"quotes\" and a path /home/u/" + std::to_string(i)).c_str());
+}
+
+std::string tempPath() {
+  char tmpl[] = "/tmp/virel-bench-XXXXXX";
+  if (!::mkdtemp(tmpl)) std::abort();
+  return configFilePath(tmpl);
+}
+
+void BM_Lookup(benchmark::State& state) {
+  const auto keys = makeKeys(static_cast<int>(state.range(0)));
+  KeyValueStore store(static_cast<const DictionaryPair*>(nullptr));
+  fill(store, keys);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store.get(keys[i].c_str()));
+    if (++i == keys.size()) i = 0;
+  }
+}
+BENCHMARK(BM_Lookup)->Arg(500)->Arg(3000);
+
+void BM_LookupMissing(benchmark::State& state) {
+  const auto keys = makeKeys(3000);
+  KeyValueStore store(static_cast<const DictionaryPair*>(nullptr));
+  fill(store, keys);
+  for (auto _ : state) benchmark::DoNotOptimize(store.get("CONFIG_NOT_THERE"));
+}
+BENCHMARK(BM_LookupMissing);
+
+void BM_Save(benchmark::State& state) {
+  const std::string path = tempPath();
+  KeyValueStore store(path);
+  fill(store, makeKeys(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(store.save());
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_Save)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+  const std::string path = tempPath();
+  {
+    KeyValueStore store(path);
+    fill(store, makeKeys(static_cast<int>(state.range(0))));
+    store.save();
+  }
+  for (auto _ : state) {
+    KeyValueStore store(path);
+    benchmark::DoNotOptimize(store.count());
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_Load)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
