@@ -1,0 +1,352 @@
+#include "picture/point_list.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/memory.h"
+
+PointList* pointListCreate(int32_t capacity) {
+  if (capacity < 1) capacity = 1;
+  const int32_t size = checkedBlockSize(static_cast<uint64_t>(capacity), sizeof(POINTL));
+  if (size <= 0) return nullptr;
+  auto* list = static_cast<PointList*>(memoryManager().alloc(size, false));
+  if (!list) return nullptr;
+  list->count = 1;
+  list->capacity = capacity;
+  return list;
+}
+
+PointList* pointListAppend(int32_t x, int32_t y, PointList** listp) {
+  if (!listp || !*listp) return nullptr;
+  PointList* list = *listp;
+  if (list->count >= list->capacity) {
+    // Geometric growth keeps appending linear; the capacity stays a multiple of 1024.
+    const int64_t grow = std::max<int64_t>(kPointListGrowth, list->capacity / 2);
+    int64_t cap = (static_cast<int64_t>(list->capacity) + grow + kPointListGrowth - 1) /
+                  kPointListGrowth * kPointListGrowth;
+    const int32_t size = checkedBlockSize(static_cast<uint64_t>(cap), sizeof(POINTL));
+    if (size <= 0) return nullptr;
+    auto* grown = static_cast<PointList*>(memoryManager().realloc(list, size));
+    if (!grown) return nullptr;
+    list = grown;
+    list->capacity = static_cast<int32_t>(cap);
+    *listp = list;
+  }
+  pointRecords(list)[list->count] = POINTL{x, y};
+  ++list->count;
+  return list;
+}
+
+void pointListRelease(PointList*& list) {
+  if (list) memoryManager().release(list);
+  list = nullptr;
+}
+
+int pointListBounds(const PointList* list, RECTL* bounds) {
+  *bounds = RECTL{0, 0, 0, 0};
+  if (!list) return 0;
+  const POINTL* p = pointRecords(list);
+  bool any = false;
+  for (int32_t i = 1; i < list->count; ++i) {
+    if (isSeparator(p[i])) continue;
+    if (!any) {
+      *bounds = RECTL{p[i].x, p[i].y, p[i].x, p[i].y};
+      any = true;
+      continue;
+    }
+    bounds->xLeft = std::min(bounds->xLeft, p[i].x);
+    bounds->xRight = std::max(bounds->xRight, p[i].x);
+    bounds->yBottom = std::min(bounds->yBottom, p[i].y);
+    bounds->yTop = std::max(bounds->yTop, p[i].y);
+  }
+  return any ? 1 : 0;
+}
+
+namespace {
+
+int32_t plotStrength(int32_t opacity) {
+  if (opacity == 0) return 255;
+  return std::min<int32_t>(255, std::max<int32_t>(1, static_cast<int32_t>(opacity * 2.55)));
+}
+
+const Raster* fittingMask(const Raster* mask, const Raster* raster) {
+  return (mask && mask->data && mask->bitsPerPixel == 8 && sameSize(*mask, *raster)) ? mask
+                                                                                      : nullptr;
+}
+
+// Pixel writer with everything decided once: strength, paint values, mask.
+struct Plotter {
+  const Raster* raster;
+  const Raster* mask;
+  int32_t h;
+  int lum;
+  BYTE bgr[3];
+  bool ok;
+
+  Plotter(const Raster* r, const BYTE* c, const Raster* m, int32_t opacity)
+      : raster(r), mask(nullptr), h(plotStrength(opacity)), lum(0), bgr{0, 0, 0} {
+    ok = hasPixels(r) && isDepth8or24(r) && c;
+    if (!ok) return;
+    mask = fittingMask(m, r);
+    bgr[0] = c[0];
+    bgr[1] = c[1];
+    bgr[2] = c[2];
+    lum = luminance(c[2], c[1], c[0]);
+  }
+
+  // x0 .. x1 inclusive on row y, already inside the raster.
+  void span(int32_t y, int32_t x0, int32_t x1) const {
+    const BYTE* m = mask ? rowAt(*mask, y) : nullptr;
+    BYTE* row = rowAt(*raster, y);
+    for (int32_t x = x0; x <= x1; ++x) {
+      const int32_t w = m ? h * m[x] / 255 : h;
+      if (raster->bitsPerPixel == 8) {
+        row[x] = static_cast<BYTE>((w * lum + row[x] * (255 - w)) / 255);
+      } else {
+        BYTE* p = row + 3 * x;
+        for (int k = 0; k < 3; ++k) p[k] = static_cast<BYTE>((w * bgr[k] + p[k] * (255 - w)) / 255);
+      }
+    }
+  }
+  bool inside(int64_t x, int64_t y) const {
+    return x >= 0 && y >= 0 && x < raster->width && y < raster->height;
+  }
+  void pixel(int64_t x, int64_t y) const {
+    if (inside(x, y)) span(static_cast<int32_t>(y), static_cast<int32_t>(x), static_cast<int32_t>(x));
+  }
+};
+
+void line(const Plotter& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (std::llabs(x0 - x1) >= std::llabs(y0 - y1)) {
+    if (x0 > x1) { std::swap(x0, x1); std::swap(y0, y1); }
+    const int64_t dx = x1 - x0, dy = std::llabs(y1 - y0), step = y0 > y1 ? -1 : 1;
+    int64_t e = 2 * dy - dx, x = x0, y = y0;
+    p.pixel(x, y);
+    while (x < x1) {
+      if (e <= 0) {
+        e += 2 * dy;
+      } else {
+        e += 2 * (dy - dx);
+        y += step;
+      }
+      ++x;
+      p.pixel(x, y);
+    }
+  } else {
+    if (y0 > y1) { std::swap(x0, x1); std::swap(y0, y1); }
+    const int64_t dy = y1 - y0, dx = std::llabs(x1 - x0), step = x0 > x1 ? -1 : 1;
+    int64_t e = 2 * dx - dy, x = x0, y = y0;
+    p.pixel(x, y);
+    while (y < y1) {
+      if (e <= 0) {
+        e += 2 * dx;
+      } else {
+        e += 2 * (dx - dy);
+        x += step;
+      }
+      ++y;
+      p.pixel(x, y);
+    }
+  }
+}
+
+struct Edge {
+  int32_t xLow, yLow, xHigh, yHigh;
+};
+
+}  // namespace
+
+int plotPixelMasked(const Raster* raster, int32_t y, int32_t x, const BYTE* colorBgr,
+                    const Raster* mask, int32_t opacity) {
+  const Plotter p(raster, colorBgr, mask, opacity);
+  if (!p.ok || !p.inside(x, y)) return 0;
+  p.span(y, x, x);
+  return 1;
+}
+
+int plotPixel(const Raster* raster, int32_t y, int32_t x, const BYTE* colorBgr) {
+  return plotPixelMasked(raster, y, x, colorBgr, nullptr, 0);
+}
+
+void drawLineMasked(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Raster* raster,
+                    const BYTE* colorBgr, const Raster* mask, int32_t opacity) {
+  const Plotter p(raster, colorBgr, mask, opacity);
+  if (p.ok) line(p, x0, y0, x1, y1);
+}
+
+void drawPolylineMasked(const PointList* list, const Raster* raster, const BYTE* colorBgr,
+                        const Raster* mask, int32_t opacity) {
+  const Plotter p(raster, colorBgr, mask, opacity);
+  if (!p.ok || !list) return;
+  const POINTL* r = pointRecords(list);
+  for (int32_t i = 1; i + 1 < list->count; ++i)
+    if (!isSeparator(r[i]) && !isSeparator(r[i + 1])) line(p, r[i].x, r[i].y, r[i + 1].x, r[i + 1].y);
+}
+
+void drawPolyline(const PointList* list, const Raster* raster, const BYTE* colorBgr) {
+  drawPolylineMasked(list, raster, colorBgr, nullptr, 0);
+}
+
+int fillPolygonMasked(const PointList* list, const Raster* raster, const BYTE* colorBgr,
+                      const Raster* mask, int32_t opacity) {
+  RECTL bounds;
+  if (!pointListBounds(list, &bounds)) return 0;
+  const Plotter p(raster, colorBgr, mask, opacity);
+  if (!p.ok) return 1;
+  try {
+    std::vector<Edge> edges;
+    const POINTL* r = pointRecords(list);
+    for (int32_t i = 1; i + 1 < list->count; ++i) {
+      const POINTL a = r[i], b = r[i + 1];
+      if (isSeparator(a) || isSeparator(b) || a.y == b.y) continue;
+      edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y} : Edge{b.x, b.y, a.x, a.y});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& a, const Edge& b) { return a.yLow < b.yLow; });
+    // Rows outside the raster set nothing: scan only the visible ones.
+    const int64_t yStart = std::max<int64_t>(bounds.yBottom, 0);
+    const int64_t yEnd = std::min<int64_t>(bounds.yTop, raster->height - 1);
+    std::vector<const Edge*> active;
+    std::vector<int32_t> xs;
+    size_t next = 0;
+    for (int64_t y = yStart; y <= yEnd; ++y) {
+      // An edge counts for y_low < y <= y_high.
+      while (next < edges.size() && edges[next].yLow < y) active.push_back(&edges[next++]);
+      active.erase(std::remove_if(active.begin(), active.end(),
+                                  [y](const Edge* e) { return e->yHigh < y; }),
+                   active.end());
+      xs.clear();
+      for (const Edge* e : active) {
+        double x;
+        if (e->xLow == e->xHigh || y == e->yHigh) {
+          x = e->xHigh;
+        } else {
+          const double s = static_cast<double>(static_cast<int64_t>(e->yHigh) - e->yLow) /
+                           static_cast<double>(static_cast<int64_t>(e->xHigh) - e->xLow);
+          x = static_cast<double>(static_cast<int64_t>((e->xLow * s + (y + 0.5) - e->yLow) / s + 0.5));
+        }
+        x = std::min<double>(bounds.xRight, std::max<double>(bounds.xLeft, x));
+        xs.push_back(static_cast<int32_t>(x));
+      }
+      if (xs.empty()) continue;
+      std::sort(xs.begin(), xs.end());
+      if (xs.size() & 1) xs.push_back(xs.back());
+      for (size_t k = 0; k < xs.size(); k += 2) {
+        const int32_t a = std::max(xs[k], 0), b = std::min(xs[k + 1], raster->width - 1);
+        if (a <= b) p.span(static_cast<int32_t>(y), a, b);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+int fillPolygon(const PointList* list, const Raster* raster, const BYTE* colorBgr) {
+  return fillPolygonMasked(list, raster, colorBgr, nullptr, 0);
+}
+
+int isContourPixel(const BYTE* row, int32_t x, int32_t bitsPerPixel) {
+  if (bitsPerPixel == 8) return row[x] != 0 ? 1 : 0;
+  if (bitsPerPixel == 24) {
+    const BYTE* p = row + 3 * x;
+    return (p[0] > 126 && p[1] > 126 && p[2] > 126) ? 1 : 0;
+  }
+  return 0;
+}
+
+void removeCollinearPoints(PointList* list, int32_t from) {
+  if (!list || list->count < from + 4) return;
+  POINTL* r = pointRecords(list);
+  int32_t out = from;
+  int32_t inPath = 0;  // points of the current path seen so far
+  POINTL prev{0, 0};
+  int32_t pdx = 0, pdy = 0;
+  for (int32_t i = from; i < list->count; ++i) {
+    const POINTL p = r[i];
+    if (isSeparator(p)) {
+      r[out++] = p;
+      inPath = 0;
+      continue;
+    }
+    // Steps are taken only between points of one path.
+    const int32_t dx = inPath ? p.x - prev.x : 0, dy = inPath ? p.y - prev.y : 0;
+    if (inPath >= 2 && dx == pdx && dy == pdy)
+      r[out - 1] = p;
+    else
+      r[out++] = p;
+    pdx = dx;
+    pdy = dy;
+    prev = p;
+    ++inPath;
+  }
+  list->count = out;
+}
+
+PointList* traceContours(const Raster* raster) {
+  if (!hasPixels(raster) || !isDepth8or24(raster)) return nullptr;
+  const int32_t w = raster->width, h = raster->height;
+  PointList* list = pointListCreate(kPointListGrowth);
+  if (!list) return nullptr;
+  // Pixels already in the list, one bit each.
+  const size_t words = (static_cast<size_t>(w) * static_cast<size_t>(h) + 63) / 64;
+  uint64_t* seen = new (std::nothrow) uint64_t[words]();
+  if (!seen) {
+    pointListRelease(list);
+    return nullptr;
+  }
+  auto index = [w](int32_t x, int32_t y) { return static_cast<size_t>(y) * w + x; };
+  auto isSeen = [&](int32_t x, int32_t y) { const size_t i = index(x, y); return (seen[i >> 6] >> (i & 63)) & 1; };
+  auto mark = [&](int32_t x, int32_t y) { const size_t i = index(x, y); seen[i >> 6] |= uint64_t{1} << (i & 63); };
+  auto set = [&](int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < w && y < h && isContourPixel(rowAt(*raster, y), x, raster->bitsPerPixel);
+  };
+  bool failed = false;
+  auto append = [&](int32_t x, int32_t y) {
+    if (!pointListAppend(x, y, &list)) return !(failed = true);
+    if (x != kPointSeparator) mark(x, y);
+    return true;
+  };
+  static const int kDx[9] = {0, -1, 0, 1, 1, 1, 0, -1, -1};
+  static const int kDy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  // A boundary visits each pixel a bounded number of times; the cap only guards against a
+  // walk that never comes back.
+  const int64_t maxSteps = 8 * static_cast<int64_t>(w) * h + 16;
+  for (int32_t y = 0; y < h && !failed; ++y) {
+    const BYTE* row = rowAt(*raster, y);
+    for (int32_t x = 0; x < w && !failed; ++x) {
+      if (!isContourPixel(row, x, raster->bitsPerPixel)) continue;
+      if (!isSeen(x, y)) {
+        if (!append(x, y)) break;
+        int32_t cx = x, cy = y, start = 1;
+        for (int64_t steps = 0; steps < maxSteps; ++steps) {
+          int dir = 0;
+          for (int k = 0; k < 8; ++k) {
+            const int d = (start - 1 + k) % 8 + 1;
+            if (set(cx + kDx[d], cy + kDy[d])) {
+              dir = d;
+              break;
+            }
+          }
+          if (!dir) break;  // an isolated pixel
+          cx += kDx[dir];
+          cy += kDy[dir];
+          if (!append(cx, cy)) break;
+          if (cx == x && cy == y) break;
+          start = (dir + 5) % 8 + 1;  // two positions counter-clockwise of the move
+        }
+        if (failed || !append(kPointSeparator, kPointSeparator)) break;
+      }
+      while (x + 1 < w && isContourPixel(row, x + 1, raster->bitsPerPixel)) ++x;
+    }
+  }
+  delete[] seen;
+  if (failed) {
+    pointListRelease(list);
+    return nullptr;
+  }
+  removeCollinearPoints(list, 1);
+  return list;
+}

@@ -1,0 +1,157 @@
+#include "picture/point_list.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/memory.h"
+#include "raster_fixtures.h"
+
+namespace {
+typedef std::vector<std::pair<int, int>> Points;
+
+PointList* makeList(const Points& pts) {
+  PointList* l = pointListCreate();
+  for (auto [x, y] : pts) EXPECT_NE(pointListAppend(x, y, &l), nullptr);
+  return l;
+}
+Points pointsOf(const PointList* l) {
+  Points out;
+  for (int i = 1; i < l->count; ++i) out.push_back({pointRecords(l)[i].x, pointRecords(l)[i].y});
+  return out;
+}
+const int S = kPointSeparator;
+const BYTE kWhite[3] = {255, 255, 255};
+}  // namespace
+
+TEST(PointList, GrowthKeepsCapacityAMultipleOf1024) {
+  PointList* l = pointListCreate();
+  for (int i = 0; i < 5000; ++i) ASSERT_NE(pointListAppend(i, -i, &l), nullptr);
+  EXPECT_EQ(l->count, 5001);
+  EXPECT_EQ(l->capacity % 1024, 0);
+  EXPECT_GE(l->capacity, 5001);
+  EXPECT_EQ(pointRecords(l)[4321].y, -4320);
+  pointListRelease(l);
+}
+
+TEST(PointList, BoundsSkipSeparators) {
+  PointList* l = makeList({{S, S}, {3, 4}, {-1, 9}, {S, S}});
+  RECTL b;
+  ASSERT_EQ(pointListBounds(l, &b), 1);
+  EXPECT_EQ(b.xLeft, -1); EXPECT_EQ(b.yBottom, 4); EXPECT_EQ(b.xRight, 3); EXPECT_EQ(b.yTop, 9);
+  pointListRelease(l);
+  l = makeList({{S, S}});
+  EXPECT_EQ(pointListBounds(l, &b), 0);
+  EXPECT_EQ(b.xLeft, 0);
+  TestRaster r(4, 4, 8);
+  EXPECT_EQ(fillPolygon(l, &r.r, kWhite), 0);
+  pointListRelease(l);
+}
+
+TEST(PointList, PlotStrengthAndMask) {
+  TestRaster r(2, 1, 8, 0), m(2, 1, 8, 0), wrong(3, 1, 8, 0);
+  ASSERT_EQ(plotPixelMasked(&r.r, 0, 0, kWhite, nullptr, 1), 1);
+  EXPECT_EQ(r.bytes[0], 2);
+  plotPixelMasked(&r.r, 0, 1, kWhite, &m.r, 0);
+  EXPECT_EQ(r.bytes[1], 0);
+  plotPixelMasked(&r.r, 0, 1, kWhite, &wrong.r, 0);  // a mask of another size is ignored
+  EXPECT_EQ(r.bytes[1], 255);
+  EXPECT_EQ(plotPixel(&r.r, 1, 0, kWhite), 0);
+  EXPECT_EQ(plotPixel(&r.r, 0, -1, kWhite), 0);
+}
+
+TEST(PointList, LineFromTheLeftEnd) {
+  TestRaster r(8, 8, 8, 0);
+  drawLineMasked(5, 5, 0, 3, &r.r, kWhite, nullptr, 0);
+  int n = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) n += *r.px(x, y) == 255;
+  EXPECT_EQ(n, 6);
+  EXPECT_EQ(*r.px(0, 3), 255);
+  EXPECT_EQ(*r.px(5, 5), 255);
+}
+
+TEST(PointList, TriangleFill) {
+  PointList* l = makeList({{0, 0}, {10, 0}, {0, 10}, {0, 0}});
+  TestRaster r(12, 12, 8, 0);
+  ASSERT_EQ(fillPolygon(l, &r.r, kWhite), 1);
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(*r.px(x, 5), x <= 5 ? 255 : 0) << x;
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(*r.px(x, 0), 0);
+  pointListRelease(l);
+}
+
+TEST(PointList, FillFarOutsideTheRasterIsClippedQuickly) {
+  PointList* l = makeList({{-1000000000, -1000000000}, {1000000000, -1000000000}, {0, 1000000000},
+                           {-1000000000, -1000000000}});
+  TestRaster r(16, 16, 8, 0);
+  ASSERT_EQ(fillPolygon(l, &r.r, kWhite), 1);
+  EXPECT_EQ(*r.px(8, 8), 255);
+  EXPECT_EQ(*r.px(0, 15), 255);
+  pointListRelease(l);
+}
+
+TEST(PointList, TracesSquareClockwise) {
+  TestRaster r(5, 5, 8, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) *r.px(x, y) = 1;
+  PointList* l = traceContours(&r.r);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(pointsOf(l), (Points{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}, {S, S}}));
+  pointListRelease(l);
+  TestRaster one(3, 3, 24, 0);
+  std::fill_n(one.px(1, 1), 3, 200);
+  l = traceContours(&one.r);
+  EXPECT_EQ(pointsOf(l), (Points{{1, 1}, {S, S}}));
+  pointListRelease(l);
+  TestRaster bw(3, 3, 1);
+  EXPECT_EQ(traceContours(&bw.r), nullptr);
+}
+
+TEST(PointList, TracesHoleButNotAThinRing) {
+  TestRaster r(7, 7, 8, 1);
+  for (int y = 2; y < 5; ++y)
+    for (int x = 2; x < 5; ++x) *r.px(x, y) = 0;
+  PointList* l = traceContours(&r.r);
+  Points p = pointsOf(l);
+  int seps = 0;
+  for (auto& q : p) seps += q.first == S;
+  EXPECT_EQ(seps, 2);
+  EXPECT_EQ(p.front(), (std::pair<int, int>{0, 0}));
+  size_t second = 0;
+  while (p[second].first != S) ++second;
+  EXPECT_EQ(p[second + 1], (std::pair<int, int>{5, 2}));
+  pointListRelease(l);
+  TestRaster ring(5, 5, 8, 1);
+  for (int y = 1; y < 4; ++y)
+    for (int x = 1; x < 4; ++x) *ring.px(x, y) = 0;
+  l = traceContours(&ring.r);
+  seps = 0;
+  for (auto& q : pointsOf(l)) seps += q.first == S;
+  EXPECT_EQ(seps, 1);
+  pointListRelease(l);
+}
+
+TEST(PointList, CollinearReductionStopsAtSeparators) {
+  PointList* l = makeList({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {S, S}, {2000000000, 5}, {2000000001, 5}, {2000000002, 5}});
+  removeCollinearPoints(l, 1);
+  EXPECT_EQ(pointsOf(l), (Points{{0, 0}, {3, 0}, {3, 1}, {S, S}, {2000000000, 5}, {2000000002, 5}}));
+  pointListRelease(l);
+}
+
+TEST(PointList, FailedGrowthIsReportedAndTheListKept) {
+  PointList* l = pointListCreate();
+  for (int i = 1; i < 1024; ++i) pointListAppend(i, i, &l);
+  rawFailureHook = [](size_t size) { return size > 8192; };
+  memoryHooks().showOutOfMemory = [] {};
+  EXPECT_EQ(pointListAppend(7, 7, &l), nullptr);
+  EXPECT_EQ(l->count, 1024);
+  // The tracer gives up and releases its list instead of writing past it.
+  TestRaster r(64, 64, 8, 0);
+  for (int y = 0; y < 64; y += 2)
+    for (int x = (y / 2) % 2; x < 64; x += 2) *r.px(x, y) = 1;
+  EXPECT_EQ(traceContours(&r.r), nullptr);
+  rawFailureHook = nullptr;
+  memoryHooks().showOutOfMemory = nullptr;
+  pointListRelease(l);
+}
