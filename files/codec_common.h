@@ -1,0 +1,88 @@
+// Helpers shared by the picture readers and writers: bounded sizes, raster blocks, whole-file
+// reads, the messages a codec shows, and the safe writer that replaces a file only when the
+// new one is complete.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "picture/raster.h"
+
+// No picture from a file may exceed this many pixels on a side.
+constexpr int32_t kMaxPictureSide = 30000;
+
+// Padded bytes of one raster row, computed in 64 bits.
+uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel);
+
+// True when width and height lie in 1 .. kMaxPictureSide.
+bool pictureSideOk(int64_t width, int64_t height);
+
+// A reader may allocate a raster of rasterBytes for an input of inputBytes only when the
+// format could expand the input that far (ratio), plus a small allowance for headers.
+bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio);
+
+// Fills the descriptor and allocates its data block (zero-filled when asked). False, with
+// the descriptor empty, when the size is out of range or the memory manager refuses.
+bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
+                 bool zeroed);
+// Releases the data block (if any) and empties the descriptor.
+void releaseRaster(Raster& raster);
+
+// Size of an open stream (seekable), or -1.
+int64_t streamSize(FILE* fp);
+
+// Reads a whole file of at most maxBytes into a new memory-manager block with `slack`
+// zero bytes behind its end. False when the file cannot be opened, is empty, larger than
+// maxBytes, or cannot be read whole.
+bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block,
+                   size_t& size);
+
+// Messages shown by the codecs. The program routes them to its message boxes; unset they go
+// to stderr. Keys are dictionary keys; fixed texts are shown as they stand.
+struct CodecMessages {
+  void (*show)(const char* titleKey, const char* textKey, int style) = nullptr;
+  void (*showValue)(int style, const char* titleKey, const char* formatKey, long value) = nullptr;
+  void (*systemBox)(const char* text) = nullptr;
+};
+CodecMessages& codecMessages();
+void codecShow(const char* titleKey, const char* textKey);
+void codecShowValue(const char* titleKey, const char* formatKey, long value);
+void codecSystemBox(const char* format, const char* path);
+
+// Writes a file through a temporary file in the same directory; the target is replaced only
+// after every write, the flush, fsync and the close succeeded. Plain data so that codec glue
+// that long-jumps can keep it outside its frame.
+struct SafeFile {
+  FILE* fp = nullptr;
+  char* tempPath = nullptr;    // malloc'ed
+  char* targetPath = nullptr;  // malloc'ed
+  bool failed = false;         // a write came up short
+};
+bool safeFileOpen(SafeFile& file, const char* target);
+// Writes all bytes or marks the file failed.
+bool safeFileWrite(SafeFile& file, const void* data, size_t size);
+// Closes and renames; on any failure removes the temporary file. Returns success.
+bool safeFileCommit(SafeFile& file);
+// Closes and removes the temporary file, leaving the target as it was.
+void safeFileAbort(SafeFile& file);
+
+// Little-endian and big-endian field access on byte buffers.
+inline uint16_t getLe16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t getLe32(const BYTE* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline uint16_t getBe16(const BYTE* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline void putLe16(BYTE* p, uint32_t v) {
+  p[0] = static_cast<BYTE>(v);
+  p[1] = static_cast<BYTE>(v >> 8);
+}
+inline void putLe32(BYTE* p, uint32_t v) {
+  putLe16(p, v);
+  putLe16(p + 2, v >> 16);
+}
+inline void putBe16(BYTE* p, uint32_t v) {
+  p[0] = static_cast<BYTE>(v >> 8);
+  p[1] = static_cast<BYTE>(v);
+}

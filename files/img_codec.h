@@ -1,0 +1,20 @@
+// GEM IMG: single-plane, run-length coded black-and-white pictures; a set bit is black.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/raster.h"
+
+// Version 1, header length 8, at most one plane, pattern length at most 10.
+bool imgHeaderOk(const BYTE* header);
+
+bool isImgFile(const char* path);
+
+// A 1-bit raster, or no data on failure. `partial` is set when an item did not fit its line,
+// so that the picture holds only what came before it.
+Raster loadImgFile(const char* path, bool* partial = nullptr);
+Raster decodeImg(const BYTE* data, size_t length, bool* partial = nullptr);
+
+// Writes a 1-bit raster; refuses other depths and sides above the reader's limit.
+int saveImgFile(const char* path, const Raster& raster);
