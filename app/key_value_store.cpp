@@ -17,14 +17,14 @@ namespace {
 int32_t screenWidth = 0;
 int32_t screenHeight = 0;
 
+}  // namespace
+
 const char* skipBlanks(const char* p) {
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
   return p;
 }
 
-// Reads a decimal long at p (after blanks, with an optional sign), as "%ld" would, but refuses a
-// number that does not fit instead of giving an undefined result, or saturates it when asked.
-bool readLong(const char*& p, long& out, bool saturate = false) {
+bool readLong(const char*& p, long& out, bool saturate) {
   const char* start = skipBlanks(p);
   if (!(*start == '+' || *start == '-' || (*start >= '0' && *start <= '9'))) return false;
   char* end = nullptr;
@@ -35,6 +35,8 @@ bool readLong(const char*& p, long& out, bool saturate = false) {
   p = end;
   return true;
 }
+
+namespace {
 
 // Reads a finite double at p as "%lf" would, independent of the locale; nan, infinities and
 // numbers out of range are refused.
@@ -76,6 +78,14 @@ char* copyToBlock(const char* text) {
   char* block = static_cast<char*>(memoryManager().alloc(static_cast<int32_t>(length + 1), false));
   if (block) std::memcpy(block, text, length + 1);
   return block;
+}
+
+size_t utf8PrefixLength(const char* text, size_t maxBytes) {
+  size_t n = 0;
+  while (n < maxBytes && text[n]) ++n;
+  if (text[n] == '\0') return n;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
 }
 
 KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {

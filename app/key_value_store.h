@@ -9,6 +9,9 @@
 #include "app/ptr_list.h"
 #include "resources/dictionaries.h"
 
+struct FATTRS;
+struct ACCELTABLE;
+
 struct KeyValuePair {
   char* key;
   char* value;  // never null; a missing value is the empty text
@@ -71,6 +74,20 @@ class KeyValueStore {
   // The screen size in pels, set by start-up when it queries the display.
   static void setScreenSize(int32_t width, int32_t height);
 
+  // Font attributes: nine numbers, a line feed and the face name (at most 31 bytes). The default
+  // for a missing key or a text without a line feed, too few numbers or one out of its range.
+  void setFontAttrs(const char* key, const FATTRS& attrs);
+  FATTRS getFontAttrs(const char* key, const FATTRS& fallback) const;
+
+  // Shortcut tables as accelerator text. Reading gives a zeroed memory-manager block of
+  // count x 6 + 10 bytes, or null when neither the key nor the default text is there or the text
+  // holds fewer groups than its count. An entry whose flags and key repeat an earlier entry, or
+  // an entry of one of the tables given to leave out (the other menu's), is zeroed.
+  void setAccelTable(const char* key, const ACCELTABLE* table);
+  ACCELTABLE* getAccelTable(const char* key, const char* defaultText,
+                            const ACCELTABLE* leaveOut1 = nullptr,
+                            const ACCELTABLE* leaveOut2 = nullptr) const;
+
  private:
   void releasePair(KeyValuePair* pair);
 
@@ -80,3 +97,11 @@ class KeyValueStore {
 
 // Copies a text into a new memory-manager block; null when memory ran out.
 char* copyToBlock(const char* text);
+// Number texts as the standard scanning reads them, in the "C" locale. readLong reads a decimal
+// long after blanks, with an optional sign, as "%ld" would; a number that does not fit is refused,
+// or saturated when asked. Both move p past what they read.
+const char* skipBlanks(const char* p);
+bool readLong(const char*& p, long& out, bool saturate = false);
+// The length of the longest start of the text of at most maxBytes bytes that ends on a UTF-8
+// character boundary.
+size_t utf8PrefixLength(const char* text, size_t maxBytes);
