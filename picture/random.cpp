@@ -1,0 +1,6 @@
+#include "picture/random.h"
+
+ProgramRandom& programRandom() {
+  static ProgramRandom generator;
+  return generator;
+}
