@@ -10,7 +10,7 @@
 #include "platform/pm.h"
 
 // The window manager's system colours (SYSCLR_*) as 0x00RRGGBB.
-ULONG winSysColourRGB(LONG sysclr);
+LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 
 namespace gpi {
 

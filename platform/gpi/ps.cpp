@@ -220,7 +220,7 @@ uint32_t resolveColour(const PS& ps, LONG c, bool background) {
   if (c == CLR_DEFAULT) return background ? 0xFFFFFFu : 0u;
   if (c == CLR_WHITE || c == CLR_TRUE) return 0xFFFFFFu;
   if (c == CLR_BLACK || c == CLR_FALSE) return 0u;
-  if (c < CLR_FALSE) return winSysColourRGB(c) & 0xFFFFFFu;
+  if (c < CLR_FALSE) return (uint32_t)WinQuerySysColor(HWND_DESKTOP, c, 0) & 0xFFFFFFu;
   if (ps.rgbMode) return (uint32_t)c & 0xFFFFFFu;
   if ((size_t)c < ps.logColours.size()) return ps.logColours[c];
   if (c < 16) return kDefaultColours[c];

@@ -15,5 +15,5 @@ __attribute__((weak)) BOOL winQueryFontNameSize(HWND, char* buf, ULONG cb) {
   if (buf && cb) buf[0] = 0;
   return FALSE;
 }
-// The dialog background of the system colours; every other system colour reads as pale grey.
-__attribute__((weak)) ULONG winSysColourRGB(LONG) { return 0xCCCCCCu; }
+// Every system colour reads as the pale grey of the dialog background.
+__attribute__((weak)) LONG WinQuerySysColor(HWND, LONG, LONG) { return 0xCCCCCC; }
