@@ -59,10 +59,12 @@ void formatDouble(char* buf, size_t size, double x) {
   *(ec == std::errc() ? end : buf) = '\0';
 }
 
-int32_t clampToInt(double v) {
+// Rounded to the nearest pel: six decimals of a fraction always lie within a hundredth of a pel
+// of the pel they were made from, where truncating would lose one pel at every save and load.
+int32_t roundToInt(double v) {
   if (v <= -2e9) return -2000000000;
   if (v >= 2e9) return 2000000000;
-  return static_cast<int32_t>(v);  // truncates toward zero
+  return static_cast<int32_t>(std::lround(v));
 }
 
 long clampLong(long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -250,8 +252,8 @@ bool KeyValueStore::getWindowRect(const char* key, int32_t& x, int32_t& y, int32
   if (!p || w <= 0 || h <= 0) return false;
   for (double& v : f)
     if (!readDouble(p, v)) return false;
-  int32_t nx = clampToInt(w * f[0]), ny = clampToInt(h * f[1]);
-  int32_t ncx = clampToInt(w * f[2]), ncy = clampToInt(h * f[3]);
+  int32_t nx = roundToInt(w * f[0]), ny = roundToInt(h * f[1]);
+  int32_t ncx = roundToInt(w * f[2]), ncy = roundToInt(h * f[3]);
   ncx = std::min(std::max(ncx, int32_t{10}), w);
   ncy = std::min(std::max(ncy, int32_t{10}), h);
   x = std::min(std::max(nx, int32_t{0}), w - ncx);

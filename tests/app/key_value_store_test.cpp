@@ -242,6 +242,16 @@ TEST_F(WindowRectTest, SameFractionsOnAnotherScreenAndNoScreenNoDivision) {
   EXPECT_EQ(y, 400);
   EXPECT_EQ(cx, 1000);
   EXPECT_EQ(cy, 800);
+  // Every position and size comes back exactly, so windows do not creep from run to run.
+  KeyValueStore::setScreenSize(1366, 768);
+  for (int32_t v = 0; v <= 758; ++v) {
+    ASSERT_TRUE(store.setWindowRect("w", v, 758 - v, 1366 - v, 10 + v));
+    ASSERT_TRUE(store.getWindowRect("w", x, y, cx, cy));
+    ASSERT_EQ(x, v);
+    ASSERT_EQ(y, 758 - v);
+    ASSERT_EQ(cx, 1366 - v);
+    ASSERT_EQ(cy, 10 + v);
+  }
   KeyValueStore::setScreenSize(0, 800);
   x = 7;
   EXPECT_FALSE(store.getWindowRect("w", x, y, cx, cy));

@@ -91,6 +91,8 @@ TEST_F(MessageBoxTest, FormattedText) {
   const std::string name = std::string(1022 - 5, 'x') + "\xC3\xA4";
   showMessageF(kMessageInfo, "T_TITLE", "T_FORMAT", name.c_str(), 1);
   EXPECT_EQ(shown.text, "File " + std::string(1022 - 5, 'x'));
+  showMessageF(kMessageInfo, "T_TITLE", "%s", std::string(2000, 'y').c_str());
+  EXPECT_EQ(shown.text, std::string(1023, 'y'));
 }
 
 TEST_F(MessageBoxTest, PlainBoxIsOwnedByTheDesktop) {
