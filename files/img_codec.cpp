@@ -186,7 +186,7 @@ void encodeLine(const BYTE* line, size_t lineBytes, std::vector<BYTE>& out) {
       out.push_back(line[i++]);
       ++copied;
     } while (copied < 255 && i < lineBytes && line[i] != 0x00 && line[i] != 0xff &&
-             line[i] != line[i + 2] && line[i + 1] != line[i + 3]);
+             !(line[i] == line[i + 2] && line[i + 1] == line[i + 3]));  // a pattern starts
     out[countAt] = static_cast<BYTE>(copied);
   }
 }

@@ -45,14 +45,24 @@ void limitScans(j_common_ptr cinfo) {
   }
 }
 
+void takeMarkers(j_decompress_ptr cinfo, AnimationParams* animation, MapTable* mapTable) {
+  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 12 && animation) {
+      readAnimationMarker(m->data, m->data_length, *animation);
+    } else if (m->marker == JPEG_APP0 + 13 && mapTable) {
+      readMapTableMarker(m->data, m->data_length, *mapTable);
+    }
+  }
+}
+
 struct ReadJob {
   jpeg_decompress_struct cinfo;
   JpegError err;
   jpeg_progress_mgr progress;
   FILE* fp;
   uint64_t fileSize;
-  bool wantAnimation;
-  bool wantMap;
+  AnimationParams* animation;  // working copies, handed to the caller only on success
+  MapTable* mapTable;
   bool partial;
   Raster raster;
 };
@@ -69,10 +79,12 @@ bool decodeCore(ReadJob* job) {
   jpeg_create_decompress(cinfo);
   job->progress.progress_monitor = limitScans;
   cinfo->progress = &job->progress;
-  if (job->wantAnimation) jpeg_save_markers(cinfo, JPEG_APP0 + 12, 0xffff);
-  if (job->wantMap) jpeg_save_markers(cinfo, JPEG_APP0 + 13, 0xffff);
+  if (job->animation) jpeg_save_markers(cinfo, JPEG_APP0 + 12, 0xffff);
+  if (job->mapTable) jpeg_save_markers(cinfo, JPEG_APP0 + 13, 0xffff);
   jpeg_stdio_src(cinfo, job->fp);
   jpeg_read_header(cinfo, TRUE);
+  // The saved markers last only until the decompression ends.
+  takeMarkers(cinfo, job->animation, job->mapTable);
 
   int bits;
   switch (cinfo->jpeg_color_space) {
@@ -144,17 +156,8 @@ bool decodeCore(ReadJob* job) {
   }
   jpeg_finish_decompress(cinfo);
   job->partial = job->err.pub.num_warnings > 0;
+  jpeg_destroy_decompress(cinfo);
   return true;
-}
-
-void takeMarkers(j_decompress_ptr cinfo, AnimationParams* animation, MapTable* mapTable) {
-  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
-    if (m->marker == JPEG_APP0 + 12 && animation) {
-      readAnimationMarker(m->data, m->data_length, *animation);
-    } else if (m->marker == JPEG_APP0 + 13 && mapTable) {
-      readMapTableMarker(m->data, m->data_length, *mapTable);
-    }
-  }
 }
 
 struct WriteJob {
@@ -245,14 +248,17 @@ int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTabl
   if (!job) return 0;
   job->fp = fp;
   job->fileSize = static_cast<uint64_t>(size);
-  job->wantAnimation = animation != nullptr;
-  job->wantMap = mapTable != nullptr;
+  AnimationParams animationRead = animation ? *animation : AnimationParams();
+  MapTable mapRead;
+  if (mapTable) mapRead = *mapTable;
+  job->animation = animation ? &animationRead : nullptr;
+  job->mapTable = mapTable ? &mapRead : nullptr;
   const bool ok = decodeCore(job);
   if (ok) {
-    takeMarkers(&job->cinfo, animation, mapTable);
-    jpeg_destroy_decompress(&job->cinfo);
     *raster = job->raster;
     if (partial) *partial = job->partial;
+    if (animation) *animation = animationRead;
+    if (mapTable) *mapTable = std::move(mapRead);
   }
   delete job;
   return ok ? 1 : 0;
