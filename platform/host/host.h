@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class Host {
   virtual void setGrab(bool on) = 0;             // OS-level mouse grab
   virtual void beep(ULONG style) = 0;            // WA_*
   virtual void setTitle(const char*) {}
+  // Headless: the last wait found nothing that could ever arrive (no event, no script step, no
+  // timer, no watched descriptor), or virtual time ran on too long without input.
+  virtual bool starved() const { return false; }
 };
 
 // The host in use, created on first call: headless when VIRELMANTA_HOST=headless or no display.
@@ -80,3 +84,15 @@ bool hostHasWatches();
 // Headless only: the virtual clock and event injection used by the test driver.
 void hostInjectEvent(const HostEvent& ev);
 void hostAdvanceClock(ULONG ms);
+// Headless only: a step the host runs when a loop would otherwise wait (a test's script for the
+// inside of a modal loop). Steps run one per wait, in order.
+void hostPushIdleStep(std::function<void()> step);
+size_t hostIdleSteps();
+void hostClearIdleSteps();
+// Headless only: virtual milliseconds a wait may jump ahead with no input before the loops are
+// ended as starved (a test that forgot to script a dialog must not hang).
+void hostSetStarveLimit(ULONG ms);
+
+// Creators of the two hosts.
+Host* createHeadlessHost(LONG cx, LONG cy);
+Host* createSdlHost(LONG cx, LONG cy, int scale);  // nullptr when SDL cannot open a window

@@ -49,7 +49,7 @@ BOOL winQueryFontNameSize(HWND hwnd, char* buf, ULONG cb);
 
 // ---------------------------------------------------------------------------------------------
 // Implemented by the graphics engine (platform/gpi/). The window manager calls these; until the
-// engine defines them, weak fallbacks in platform/win/paint_fallback.cpp do solid fills only.
+// engine defines them, weak fallbacks in platform/win/weak_defaults.cpp do solid fills only.
 
 // Creates a presentation space that draws on a window: device origin at the window's lower-left
 // corner on the desktop, clipped to winQueryVisibleRects(hwnd), font from the window's

@@ -1,0 +1,358 @@
+#include "platform/testing/driver.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/host/host.h"
+#include "platform/win/surface.h"
+
+ULONG winAlarmCount();
+void winPresentDirty();
+namespace wm {
+ULONG nextTimerDue();
+size_t timerCount();
+}
+
+namespace pmtest {
+
+namespace {
+
+ULONG hostMods(USHORT kc) {
+  ULONG m = 0;
+  if (kc & KC_SHIFT) m |= HOSTMOD_SHIFT;
+  if (kc & KC_CTRL) m |= HOSTMOD_CTRL;
+  if (kc & KC_ALT) m |= HOSTMOD_ALT;
+  return m;
+}
+
+// Depth-first over the tree, topmost children first.
+HWND search(HWND root, const std::function<bool(HWND)>& pred) {
+  for (HWND c = WinQueryWindow(root, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+    if (pred(c)) return c;
+    if (HWND r = search(c, pred)) return r;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Driver::Driver() {
+  hab_ = WinInitialize(0);
+  hmq_ = WinCreateMsgQueue(hab_, 0);
+  if (!host().headless()) fprintf(stderr, "test driver: the host is not headless\n");
+  pump();
+}
+
+Driver::~Driver() {
+  // Leave a clean desktop for the next test: windows, queue, timers, capture and modifiers.
+  while (HWND c = WinQueryWindow(HWND_DESKTOP, QW_TOP)) {
+    if (!WinDestroyWindow(c)) break;
+  }
+  WinSetCapture(HWND_DESKTOP, 0);
+  if (mods_ & KC_SHIFT) keyUp(VK_SHIFT);
+  if (mods_ & KC_CTRL) keyUp(VK_CTRL);
+  if (mods_ & KC_ALT) keyUp(VK_ALT);
+  for (int b = 1; b <= 3; ++b)
+    if (WinGetKeyState(HWND_DESKTOP, b == 1 ? VK_BUTTON1 : b == 2 ? VK_BUTTON2 : VK_BUTTON3) & 0x8000) {
+      POINTL p;
+      WinQueryPointerPos(HWND_DESKTOP, &p);
+      releaseAtDesktop(p.x, p.y, b);
+    }
+  hostClearIdleSteps();
+  QMSG q;
+  while (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) {
+  }
+  WinDestroyMsgQueue(hmq_);
+  // Far enough in the future that no click of the next test pairs with ours as a double click.
+  hostAdvanceClock(10000);
+}
+
+ULONG Driver::now() const { return WinGetCurrentTime(hab_); }
+
+POINTL Driver::toDesktop(HWND hwnd, LONG x, LONG y) const {
+  POINTL p{x, y};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+  return p;
+}
+
+void Driver::inject(int type, LONG dx, LONG dy, int button, USHORT vk, ULONG ch) {
+  HostEvent ev;
+  ev.type = (HostEventType)type;
+  ev.x = dx;
+  ev.y = dy;
+  ev.button = button;
+  ev.vkey = vk;
+  ev.ch = ch;
+  ev.mods = hostMods(mods_);
+  hostInjectEvent(ev);
+}
+
+HWND Driver::findById(ULONG id, HWND root) const {
+  return search(root, [&](HWND h) { return WinQueryWindowUShort(h, QWS_ID) == (USHORT)id; });
+}
+
+HWND Driver::findByClass(const std::string& cls, HWND root) const {
+  return search(root, [&](HWND h) {
+    char buf[128];
+    WinQueryClassName(h, sizeof buf, buf);
+    return cls == buf;
+  });
+}
+
+HWND Driver::findByText(const std::string& t, HWND root) const {
+  return search(root, [&](HWND h) { return text(h) == t; });
+}
+
+void Driver::moveTo(HWND hwnd, LONG x, LONG y) {
+  POINTL p = toDesktop(hwnd, x, y);
+  moveToDesktop(p.x, p.y);
+}
+
+void Driver::moveToDesktop(LONG x, LONG y) {
+  inject((int)HostEventType::MouseMove, x, y, 0, 0, 0);
+  pump();
+}
+
+void Driver::press(HWND hwnd, LONG x, LONG y, int button) {
+  POINTL p = toDesktop(hwnd, x, y);
+  inject((int)HostEventType::MouseMove, p.x, p.y, 0, 0, 0);
+  inject((int)HostEventType::ButtonDown, p.x, p.y, button, 0, 0);
+  pump();
+}
+
+void Driver::release(HWND hwnd, LONG x, LONG y, int button) {
+  POINTL p = toDesktop(hwnd, x, y);
+  releaseAtDesktop(p.x, p.y, button);
+}
+
+void Driver::releaseAtDesktop(LONG x, LONG y, int button) {
+  inject((int)HostEventType::MouseMove, x, y, 0, 0, 0);
+  inject((int)HostEventType::ButtonUp, x, y, button, 0, 0);
+  pump();
+}
+
+void Driver::click(HWND hwnd, LONG x, LONG y, int button) {
+  POINTL p = toDesktop(hwnd, x, y);
+  inject((int)HostEventType::MouseMove, p.x, p.y, 0, 0, 0);
+  inject((int)HostEventType::ButtonDown, p.x, p.y, button, 0, 0);
+  inject((int)HostEventType::ButtonUp, p.x, p.y, button, 0, 0);
+  pump();
+}
+
+void Driver::doubleClick(HWND hwnd, LONG x, LONG y, int button) {
+  POINTL p = toDesktop(hwnd, x, y);
+  inject((int)HostEventType::MouseMove, p.x, p.y, 0, 0, 0);
+  for (int i = 0; i < 2; ++i) {
+    inject((int)HostEventType::ButtonDown, p.x, p.y, button, 0, 0);
+    inject((int)HostEventType::ButtonUp, p.x, p.y, button, 0, 0);
+  }
+  pump();
+}
+
+void Driver::drag(HWND hwnd, LONG x0, LONG y0, LONG x1, LONG y1, int steps, int button) {
+  POINTL a = toDesktop(hwnd, x0, y0), b = toDesktop(hwnd, x1, y1);
+  inject((int)HostEventType::MouseMove, a.x, a.y, 0, 0, 0);
+  inject((int)HostEventType::ButtonDown, a.x, a.y, button, 0, 0);
+  pump();
+  if (steps < 1) steps = 1;
+  for (int i = 1; i <= steps; ++i) {
+    LONG x = a.x + (b.x - a.x) * i / steps, y = a.y + (b.y - a.y) * i / steps;
+    inject((int)HostEventType::MouseMove, x, y, 0, 0, 0);
+    pump();
+  }
+  inject((int)HostEventType::ButtonUp, b.x, b.y, button, 0, 0);
+  pump();
+}
+
+static USHORT modFlag(USHORT vk) {
+  return vk == VK_SHIFT ? KC_SHIFT : vk == VK_CTRL ? KC_CTRL : vk == VK_ALT ? KC_ALT : 0;
+}
+
+void Driver::keyDown(USHORT vkey, ULONG ch) {
+  mods_ |= modFlag(vkey);
+  inject((int)HostEventType::KeyDown, 0, 0, 0, vkey, ch);
+  pump();
+}
+
+void Driver::keyUp(USHORT vkey, ULONG ch) {
+  mods_ &= (USHORT)~modFlag(vkey);
+  inject((int)HostEventType::KeyUp, 0, 0, 0, vkey, ch);
+  pump();
+}
+
+void Driver::key(USHORT vkey, ULONG ch, USHORT kcMods) {
+  static const std::pair<USHORT, USHORT> mods[] = {{KC_SHIFT, VK_SHIFT}, {KC_CTRL, VK_CTRL}, {KC_ALT, VK_ALT}};
+  for (auto& m : mods)
+    if ((kcMods & m.first) && !(mods_ & m.first)) keyDown(m.second);
+  keyDown(vkey, ch);
+  keyUp(vkey, ch);
+  for (auto& m : mods)
+    if ((kcMods & m.first) && (mods_ & m.first)) keyUp(m.second);
+}
+
+void Driver::typeText(const std::string& utf8) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
+  while (*p) {
+    ULONG c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= (0x3F >> extra);
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+    USHORT vk = c == ' ' ? VK_SPACE : c == '\n' ? VK_NEWLINE : c == '\t' ? VK_TAB : 0;
+    if (c == '\n') c = '\r';
+    keyDown(vk, c);
+    keyUp(vk, c);
+  }
+}
+
+void Driver::pump() {
+  QMSG q;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (!WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) break;
+    if (q.msg == WM_QUIT) {
+      quitSeen_ = true;
+      continue;
+    }
+    WinDispatchMsg(hab_, &q);
+  }
+  winPresentDirty();
+}
+
+void Driver::pumpFor(ULONG ms) {
+  ULONG target = now() + ms;
+  pump();
+  for (;;) {
+    ULONG due = wm::nextTimerDue();
+    ULONG t = now();
+    if (due == ~0u || (LONG)(due - target) > 0) {
+      if ((LONG)(target - t) > 0) hostAdvanceClock(target - t);
+      pump();
+      return;
+    }
+    if ((LONG)(due - t) > 0) hostAdvanceClock(due - t);
+    pump();
+  }
+}
+
+bool Driver::pumpUntil(const std::function<bool()>& pred, ULONG virtualMs, int realMs) {
+  ULONG end = now() + virtualMs;
+  int waited = 0;
+  pump();
+  while (!pred()) {
+    ULONG due = wm::nextTimerDue();
+    ULONG t = now();
+    if (hostHasWatches() && waited < realMs) {
+      if (hostPollFds(10)) {
+        pump();
+        continue;
+      }
+      waited += 10;
+    }
+    if (due != ~0u && (LONG)(due - end) <= 0) {
+      if ((LONG)(due - t) > 0) hostAdvanceClock(due - t);
+      pump();
+      continue;
+    }
+    if (!hostHasWatches() || waited >= realMs) break;
+  }
+  return pred();
+}
+
+void Driver::whenIdle(std::function<void()> step) { hostPushIdleStep(std::move(step)); }
+
+RECTL Driver::desktopRect(HWND hwnd) const {
+  RECTL r{0, 0, 0, 0};
+  WinQueryWindowRect(hwnd, &r);
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
+  return r;
+}
+
+std::string Driver::text(HWND hwnd) const {
+  LONG n = WinQueryWindowTextLength(hwnd);
+  std::string s((size_t)n + 1, '\0');
+  WinQueryWindowText(hwnd, n + 1, &s[0]);
+  s.resize((size_t)n);
+  return s;
+}
+
+bool Driver::visible(HWND hwnd) const { return WinIsWindowVisible(hwnd); }
+bool Driver::enabled(HWND hwnd) const { return WinIsWindowEnabled(hwnd); }
+
+bool Driver::active(HWND frame) const {
+  HWND a = WinQueryActiveWindow(HWND_DESKTOP);
+  return a && (a == frame || WinIsChild(a, frame));
+}
+
+HWND Driver::focus() const { return WinQueryFocus(HWND_DESKTOP); }
+
+ULONG Driver::pixel(LONG x, LONG y) const {
+  const DesktopSurface& s = winDesktopSurface();
+  if (!s.pixels || x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
+  return s.pixels[(ptrdiff_t)(s.height - 1 - y) * s.stride + x] & 0xFFFFFF;
+}
+
+ULONG Driver::pixelIn(HWND hwnd, LONG x, LONG y) const {
+  POINTL p = toDesktop(hwnd, x, y);
+  return pixel(p.x, p.y);
+}
+
+ULONG Driver::alarms() const { return winAlarmCount(); }
+
+bool Driver::saveScreenshot(const std::string& nameOrPath) const {
+  std::string path = nameOrPath;
+  if (path.find('/') == std::string::npos) {
+    const char* dir = getenv("VIRELMANTA_TEST_OUTPUT");
+    std::string d = dir && *dir ? dir : "/tmp";
+    std::string mk = "mkdir -p '" + d + "'";
+    if (system(mk.c_str()) != 0) return false;
+    path = d + "/" + nameOrPath;
+  }
+  const DesktopSurface& s = winDesktopSurface();
+  return writePng(path, s.pixels, s.width, s.height, s.stride);
+}
+
+void Driver::dropFiles(const std::vector<std::string>& paths, HWND hwnd, LONG x, LONG y) {
+  POINTL p = toDesktop(hwnd, x, y);
+  moveToDesktop(p.x, p.y);
+  hostDeliverDrop(paths, p);
+  pump();
+}
+
+bool writePng(const std::string& path, const uint32_t* pixels, LONG width, LONG height, ptrdiff_t stride) {
+  if (!pixels || width <= 0 || height <= 0) return false;
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, nullptr);
+    fclose(f);
+    return false;
+  }
+  std::vector<png_byte> row((size_t)width * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (LONG y = 0; y < height; ++y) {
+    const uint32_t* src = pixels + (ptrdiff_t)y * stride;
+    for (LONG x = 0; x < width; ++x) {
+      row[(size_t)x * 3] = (png_byte)(src[x] >> 16);
+      row[(size_t)x * 3 + 1] = (png_byte)(src[x] >> 8);
+      row[(size_t)x * 3 + 2] = (png_byte)src[x];
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return fclose(f) == 0;
+}
+
+}  // namespace pmtest

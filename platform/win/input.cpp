@@ -1,0 +1,550 @@
+// Input: mouse and key routing with double clicks, key state, capture, activation and focus.
+#include "platform/win/input.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/win/surface.h"
+
+namespace wm {
+namespace {
+
+std::deque<HostEvent> raw;
+std::deque<QMSG> routed;
+POINTL ptr{0, 0};
+uint16_t keys[256];  // 0x8000 down, 0x0001 toggled
+HWND capture = 0;
+HWND active = 0;
+HWND focus = 0;
+ULONG buttonsDown = 0;
+HPOINTER currentPointer = 0;
+ULONG alarms = 0;
+bool loneKey = false;
+
+struct LastClick {
+  int button = 0;
+  ULONG time = 0;
+  POINTL pt{0, 0};
+  bool wasDouble = false;
+} lastClick;
+
+SHORT clamp16(LONG v) { return (SHORT)std::max<LONG>(-32768, std::min<LONG>(32767, v)); }
+
+void updateGrab() {
+  if (hostExists()) host().setGrab(capture != 0 || buttonsDown != 0);
+}
+
+USHORT kcModifiers(ULONG mods) {
+  USHORT f = 0;
+  if (mods & HOSTMOD_SHIFT) f |= KC_SHIFT;
+  if (mods & HOSTMOD_CTRL) f |= KC_CTRL;
+  if (mods & HOSTMOD_ALT) f |= KC_ALT;
+  return f;
+}
+
+void setModifierState(ULONG mods) {
+  auto set = [](int vk, bool down) {
+    keys[vk] = (USHORT)(down ? (keys[vk] | 0x8000) : (keys[vk] & ~0x8000));
+  };
+  set(VK_SHIFT, mods & HOSTMOD_SHIFT);
+  set(VK_CTRL, mods & HOSTMOD_CTRL);
+  set(VK_ALT, mods & HOSTMOD_ALT);
+}
+
+// Mouse target: the capture window, or the window under the pointer.
+Window* mouseTarget(POINTL& local) {
+  HWND h = capture;
+  if (!h || !find(h)) {
+    POINTL p = ptr;
+    h = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
+    if (!h) h = HWND_DESKTOP;
+  }
+  Window* w = find(h);
+  if (!w) return nullptr;
+  POINTL o = desktopOrigin(w);
+  local = POINTL{ptr.x - o.x, ptr.y - o.y};
+  return w;
+}
+
+// A click activates the innermost frame around it unless that frame is already in the active chain.
+void clickActivate(Window* w) {
+  Window* f = frameOf(w);
+  if (!f) return;
+  if (active && isAncestor(f->hwnd, active)) return;
+  setActive(f->hwnd, true);
+}
+
+bool routeOne(const HostEvent& ev, QMSG& q) {
+  q = QMSG{};
+  q.time = host().now();
+  switch (ev.type) {
+    case HostEventType::MouseMove:
+    case HostEventType::ButtonDown:
+    case HostEventType::ButtonUp: {
+      ptr = POINTL{ev.x, ev.y};
+      setModifierState(ev.mods);
+      int b = ev.button;
+      int vk = b == 1 ? VK_BUTTON1 : b == 2 ? VK_BUTTON2 : VK_BUTTON3;
+      ULONG msgBase = b == 1 ? WM_BUTTON1DOWN : b == 2 ? WM_BUTTON2DOWN : WM_BUTTON3DOWN;
+      if (ev.type == HostEventType::ButtonDown) {
+        keys[vk] |= 0x8000;
+        buttonsDown |= 1u << b;
+        updateGrab();
+      } else if (ev.type == HostEventType::ButtonUp) {
+        keys[vk] &= (USHORT)~0x8000;
+        buttonsDown &= ~(1u << b);
+        updateGrab();
+      }
+      POINTL local;
+      Window* w = mouseTarget(local);
+      if (!w) return false;
+      bool blocked = !capture && !isEnabledChain(w);
+      if (blocked) {
+        // Input to a disabled window (or one inside a disabled owner) is refused.
+        if (ev.type == HostEventType::MouseMove)
+          WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+        else if (ev.type == HostEventType::ButtonDown)
+          lastClick = LastClick{};
+        return false;
+      }
+      q.hwnd = w->hwnd;
+      q.ptl = ptr;
+      q.mp1 = MPFROM2SHORT(clamp16(local.x), clamp16(local.y));
+      q.mp2 = MPFROM2SHORT(0, kcModifiers(ev.mods));
+      if (ev.type == HostEventType::MouseMove) {
+        q.msg = WM_MOUSEMOVE;
+      } else if (ev.type == HostEventType::ButtonDown) {
+        ULONG dbl = (ULONG)WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME);
+        LONG cxd = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK), cyd = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+        bool isDouble = lastClick.button == b && !lastClick.wasDouble && q.time - lastClick.time <= dbl &&
+                        std::labs(ptr.x - lastClick.pt.x) <= cxd && std::labs(ptr.y - lastClick.pt.y) <= cyd;
+        lastClick = LastClick{b, q.time, ptr, isDouble};
+        q.msg = isDouble ? msgBase + 2 : msgBase;
+        if (!capture) {
+          clickActivate(w);
+          if (!find(q.hwnd)) return false;
+        }
+      } else {
+        q.msg = msgBase + 1;
+      }
+      return true;
+    }
+    case HostEventType::KeyDown:
+    case HostEventType::KeyUp: {
+      bool up = ev.type == HostEventType::KeyUp;
+      setModifierState(ev.mods);
+      bool isModifier = ev.vkey == VK_SHIFT || ev.vkey == VK_CTRL || ev.vkey == VK_ALT;
+      if (ev.vkey) {
+        if (up) {
+          keys[ev.vkey] &= (USHORT)~0x8000;
+        } else {
+          if (!(keys[ev.vkey] & 0x8000)) keys[ev.vkey] ^= 0x0001;
+          keys[ev.vkey] |= 0x8000;
+        }
+      }
+      USHORT fl = kcModifiers(ev.mods) | KC_SCANCODE;
+      if (up) fl |= KC_KEYUP;
+      if (ev.repeat) fl |= KC_PREVDOWN;
+      if (ev.vkey) fl |= KC_VIRTUALKEY;
+      bool ctrlAlt = ev.mods & (HOSTMOD_CTRL | HOSTMOD_ALT);
+      if (ev.ch && !ctrlAlt) fl |= KC_CHAR;
+      if (isModifier) {
+        if (!up) loneKey = true;
+        else if (loneKey) fl |= KC_LONEKEY;
+      } else {
+        loneKey = false;
+      }
+      HWND h = focus && find(focus) ? focus : active;
+      Window* w = find(h);
+      if (!w || !isEnabledChain(w)) return false;
+      q.hwnd = h;
+      q.msg = WM_CHAR;
+      q.ptl = ptr;
+      q.mp1 = MPFROMSH2CH(fl, 1, ev.scan);
+      q.mp2 = MPFROM2SHORT((USHORT)(ev.ch <= 0xFFFF ? ev.ch : 0), ev.vkey);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void keepTopLevelReachable() {
+  Window* d = desktop();
+  for (HWND c : d->children) {
+    Window* w = find(c);
+    if (!w) continue;
+    LONG x = w->x, y = w->y;
+    if (x > d->cx - 40) x = std::max<LONG>(0, d->cx - 40);
+    if (y + w->cy > d->cy) y = d->cy - w->cy;
+    if (y + w->cy < 40) y = 40 - w->cy;
+    if (x != w->x || y != w->y) WinSetWindowPos(c, 0, x, y, 0, 0, SWP_MOVE);
+  }
+}
+
+}  // namespace
+
+namespace input {
+
+POINTL pointerPos() { return ptr; }
+
+void hostEvent(const HostEvent& ev) {
+  switch (ev.type) {
+    case HostEventType::Resize: {
+      Window* d = desktop();
+      d->cx = ev.cx;
+      d->cy = ev.cy;
+      visChanged();
+      keepTopLevelReachable();
+      invalidateWindowFull(d, true);
+      return;
+    }
+    case HostEventType::Expose:
+      invalidateWindowFull(desktop(), true);
+      return;
+    case HostEventType::Quit:
+      WinPostMsg(0, WM_QUIT, 0, 0);
+      return;
+    case HostEventType::MouseMove:
+      if (!raw.empty() && raw.back().type == HostEventType::MouseMove) {
+        raw.back() = ev;
+        return;
+      }
+      raw.push_back(ev);
+      return;
+    case HostEventType::None:
+      return;
+    default:
+      raw.push_back(ev);
+  }
+}
+
+bool takeInput(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove) {
+  for (;;) {
+    for (auto it = routed.begin(); it != routed.end(); ++it) {
+      bool ok = true;
+      if (filt && it->hwnd != filt && !isAncestor(filt, it->hwnd)) ok = false;
+      if (ok && !(first == 0 && last == 0)) {
+        if (first <= last)
+          ok = it->msg >= first && it->msg <= last;
+        else
+          ok = it->msg >= first || it->msg <= last;
+      }
+      if (!ok) continue;
+      *q = *it;
+      if (remove) routed.erase(it);
+      return true;
+    }
+    if (raw.empty()) return false;
+    // Route one more event: routing has effects (activation, key state) in input order.
+    HostEvent ev = raw.front();
+    raw.pop_front();
+    QMSG m;
+    if (routeOne(ev, m)) routed.push_back(m);
+  }
+}
+
+bool pending() { return !raw.empty() || !routed.empty(); }
+
+void windowDestroyed(HWND hwnd) {
+  routed.erase(std::remove_if(routed.begin(), routed.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
+               routed.end());
+  if (focus == hwnd) focus = 0;
+  if (active == hwnd) active = 0;
+}
+
+ULONG alarmCount() { return alarms; }
+
+}  // namespace input
+
+// ---- Capture -----------------------------------------------------------------------------------
+
+void releaseCaptureOf(HWND hwnd) {
+  if (capture && (capture == hwnd || isAncestor(hwnd, capture))) {
+    capture = 0;
+    updateGrab();
+  }
+}
+
+void cancelCaptureForModal() {
+  capture = 0;
+  updateGrab();
+}
+
+// ---- Activation --------------------------------------------------------------------------------
+
+static std::vector<HWND> activeChain(HWND h) {
+  std::vector<HWND> chain;  // innermost first
+  for (Window* w = find(h); w && w != desktop(); w = find(w->parent))
+    if (w->isFrame) chain.push_back(w->hwnd);
+  return chain;
+}
+
+// Brings `w` and its frame ancestors to the top of their siblings, keeping owned top-level
+// windows above their owners.
+static void raiseChain(Window* w) {
+  for (; w && w != desktop(); w = find(w->parent)) {
+    Window* p = find(w->parent);
+    if (!p) break;
+    if (!p->children.empty() && p->children.front() != w->hwnd) {
+      WinSetWindowPos(w->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    }
+    if (p == desktop()) {
+      // Owned windows stay above their owner.
+      std::vector<HWND> owned;
+      for (HWND c : p->children) {
+        if (c == w->hwnd) continue;
+        for (Window* o = find(c); o; o = find(o->owner)) {
+          if (o->owner == w->hwnd || isAncestor(w->hwnd, o->owner)) {
+            owned.push_back(c);
+            break;
+          }
+          if (!o->owner || o->owner == o->hwnd) break;
+        }
+      }
+      for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        WinSetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    }
+  }
+}
+
+static void setFocusInternal(HWND h);
+
+bool setActive(HWND hwnd, bool fromClick) {
+  Window* w = find(hwnd);
+  if (!w || w == desktop()) {
+    if (!hwnd && active) {
+      std::vector<HWND> old = activeChain(active);
+      active = 0;
+      for (HWND o : old) {
+        if (Window* ow = find(o)) frameSetHilite(ow, false);
+        WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), 0);
+      }
+      return true;
+    }
+    return false;
+  }
+  Window* f = frameOf(w);
+  if (!f) f = topLevelOf(w);
+  if (!f || f->destroying) return false;
+  // A top-level frame gets back the descendant that was active in it.
+  if (f->parent == HWND_DESKTOP && f->lastActiveChild && f->lastActiveChild != f->hwnd) {
+    Window* c = find(f->lastActiveChild);
+    if (c && !c->destroying && isAncestor(f->hwnd, c->hwnd) && isShowing(c)) f = c;
+  }
+  if (active && (active == f->hwnd || (fromClick && isAncestor(f->hwnd, active)))) {
+    raiseChain(find(active));
+    return true;
+  }
+  if (active && isAncestor(f->hwnd, active) && !fromClick) {
+    raiseChain(find(active));
+    return true;
+  }
+  std::vector<HWND> oldChain = activeChain(active);
+  std::vector<HWND> newChain = activeChain(f->hwnd);
+  HWND newActive = f->hwnd;
+  active = newActive;
+  if (Window* top = topLevelOf(f)) top->lastActiveChild = newActive;
+  raiseChain(f);
+  for (HWND o : oldChain) {
+    if (std::find(newChain.begin(), newChain.end(), o) != newChain.end()) continue;
+    if (Window* ow = find(o)) frameSetHilite(ow, false);
+    WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(newActive));
+  }
+  for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
+    if (std::find(oldChain.begin(), oldChain.end(), *it) != oldChain.end()) continue;
+    if (Window* nw = find(*it)) frameSetHilite(nw, true);
+    WinSendMsg(*it, WM_ACTIVATE, MPFROMSHORT(TRUE), 0);
+  }
+  // Focus goes into the newly active frame unless it is there already.
+  Window* af = find(active);
+  if (af && !(focus && isAncestor(af->hwnd, focus))) {
+    HWND target = af->lastFocus;
+    if (!target || !find(target) || !isAncestor(af->hwnd, target)) {
+      target = WinWindowFromID(af->hwnd, FID_CLIENT);
+      if (!target) target = af->hwnd;
+    }
+    setFocusInternal(target);
+  }
+  return true;
+}
+
+HWND activeWindow() { return active; }
+HWND focusWindow() { return focus; }
+
+// Finds a new active window after `w` goes away or hides.
+static void activateSuccessor(Window* w) {
+  HWND next = 0;
+  if (w->parent != HWND_DESKTOP) {
+    Window* pf = frameOf(find(w->parent));
+    if (pf) next = pf->hwnd;
+    if (Window* top = pf ? topLevelOf(pf) : nullptr) top->lastActiveChild = 0;
+  } else {
+    Window* o = frameOf(find(w->owner));
+    if (o && o != w && !o->destroying && isShowing(o)) next = o->hwnd;
+    if (!next)
+      for (HWND c : desktop()->children) {
+        Window* k = find(c);
+        if (k && k != w && !k->destroying && isShowing(k) && k->isFrame) {
+          next = c;
+          break;
+        }
+      }
+  }
+  std::vector<HWND> old = activeChain(active);
+  std::vector<HWND> chain = activeChain(next);
+  HWND was = active;
+  active = next;
+  for (HWND o : old) {
+    if (std::find(chain.begin(), chain.end(), o) != chain.end()) continue;
+    if (Window* ow = find(o)) frameSetHilite(ow, false);
+    WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(next));
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (std::find(old.begin(), old.end(), *it) != old.end()) continue;
+    if (Window* nw = find(*it)) frameSetHilite(nw, true);
+    WinSendMsg(*it, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(was));
+  }
+  if (Window* top = topLevelOf(find(next))) top->lastActiveChild = next;
+  if (focus && isAncestor(w->hwnd, focus)) {
+    HWND t = next ? WinWindowFromID(next, FID_CLIENT) : 0;
+    setFocusInternal(t ? t : next);
+  }
+}
+
+void activationWindowDestroyed(Window* w) {
+  if (active && isAncestor(w->hwnd, active)) activateSuccessor(w);
+  if (focus && isAncestor(w->hwnd, focus)) setFocusInternal(0);
+}
+
+void focusWindowHidden(Window* w) {
+  if (active && isAncestor(w->hwnd, active)) activateSuccessor(w);
+  if (focus && isAncestor(w->hwnd, focus)) setFocusInternal(active);
+}
+
+static void setFocusInternal(HWND h) {
+  if (h == focus) return;
+  HWND old = focus;
+  focus = h;
+  if (old && find(old)) WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(h), MPFROMSHORT(FALSE));
+  if (focus != h) return;  // the old window moved the focus itself
+  if (h && find(h)) {
+    if (Window* f = frameOf(find(h))) f->lastFocus = h;
+    WinSendMsg(h, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+  }
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+// ---- Public calls ------------------------------------------------------------------------------
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+  if (hwnd && !find(hwnd)) {
+    setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  return setActive(hwnd, false) ? TRUE : FALSE;
+}
+
+HWND WinQueryActiveWindow(HWND) { return active && find(active) ? active : 0; }
+
+BOOL WinSetFocus(HWND, HWND hwnd) {
+  Window* w = find(hwnd);
+  if (hwnd && (!w || w->destroying)) {
+    setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  if (hwnd == HWND_DESKTOP) hwnd = 0;
+  if (hwnd) {
+    Window* f = frameOf(w);
+    if (f && active != f->hwnd) {
+      // Activation would put the focus on the client; aim it at this window instead.
+      f->lastFocus = hwnd;
+      setActive(f->hwnd, false);
+    }
+  }
+  setFocusInternal(hwnd);
+  return TRUE;
+}
+
+HWND WinQueryFocus(HWND) { return focus && find(focus) ? focus : 0; }
+
+BOOL WinSetCapture(HWND, HWND hwnd) {
+  if (hwnd == HWND_DESKTOP) hwnd = 0;
+  if (hwnd && !find(hwnd)) {
+    setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  capture = hwnd;
+  updateGrab();
+  return TRUE;
+}
+
+HWND WinQueryCapture(HWND) { return capture && find(capture) ? capture : 0; }
+
+LONG WinGetKeyState(HWND, LONG vkey) {
+  if (vkey < 0 || vkey > 255) return 0;
+  return (LONG)(SHORT)keys[vkey];
+}
+
+LONG WinGetPhysKeyState(HWND, LONG sc) { return WinGetKeyState(HWND_DESKTOP, sc); }
+
+BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
+  if (!pptl) return FALSE;
+  *pptl = ptr;
+  return TRUE;
+}
+
+BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
+  ptr = POINTL{x, y};
+  return TRUE;
+}
+
+// System pointers are 0x01000000 | SPTR_*, loaded ones 0x02000000 | resource id.
+HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
+  if (iptr <= 0 || iptr > 0xFFFF) return 0;
+  return (HPOINTER)(0x01000000u | (ULONG)iptr);
+}
+
+HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
+  if (idres == 0 || idres > 0xFFFF) {
+    setError(PMERR_RESOURCE_NOT_FOUND);
+    return 0;
+  }
+  return (HPOINTER)(0x02000000u | idres);
+}
+
+BOOL WinDestroyPointer(HPOINTER hptr) { return (hptr >> 24) == 2 ? TRUE : FALSE; }
+
+BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+  if (hptrNew && (hptrNew >> 24) != 1 && (hptrNew >> 24) != 2) {
+    setError(PMERR_INVALID_HPTR);
+    return FALSE;
+  }
+  if (hptrNew == currentPointer) return TRUE;
+  currentPointer = hptrNew;
+  if (hostExists()) host().setPointerShape(hptrNew ? (LONG)hptrNew : 0);
+  return TRUE;
+}
+
+HPOINTER WinQueryPointer(HWND) { return currentPointer; }
+
+BOOL WinShowPointer(HWND, BOOL) { return TRUE; }
+
+BOOL WinAlarm(HWND, ULONG rgfType) {
+  ++alarms;
+  if (hostExists()) host().beep(rgfType);
+  // A short flash of the active frame's title bar makes the alarm visible without sound.
+  if (Window* f = find(active)) {
+    frameSetHilite(f, false);
+    frameSetHilite(f, true);
+  }
+  return TRUE;
+}
+
+void winCancelCaptureForModal() { wm::cancelCaptureForModal(); }
+
+ULONG winAlarmCount() { return wm::input::alarmCount(); }

@@ -1,0 +1,424 @@
+// Painting: the desktop surface, visible regions, invalid regions, WM_PAINT and the paint calls.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/host/host.h"
+#include "platform/win/surface.h"
+#include "platform/win/wm.h"
+
+namespace wm {
+namespace {
+
+uint32_t serial = 1;
+struct VisCache {
+  uint32_t serial = 0;
+  std::vector<RECTL> rects;
+};
+std::unordered_map<HWND, VisCache> visCache;
+std::vector<RECTL> dirty;
+std::vector<HWND> syncPending;
+bool inSyncPaint = false;
+
+struct PaintSession {
+  HWND hwnd;
+  bool created;
+};
+std::unordered_map<HPS, PaintSession> sessions;
+
+void computeVis(Window* w, RectSet& out) {
+  out.clear();
+  if (!isShowing(w)) return;
+  Window* d = desktop();
+  RECTL r = desktopRect(w);
+  if (w == d) r = RECTL{0, 0, d->cx, d->cy};
+  out.add(r);
+  // Walk up: each level clips by its parent and by the siblings above it.
+  Window* cur = w;
+  while (cur != d) {
+    Window* p = find(cur->parent);
+    if (!p) {
+      out.clear();
+      return;
+    }
+    out.intersect(p == d ? RECTL{0, 0, d->cx, d->cy} : desktopRect(p));
+    bool clipSiblings = (cur->style & WS_CLIPSIBLINGS) || p == d;
+    if (clipSiblings) {
+      for (HWND s : p->children) {
+        if (s == cur->hwnd) break;
+        Window* sw = find(s);
+        if (sw && (sw->style & WS_VISIBLE)) out.subtract(desktopRect(sw));
+      }
+    }
+    cur = p;
+    if (out.empty()) return;
+  }
+  if (w->style & WS_CLIPCHILDREN) {
+    for (HWND c : w->children) {
+      Window* k = find(c);
+      if (k && (k->style & WS_VISIBLE)) out.subtract(desktopRect(k));
+    }
+  }
+}
+
+const std::vector<RECTL>& visRects(Window* w) {
+  VisCache& c = visCache[w->hwnd];
+  if (c.serial != serial) {
+    RectSet s;
+    computeVis(w, s);
+    c.rects = s.rects();
+    c.serial = serial;
+  }
+  return c.rects;
+}
+
+void invalidateIn(Window* w, const RECTL& rcLocal, bool children) {
+  if (!(w->style & WS_VISIBLE)) return;
+  RECTL r = rectIntersect(rcLocal, windowRect(w));
+  if (rectEmpty(r)) return;
+  w->invalid.add(r);
+  if ((w->style & WS_SYNCPAINT) && std::find(syncPending.begin(), syncPending.end(), w->hwnd) == syncPending.end())
+    syncPending.push_back(w->hwnd);
+  if (children || !(w->style & WS_CLIPCHILDREN)) {
+    for (HWND c : w->children) {
+      Window* k = find(c);
+      if (k && (k->style & WS_VISIBLE)) invalidateIn(k, rectOffset(r, -k->x, -k->y), children);
+    }
+  }
+}
+
+// Paint order: a parent before its children, siblings from the bottom up.
+Window* firstInvalid(Window* w) {
+  if (!(w->style & WS_VISIBLE)) return nullptr;
+  if (!w->invalid.empty() && !w->painting) return w;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    Window* k = find(*it);
+    if (!k) continue;
+    if (Window* r = firstInvalid(k)) return r;
+  }
+  return nullptr;
+}
+
+ULONG clrTable[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+                      0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+
+}  // namespace
+
+void visChanged() {
+  ++serial;
+  if (serial == 0) serial = 1;
+}
+
+void invalidateDesktopArea(const RECTL& desk) {
+  if (!queueInitialised() && !hostExists()) return;
+  invalidateIn(desktop(), desk, true);
+}
+
+void invalidateWindowFull(Window* w, bool children) {
+  if (!isShowing(w)) return;
+  invalidateIn(w, windowRect(w), children);
+}
+
+void dropInvalid(Window* w) { w->invalid.clear(); }
+
+Window* nextPaintWindow(HWND filter) {
+  Window* root = filter ? find(filter) : desktop();
+  if (!root || !isShowing(root)) return nullptr;
+  return firstInvalid(root);
+}
+
+void paintWindowNow(Window* w) {
+  if (w->painting || w->invalid.empty()) return;
+  HWND h = w->hwnd;
+  WinSendMsg(h, WM_PAINT, 0, 0);
+  if ((w = find(h))) w->invalid.clear();
+}
+
+void runPendingSyncPaints() {
+  if (inSyncPaint) return;
+  inSyncPaint = true;
+  while (!syncPending.empty()) {
+    HWND h = syncPending.front();
+    syncPending.erase(syncPending.begin());
+    Window* w = find(h);
+    if (w && isShowing(w) && !w->invalid.empty()) {
+      // The parents paint first so the synchronous paint ends up on top.
+      for (Window* p = find(w->parent); p && p != desktop(); p = find(p->parent))
+        if (!p->invalid.empty() && !p->painting) paintWindowNow(p);
+      if ((w = find(h))) paintWindowNow(w);
+    }
+  }
+  inSyncPaint = false;
+}
+
+ULONG sysColour(LONG sysclr) {
+  switch (sysclr) {
+    case SYSCLR_DIALOGBACKGROUND: case SYSCLR_MENU: case SYSCLR_BUTTONMIDDLE:
+    case SYSCLR_FIELDBACKGROUND: case SYSCLR_PAGEBACKGROUND:
+      return 0xDCDCDC;
+    case SYSCLR_BACKGROUND: return 0x4A6378;
+    case SYSCLR_APPWORKSPACE: return 0xB4B9BE;
+    case SYSCLR_WINDOW: case SYSCLR_ENTRYFIELD: case SYSCLR_HELPBACKGROUND: case SYSCLR_BUTTONLIGHT:
+      return 0xFFFFFF;
+    case SYSCLR_ACTIVETITLE: case SYSCLR_HILITEBACKGROUND: case SYSCLR_MENUHILITEBGND:
+    case SYSCLR_ACTIVETITLETEXTBGND:
+      return 0x2F6FB7;
+    case SYSCLR_INACTIVETITLE: case SYSCLR_INACTIVETITLETEXTBGND: return 0xB8BEC6;
+    case SYSCLR_ACTIVETITLETEXT: case SYSCLR_HILITEFOREGROUND: case SYSCLR_MENUHILITE: return 0xFFFFFF;
+    case SYSCLR_INACTIVETITLETEXT: return 0x3C3C3C;
+    case SYSCLR_ACTIVEBORDER: return 0x2F6FB7;
+    case SYSCLR_INACTIVEBORDER: return 0xA0A6AE;
+    case SYSCLR_WINDOWFRAME: case SYSCLR_BUTTONDARK: case SYSCLR_SHADOW: return 0x808080;
+    case SYSCLR_MENUDISABLEDTEXT: return 0x909090;
+    case SYSCLR_SCROLLBAR: return 0xEBEBEB;
+    case SYSCLR_BUTTONDEFAULT: return 0x202020;
+    default: return 0x000000;  // texts
+  }
+}
+
+ULONG colourRGB(LONG colour) {
+  if (colour <= -10 && colour >= -50) return sysColour(colour);
+  if (colour == -1) return 0x000000;  // CLR_BLACK
+  if (colour == -2 || colour == -3) return 0xFFFFFF;  // CLR_WHITE, CLR_DEFAULT background
+  if (colour >= 0 && colour < 16) return clrTable[colour];
+  return (ULONG)colour & 0xFFFFFF;
+}
+
+void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG rgb) {
+  const DesktopSurface& s = winDesktopSurface();
+  if (!s.pixels) return;
+  RECTL bounds{0, 0, 0, 0};
+  for (const RECTL& c : clip) {
+    RECTL r = rectIntersect(rectIntersect(c, desk), RECTL{0, 0, s.width, s.height});
+    if (rectEmpty(r)) continue;
+    for (LONG y = r.yBottom; y < r.yTop; ++y) {
+      uint32_t* row = s.pixels + (ptrdiff_t)(s.height - 1 - y) * s.stride;
+      std::fill(row + r.xLeft, row + r.xRight, rgb);
+    }
+    bounds = rectUnion(bounds, r);
+  }
+  if (!rectEmpty(bounds)) winSurfaceDirty(bounds);
+}
+
+void fillDesktop(Window* w, const RECTL& rc, ULONG rgb) {
+  POINTL o = desktopOrigin(w);
+  fillDesktopClipped(visRects(w), rectOffset(rc, o.x, o.y), rgb);
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+// ---- The surface -------------------------------------------------------------------------------
+
+const DesktopSurface& winDesktopSurface() {
+  static DesktopSurface s;
+  Host& h = host();
+  s.pixels = h.framebuffer();
+  s.width = h.width();
+  s.height = h.height();
+  s.stride = h.width();
+  return s;
+}
+
+void winSurfaceDirty(const RECTL& r) {
+  if (rectEmpty(r)) return;
+  for (RECTL& d : dirty) {
+    // Merge overlapping boxes so the list stays short.
+    if (!rectEmpty(rectIntersect(d, r))) {
+      d = rectUnion(d, r);
+      return;
+    }
+  }
+  dirty.push_back(r);
+  if (dirty.size() > 32) {
+    RECTL b = dirty[0];
+    for (const RECTL& d : dirty) b = rectUnion(b, d);
+    dirty.assign(1, b);
+  }
+}
+
+void winPresentDirty() {
+  if (dirty.empty() || !hostExists()) return;
+  host().present(dirty);
+  dirty.clear();
+}
+
+BOOL winQueryVisibleRects(HWND hwnd, std::vector<RECTL>& out) {
+  Window* w = find(hwnd);
+  out.clear();
+  if (!w) return FALSE;
+  out = visRects(w);
+  return TRUE;
+}
+
+BOOL winQueryDesktopOrigin(HWND hwnd, POINTL* origin, SIZEL* size) {
+  Window* w = find(hwnd);
+  if (!w) return FALSE;
+  if (origin) *origin = desktopOrigin(w);
+  if (size) *size = SIZEL{w->cx, w->cy};
+  return TRUE;
+}
+
+uint32_t winVisSerial() { return serial; }
+
+// ---- Invalidation ------------------------------------------------------------------------------
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+  Window* w = find(hwnd ? hwnd : HWND_DESKTOP);
+  if (!w) {
+    setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  if (!isShowing(w)) return TRUE;
+  invalidateIn(w, prcl ? *prcl : windowRect(w), fIncludeChildren);
+  runPendingSyncPaints();
+  return TRUE;
+}
+
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
+  Window* w = find(hwnd);
+  if (!w) return FALSE;
+  RECTL r = prcl ? *prcl : windowRect(w);
+  w->invalid.subtract(r);
+  if (fIncludeChildren)
+    for (HWND c : w->children)
+      if (Window* k = find(c)) {
+        RECTL kr = rectOffset(r, -k->x, -k->y);
+        WinValidateRect(c, &kr, TRUE);
+      }
+  return TRUE;
+}
+
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
+  Window* w = find(hwnd);
+  if (!w) return FALSE;
+  if (prcl) *prcl = w->invalid.bounds();
+  return w->invalid.empty() ? FALSE : TRUE;
+}
+
+static void updateTree(Window* w) {
+  if (!(w->style & WS_VISIBLE)) return;
+  HWND h = w->hwnd;
+  if (!w->invalid.empty()) paintWindowNow(w);
+  if (!(w = find(h))) return;
+  std::vector<HWND> kids(w->children.rbegin(), w->children.rend());
+  for (HWND c : kids)
+    if (Window* k = find(c)) updateTree(k);
+}
+
+BOOL WinUpdateWindow(HWND hwnd) {
+  Window* w = find(hwnd);
+  if (!w) {
+    setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  if (isShowing(w)) updateTree(w);
+  return TRUE;
+}
+
+// ---- Paint calls -------------------------------------------------------------------------------
+
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
+  Window* w = find(hwnd ? hwnd : HWND_DESKTOP);
+  if (!w) {
+    setError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  bool created = false;
+  if (!hps) {
+    hps = gpiWindowPSCreate(w->hwnd, FALSE);
+    if (!hps) return 0;
+    created = true;
+  } else if (!gpiWindowFromPS(hps)) {
+    setError(PMERR_INVALID_HPS);
+    return 0;
+  }
+  RectSet update = w->invalid;
+  w->invalid.clear();
+  RECTL box = update.bounds();
+  POINTL o = desktopOrigin(w);
+  update.offset(o.x, o.y);
+  const std::vector<RECTL>& r = update.rects();
+  gpiSetPaintClip(hps, r.empty() ? nullptr : r.data(), (LONG)r.size());
+  if (prclPaint) *prclPaint = box;
+  sessions[hps] = PaintSession{w->hwnd, created};
+  w->painting = true;
+  return hps;
+}
+
+BOOL WinEndPaint(HPS hps) {
+  auto it = sessions.find(hps);
+  if (it == sessions.end()) {
+    setError(PMERR_INVALID_HPS);
+    return FALSE;
+  }
+  PaintSession s = it->second;
+  sessions.erase(it);
+  if (Window* w = find(s.hwnd)) w->painting = false;
+  gpiSetPaintClip(hps, nullptr, -1);
+  if (s.created) gpiWindowPSDestroy(hps);
+  return TRUE;
+}
+
+HPS WinGetPS(HWND hwnd) {
+  Window* w = find(hwnd ? hwnd : HWND_DESKTOP);
+  if (!w) {
+    setError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  return gpiWindowPSCreate(w->hwnd, FALSE);
+}
+
+BOOL WinReleasePS(HPS hps) { return gpiWindowPSDestroy(hps); }
+
+HPS WinGetScreenPS(HWND) { return gpiWindowPSCreate(HWND_DESKTOP, TRUE); }
+
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
+  if (!prcl) return FALSE;
+  return gpiFillRect(hps, prcl, lColor);
+}
+
+BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBackground, ULONG flCmd) {
+  if (!prcl) return FALSE;
+  const RECTL& r = *prcl;
+  cx = std::max<LONG>(0, std::min(cx, (r.xRight - r.xLeft) / 2 + 1));
+  cy = std::max<LONG>(0, std::min(cy, (r.yTop - r.yBottom) / 2 + 1));
+  BOOL ok = TRUE;
+  if (flCmd & DB_INTERIOR) {
+    RECTL in{r.xLeft + cx, r.yBottom + cy, r.xRight - cx, r.yTop - cy};
+    if (!rectEmpty(in)) ok &= gpiFillRect(hps, &in, clrBackground);
+  }
+  RECTL parts[4] = {{r.xLeft, r.yBottom, r.xRight, r.yBottom + cy},
+                    {r.xLeft, r.yTop - cy, r.xRight, r.yTop},
+                    {r.xLeft, r.yBottom + cy, r.xLeft + cx, r.yTop - cy},
+                    {r.xRight - cx, r.yBottom + cy, r.xRight, r.yTop - cy}};
+  for (const RECTL& p : parts)
+    if (!rectEmpty(p)) ok &= gpiFillRect(hps, &p, clrFore);
+  return ok;
+}
+
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd) {
+  if (!lpchText || !prcl) return 0;
+  if (cchText < 0) cchText = (LONG)strlen(lpchText);
+  return gpiDrawText(hps, cchText, lpchText, prcl, clrFore, clrBack, flCmd);
+}
+
+LONG WinQuerySysColor(HWND, LONG clr, LONG) {
+  if (clr > -10 || clr < -50) return 0;
+  return (LONG)sysColour(clr);
+}
+
+// ---- The desktop window's own painting ----------------------------------------------------------
+
+MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {
+    Window* d = desktop();
+    RectSet update = d->invalid;
+    d->invalid.clear();
+    for (const RECTL& r : update.rects()) fillDesktop(d, r, sysColour(SYSCLR_BACKGROUND));
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,281 @@
+// The message queue: posted messages, routed input, paint and timer messages, the wait on the
+// host, and the anchor block.
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+
+#include "platform/host/host.h"
+#include "platform/win/input.h"
+#include "platform/win/wm.h"
+
+void winInitDesktop(LONG cx, LONG cy);
+ULONG winTakeLastError();
+void winPresentDirty();
+
+namespace wm {
+
+namespace {
+
+struct Timer {
+  HWND hwnd;
+  ULONG id;
+  ULONG period;
+  ULONG due;
+};
+
+bool initialised = false;
+bool queueExists = false;
+std::deque<QMSG> posted;
+std::map<std::pair<HWND, ULONG>, Timer> timers;
+ULONG nextAnonTimer = 0x7F00;
+int dispatchDepth = 0;
+QMSG lastMsg{};
+const HAB kHab = 1;
+const HMQ kHmq = 1;
+
+bool matches(const QMSG& q, HWND filt, ULONG first, ULONG last) {
+  if (filt && q.hwnd != filt && !isAncestor(filt, q.hwnd)) return false;
+  if (first == 0 && last == 0) return true;
+  if (first <= last) return q.msg >= first && q.msg <= last;
+  // A reversed range means everything outside it.
+  return q.msg >= first || q.msg <= last;
+}
+
+void stamp(QMSG& q) {
+  q.time = hostExists() ? host().now() : 0;
+  q.ptl = input::pointerPos();
+}
+
+// The earliest due timer matching the filter.
+Timer* dueTimer(ULONG now, HWND filt, ULONG first, ULONG last) {
+  Timer* best = nullptr;
+  for (auto& kv : timers) {
+    Timer& t = kv.second;
+    if ((LONG)(now - t.due) < 0) continue;
+    QMSG q{t.hwnd, WM_TIMER, 0, 0, 0, {0, 0}, 0};
+    if (!matches(q, filt, first, last)) continue;
+    if (!best || (LONG)(t.due - best->due) < 0) best = &t;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool queueInitialised() { return initialised; }
+
+void windowDestroyed(HWND hwnd) {
+  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
+               posted.end());
+  timersWindowDestroyed(hwnd);
+  input::windowDestroyed(hwnd);
+}
+
+void timersWindowDestroyed(HWND hwnd) {
+  for (auto it = timers.begin(); it != timers.end();)
+    it = it->first.first == hwnd ? timers.erase(it) : std::next(it);
+}
+
+// The deadline of the next timer, ~0u when none runs.
+ULONG nextTimerDue() {
+  ULONG now = host().now();
+  ULONG best = ~0u;
+  for (auto& kv : timers) {
+    ULONG due = kv.second.due;
+    if ((LONG)(due - now) <= 0) return now;
+    if (best == ~0u || (LONG)(due - best) < 0) best = due;
+  }
+  return best;
+}
+
+size_t timerCount() { return timers.size(); }
+
+// One retrieval attempt; with `wait` it blocks on the host until a message is available.
+static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove, bool wait) {
+  for (;;) {
+    // Take what the host has without waiting.
+    HostEvent ev;
+    while (host().nextEvent(ev, host().now())) input::hostEvent(ev);
+
+    for (auto it = posted.begin(); it != posted.end(); ++it) {
+      if (!matches(*it, filt, first, last)) continue;
+      *q = *it;
+      if (remove) posted.erase(it);
+      return true;
+    }
+    if (input::takeInput(q, filt, first, last, remove)) return true;
+
+    QMSG pq{0, WM_PAINT, 0, 0, 0, {0, 0}, 0};
+    if (Window* pw = nextPaintWindow(filt)) {
+      pq.hwnd = pw->hwnd;
+      if (matches(pq, filt, first, last)) {
+        *q = pq;
+        stamp(*q);
+        return true;
+      }
+    }
+    ULONG now = host().now();
+    if (Timer* t = dueTimer(now, filt, first, last)) {
+      *q = QMSG{t->hwnd, WM_TIMER, MPFROMSHORT(t->id), 0, 0, {0, 0}, 0};
+      stamp(*q);
+      // No backlog: one pending message per timer, the next one a full period later.
+      if (remove) t->due = now + std::max<ULONG>(1, t->period);
+      return true;
+    }
+    if (!wait) return false;
+    winPresentDirty();
+    ULONG deadline = nextTimerDue();
+    if (host().nextEvent(ev, deadline)) input::hostEvent(ev);
+    if (host().starved()) {
+      // Nothing can ever arrive: end the loops instead of hanging.
+      *q = QMSG{0, WM_QUIT, 0, 0, 0, {0, 0}, 0};
+      stamp(*q);
+      return true;
+    }
+  }
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+// Implemented by the accelerator tables; the weak default translates nothing.
+BOOL winTranslateAccelHook(PQMSG pqmsg);
+
+HAB WinInitialize(ULONG) {
+  if (!initialised) {
+    Host& h = host();
+    winInitDesktop(h.width(), h.height());
+    registerControlClasses();
+    initialised = true;
+    invalidateWindowFull(desktop(), true);
+  }
+  return kHab;
+}
+
+BOOL WinTerminate(HAB hab) {
+  if (hab != kHab || !initialised) return FALSE;
+  return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+  if (hab != kHab) WinInitialize(0);
+  queueExists = true;
+  return kHmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  if (hmq != kHmq || !queueExists) return FALSE;
+  // The program may destroy its windows after the queue; windows keep working until then.
+  queueExists = false;
+  posted.clear();
+  return TRUE;
+}
+
+ERRORID WinGetLastError(HAB) {
+  ULONG e = winTakeLastError();
+  return e ? MAKEERRORID(SEVERITY_ERROR, e) : 0;
+}
+
+static bool nestedLoop() { return dispatchDepth > 0 || WinInSendMsg(kHab); }
+
+static bool quitPending() {
+  return std::any_of(posted.begin(), posted.end(), [](const QMSG& q) { return q.msg == WM_QUIT; });
+}
+
+static void afterRetrieve(PQMSG q) {
+  lastMsg = *q;
+  if (q->msg == WM_CHAR) winTranslateAccelHook(q);
+}
+
+BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
+  if (!pqmsg) return FALSE;
+  WinInitialize(0);
+  getMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true, true);
+  afterRetrieve(pqmsg);
+  if (pqmsg->msg == WM_QUIT) {
+    // A nested loop took the quit: leave one for the loops outside it.
+    if (nestedLoop() && !quitPending()) posted.push_back(*pqmsg);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl) {
+  if (!pqmsg) return FALSE;
+  WinInitialize(0);
+  if (!getMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE, false)) return FALSE;
+  if (fl & PM_REMOVE) afterRetrieve(pqmsg);
+  return TRUE;
+}
+
+BOOL WinWaitMsg(HAB, ULONG msgFirst, ULONG msgLast) {
+  QMSG q;
+  return getMessage(&q, 0, msgFirst, msgLast, false, true) ? TRUE : FALSE;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg || !pqmsg->hwnd) return 0;
+  Window* w = find(pqmsg->hwnd);
+  if (!w) return 0;
+  ++dispatchDepth;
+  MRESULT r = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  --dispatchDepth;
+  // A window that does not validate its update region would be asked to paint for ever.
+  if (pqmsg->msg == WM_PAINT)
+    if (Window* pw = find(pqmsg->hwnd)) dropInvalid(pw);
+  return r;
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hwnd && (!find(hwnd) || find(hwnd)->destroying)) {
+    setError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  if (msg == WM_QUIT && quitPending()) return TRUE;
+  QMSG q{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
+  if (hostExists()) stamp(q);
+  posted.push_back(q);
+  if (hostExists()) hostWake();
+  return TRUE;
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hmq != kHmq) return FALSE;
+  return WinPostMsg(0, msg, mp1, mp2);
+}
+
+BOOL WinQueryMsgPos(HAB, PPOINTL pptl) {
+  if (!pptl) return FALSE;
+  *pptl = lastMsg.ptl;
+  return TRUE;
+}
+
+ULONG WinQueryMsgTime(HAB) { return lastMsg.time; }
+
+ULONG WinQueryQueueStatus(HWND) {
+  ULONG st = 0;
+  if (!posted.empty()) st |= 0x0008;
+  if (input::pending()) st |= 0x0001;
+  if (nextPaintWindow(0)) st |= 0x0004;
+  return st;
+}
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+  if (hwnd && !find(hwnd)) {
+    setError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  if (!hwnd && idTimer == 0) idTimer = nextAnonTimer++;
+  if (idTimer == 0) return 0;
+  ULONG period = std::max<ULONG>(1, dtTimeout);
+  // Restarting a running timer replaces it.
+  timers[{hwnd, idTimer}] = Timer{hwnd, idTimer, period, host().now() + period};
+  return idTimer;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+  return timers.erase({hwnd, idTimer}) ? TRUE : FALSE;
+}
+
+ULONG WinGetCurrentTime(HAB) { return host().now(); }
