@@ -1,0 +1,187 @@
+#include "ops/rotate_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+double degreesToRadians(double degrees) { return degrees * 0.005555555555555555 * 3.141592654; }
+
+POINTL rotatePoint(int32_t x, int32_t y, double a, int32_t cx, int32_t cy) {
+  const double c = std::cos(a), s = std::sin(a);
+  const double dx = static_cast<double>(x) - cx, dy = static_cast<double>(y) - cy;
+  const double rx = c * dx - s * dy, ry = s * dx + c * dy;
+  return POINTL{static_cast<LONG>(cx + static_cast<int64_t>(rx)),
+                static_cast<LONG>(cy + static_cast<int64_t>(ry))};
+}
+
+RECTL rotatedBounds(RECTL r, double a, POINTL centre) {
+  const POINTL p[4] = {rotatePoint(r.xLeft, r.yBottom, a, centre.x, centre.y),
+                       rotatePoint(r.xRight, r.yBottom, a, centre.x, centre.y),
+                       rotatePoint(r.xRight, r.yTop, a, centre.x, centre.y),
+                       rotatePoint(r.xLeft, r.yTop, a, centre.x, centre.y)};
+  RECTL b{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (const POINTL& q : p) {
+    b.xLeft = std::min(b.xLeft, q.x);
+    b.yBottom = std::min(b.yBottom, q.y);
+    b.xRight = std::max(b.xRight, q.x);
+    b.yTop = std::max(b.yTop, q.y);
+  }
+  return b;
+}
+
+namespace {
+
+inline int bitAt(const BYTE* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+inline void putBit(BYTE* row, int32_t x, int v) {
+  const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
+  if (v) row[x >> 3] |= m;
+  else row[x >> 3] &= static_cast<BYTE>(~m);
+}
+
+// Fills every pixel of the raster with the fill value of its depth.
+void fillRaster(const Raster& r, ColorValue fill) {
+  if (r.bitsPerPixel == 24) {
+    BYTE* row0 = rowAt(r, 0);
+    for (int32_t x = 0; x < r.width; ++x) {
+      row0[3 * x] = static_cast<BYTE>(colorBlue(fill));
+      row0[3 * x + 1] = static_cast<BYTE>(colorGreen(fill));
+      row0[3 * x + 2] = static_cast<BYTE>(colorRed(fill));
+    }
+    for (int32_t y = 1; y < r.height; ++y) std::memcpy(rowAt(r, y), row0, static_cast<size_t>(r.width) * 3);
+  } else if (r.bitsPerPixel == 8) {
+    std::memset(r.data, colorRed(fill), rasterByteSize(r));
+  } else {
+    std::memset(r.data, colorRed(fill) < 128 ? 0xFF : 0x00, rasterByteSize(r));
+  }
+}
+
+// A pixel (any depth) from source (sx, sy) to result (j, i).
+inline void copyPixel(const Raster& s, int32_t sx, int32_t sy, const Raster& d, int32_t j,
+                      int32_t i) {
+  if (s.bitsPerPixel == 24) std::memcpy(rowAt(d, i) + 3 * j, rowAt(s, sy) + 3 * sx, 3);
+  else if (s.bitsPerPixel == 8) rowAt(d, i)[j] = rowAt(s, sy)[sx];
+  else putBit(rowAt(d, i), j, bitAt(rowAt(s, sy), sx));
+}
+
+// Exact index paths: the source position of result pixel (j, i) is an affine map with unit
+// coefficients; pixels whose source lies outside (a box widened by the real angle) keep the fill.
+template <class Map>
+void indexPath(const Raster& s, const Raster& d, Map map) {
+  for (int32_t i = 0; i < d.height; ++i)
+    for (int32_t j = 0; j < d.width; ++j) {
+      int32_t sx, sy;
+      map(j, i, sx, sy);
+      if (sx >= 0 && sy >= 0 && sx < s.width && sy < s.height) copyPixel(s, sx, sy, d, j, i);
+    }
+}
+
+}  // namespace
+
+Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
+  Raster result;
+  if (!source.data || source.width < 1 || source.height < 1 || !std::isfinite(angle)) return result;
+  if (source.bitsPerPixel != 1 && source.bitsPerPixel != 8 && source.bitsPerPixel != 24)
+    return result;
+  if (std::fabs(angle) > 360.0 * 4096) angle = std::fmod(angle, 360.0);
+  while (angle >= 360) angle -= 360;
+  while (angle <= -360) angle += 360;
+  const int32_t tenths = static_cast<int32_t>(angle * 10);
+  const double rad = degreesToRadians(angle);
+  const POINTL centre{source.width / 2, source.height / 2};
+  const RECTL b = rotatedBounds(RECTL{0, 0, source.width, source.height}, rad, centre);
+  // Very small pictures can turn into a box of width or height 0: keep at least one pixel.
+  const int64_t w = std::max<int64_t>(1, static_cast<int64_t>(b.xRight) - b.xLeft);
+  const int64_t h = std::max<int64_t>(1, static_cast<int64_t>(b.yTop) - b.yBottom);
+  if (w > kMaxRasterSide || h > kMaxRasterSide) return result;
+  if (!allocRaster(result, static_cast<int32_t>(w), static_cast<int32_t>(h), source.bitsPerPixel,
+                   false))
+    return Raster();
+  const Raster& s = source;
+  const Raster& d = result;
+  const int32_t W = d.width, H = d.height;
+  switch (tenths) {
+    case 0:
+      if (H == s.height && d.bytesPerLine == s.bytesPerLine) {
+        std::memcpy(d.data, s.data, rasterByteSize(d));
+      } else {
+        fillRaster(d, fill);
+        const int32_t ox = std::min(std::max<int32_t>(b.xLeft, 0), W - 1);
+        const int32_t oy = std::min(std::max<int32_t>(b.yBottom, 0), H - 1);
+        indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = j - ox; sy = i - oy; });
+      }
+      break;
+    case 900:
+    case -2700:
+      fillRaster(d, fill);
+      indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = i; sy = W - 1 - j; });
+      break;
+    case 2700:
+    case -900:
+      fillRaster(d, fill);
+      indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = H - 1 - i; sy = j; });
+      break;
+    case 1800:
+    case -1800:
+      fillRaster(d, fill);
+      indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = W - 1 - j; sy = H - 1 - i; });
+      break;
+    default: {
+      // rotatePoint(j + left, i + bottom, -rad, centre) with its products computed once per
+      // column and once per row; the same operations in the same order, so the same result.
+      const double c = std::cos(-rad), sn = std::sin(-rad);
+      double* cdx = new (std::nothrow) double[2 * static_cast<size_t>(W)];
+      if (!cdx) {
+        releaseRaster(result);
+        return Raster();
+      }
+      double* sdx = cdx + W;
+      for (int32_t j = 0; j < W; ++j) {
+        const double dx = static_cast<double>(static_cast<int32_t>(j + b.xLeft)) - centre.x;
+        cdx[j] = c * dx;
+        sdx[j] = sn * dx;
+      }
+      fillRaster(d, fill);
+      const int bpp = s.bitsPerPixel;
+      for (int32_t i = 0; i < H; ++i) {
+        const double dy = static_cast<double>(static_cast<int32_t>(i + b.yBottom)) - centre.y;
+        const double sdy = sn * dy, cdy = c * dy;
+        BYTE* out = rowAt(d, i);
+        for (int32_t j = 0; j < W; ++j) {
+          const int64_t sx = centre.x + static_cast<int64_t>(cdx[j] - sdy);
+          const int64_t sy = centre.y + static_cast<int64_t>(sdx[j] + cdy);
+          if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
+          const BYTE* in = rowAt(s, static_cast<int32_t>(sy));
+          if (bpp == 24) std::memcpy(out + 3 * j, in + 3 * sx, 3);
+          else if (bpp == 8) out[j] = in[sx];
+          else putBit(out, j, bitAt(in, static_cast<int32_t>(sx)));
+        }
+      }
+      delete[] cdx;
+      break;
+    }
+  }
+  return result;
+}
+
+int mirrorRaster(Raster r, int horizontal) {
+  if (!r.data || (r.bitsPerPixel != 8 && r.bitsPerPixel != 24)) return 0;
+  const int bpp = r.bitsPerPixel / 8;
+  if (horizontal) {
+    for (int32_t y = 0; y < r.height; ++y) {
+      BYTE* row = rowAt(r, y);
+      if (bpp == 1) {
+        std::reverse(row, row + r.width);
+      } else {
+        for (int32_t k = 0; k < r.width / 2; ++k)
+          std::swap_ranges(row + 3 * k, row + 3 * k + 3, row + 3 * (r.width - 1 - k));
+      }
+    }
+  } else {
+    // Rows are exchanged in place, so there is no scratch row that could fail.
+    const size_t n = static_cast<size_t>(r.bytesPerLine);
+    for (int32_t k = 0; k < r.height / 2; ++k)
+      std::swap_ranges(rowAt(r, k), rowAt(r, k) + n, rowAt(r, r.height - 1 - k));
+  }
+  return 1;
+}
