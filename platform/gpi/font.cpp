@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -83,7 +84,11 @@ void copyName(char* dst, const std::string& src) {
 }
 
 bool fcInit() {
-  static bool ok = FcInit();
+  static bool ok = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);  // lets leak checkers see the configuration released
+    return true;
+  }();
   return ok;
 }
 

@@ -154,7 +154,11 @@ struct PS {
 };
 
 Table<PS>& psTable();
-inline PS* psOf(HPS hps) { return psTable().get(hps); }
+// A PS whose window is gone answers every call with its error value.
+inline PS* psOf(HPS hps) {
+  PS* ps = psTable().get(hps);
+  return ps && !ps->dead ? ps : nullptr;
+}
 // Fills `t` with where the PS draws; false when it cannot draw (no surface, dead window).
 bool target(PS& ps, Target*& t);
 void invalidateTarget(PS& ps);

@@ -305,7 +305,7 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG) {
 }
 
 BOOL GpiDestroyPS(HPS hps) {
-  PS* ps = psOf(hps);
+  PS* ps = psTable().get(hps);
   if (!ps) return FALSE;
   if (Bitmap* b = bitmapOf(ps->bitmap)) b->selectedIn = NULLHANDLE;
   if (Region* r = regionOf(ps->clipRegion)) r->selectedIn = NULLHANDLE;
@@ -480,7 +480,7 @@ HPS gpiWindowPSCreate(HWND hwnd, BOOL screen) {
 }
 
 BOOL gpiWindowPSDestroy(HPS hps) {
-  PS* ps = psOf(hps);
+  PS* ps = psTable().get(hps);
   if (!ps || !ps->cached) return FALSE;
   return GpiDestroyPS(hps);
 }
