@@ -199,3 +199,30 @@ TEST_F(GpiWindow, ScreenTextPicture) {
   EXPECT_FALSE(savePng("gpi_screen_text.png", px, 300, 90).empty());
   WinDestroyWindow(w);
 }
+
+// The PS of a window carries its presentation-parameter font ("size.face", size in points at
+// 96 pels per inch); an invalid one leaves the default.
+TEST_F(GpiWindow, PresentationParameterFont) {
+  const char* pp = "20.Courier";
+  ASSERT_TRUE(WinSetPresParam(below, PP_FONTNAMESIZE, (ULONG)std::strlen(pp) + 1, (PVOID)pp));
+  HPS hps = WinGetPS(below);
+  FONTMETRICS fm;
+  ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+  EXPECT_STREQ("DejaVu Sans Mono", fm.szFamilyname);
+  EXPECT_EQ(27, fm.lEmHeight);
+  RECTL r{0, 0, 200, 40};
+  LONG n = gpiDrawText(hps, 5, "~Hello", &r, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT | DT_MNEMONIC);
+  EXPECT_GT(n, 0);
+  LONG widths[256];
+  GpiQueryWidthTable(hps, 0, 256, widths);
+  EXPECT_EQ(4 * widths['H'], r.xRight - r.xLeft);  // mono face: "Hell"
+  EXPECT_EQ(fm.lMaxBaselineExt, r.yTop - r.yBottom);
+  WinReleasePS(hps);
+  const char* bad = "0.";
+  WinSetPresParam(above, PP_FONTNAMESIZE, 3, (PVOID)bad);
+  hps = WinGetPS(above);
+  ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+  EXPECT_STREQ("DejaVu Sans", fm.szFamilyname);
+  EXPECT_EQ(12, fm.lEmHeight);
+  WinReleasePS(hps);
+}
