@@ -1,7 +1,8 @@
 // GpiDrawBits of a 1600x1000 picture at 1:1, stretched x4 and /4, short inverted lines and a
-// line of text, all into a 1920x1080 32-bit surface.
+// line of text, all into the 1920x1080 desktop of the headless host (through the screen PS).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,28 +11,19 @@
 namespace {
 
 struct Target {
-  HDC hdc;
   HPS hps;
-  HBITMAP hbm;
   Target() {
-    hdc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL s{0, 0};
-    hps = GpiCreatePS(0, hdc, &s, PU_PELS | GPIF_LONG | GPIT_NORMAL | GPIA_ASSOC);
-    BITMAPINFOHEADER2 h{};
-    h.cbFix = 16;
-    h.cx = 1920;
-    h.cy = 1080;
-    h.cPlanes = 1;
-    h.cBitCount = 24;
-    hbm = GpiCreateBitmap(hps, &h, 0, nullptr, nullptr);
-    GpiSetBitmap(hps, hbm);
+    static HAB hab = [] {
+      setenv("VIRELMANTA_HOST", "headless", 1);
+      setenv("VIRELMANTA_SCREEN", "1920x1080", 1);
+      HAB h = WinInitialize(0);
+      WinCreateMsgQueue(h, 0);
+      return h;
+    }();
+    (void)hab;
+    hps = WinGetScreenPS(HWND_DESKTOP);
   }
-  ~Target() {
-    GpiSetBitmap(hps, NULLHANDLE);
-    GpiDeleteBitmap(hbm);
-    GpiDestroyPS(hps);
-    DevCloseDC(hdc);
-  }
+  ~Target() { WinReleasePS(hps); }
 };
 
 struct Picture {
