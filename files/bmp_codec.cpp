@@ -312,20 +312,23 @@ int writeBmp(const CodecPicture& source, const char* path, bool write2x, int32_t
     colors[0] = 0x00ffffffu;
   }
 
+  // The long layout carries a 40-byte information header: OS/2 2.x readers take the fields
+  // it leaves out as 0 (all of them are written as 0 anyway), and Windows readers, which
+  // misread the palette behind a 64-byte header, take it as their own.
   const bool v2 = write2x || r.width > 65535 || r.height > 65535;
   const uint32_t entryBytes = v2 ? 4 : 3;
-  const uint32_t headers = v2 ? 78 : 26;
+  const uint32_t headers = v2 ? 54 : 26;
   const uint32_t paletteBytes = entries * entryBytes;
   const uint64_t fileSize = pixelBytes + paletteBytes + headers;
   if (fileSize > 0xffffffffu) return 0;
 
-  BYTE header[78] = {};
+  BYTE header[54] = {};
   header[0] = 'B';
   header[1] = 'M';
   putLe32(header + 2, static_cast<uint32_t>(fileSize));
   putLe32(header + 10, paletteBytes + headers);
   if (v2) {
-    putLe32(header + 14, 64);
+    putLe32(header + 14, 40);
     putLe32(header + 18, static_cast<uint32_t>(r.width));
     putLe32(header + 22, static_cast<uint32_t>(r.height));
     putLe16(header + 26, 1);

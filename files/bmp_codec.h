@@ -20,6 +20,7 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
               ColorValue** palette, int32_t* paletteCount, int arrayIndex,
               bool* partial = nullptr);
 
-// Writes the picture or the mask (part flags) uncompressed, with the 64-byte OS/2 2.x header
-// when write2x is set, else the 12-byte 1.x header.
+// Writes the picture or the mask (part flags) uncompressed, with a 40-byte information header
+// (a short OS/2 2.x header, and the Windows one) when write2x is set, else the 12-byte 1.x
+// header.
 int writeBmp(const CodecPicture& source, const char* path, bool write2x, int32_t part);

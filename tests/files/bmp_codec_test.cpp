@@ -71,9 +71,9 @@ TEST_F(BmpTest, RoundTripsEveryDepthInBothHeaders) {
     size_t headerAndPalette;
   };
   const Case cases[] = {
-      {1, true, PIC_KIND_BW, 78 + 8},          {1, false, PIC_KIND_BW, 26 + 6},
-      {8, true, PIC_KIND_COLOR8, 78 + 1024},   {8, false, PIC_KIND_COLOR8, 26 + 768},
-      {24, true, PIC_KIND_COLOR24, 78},        {24, false, PIC_KIND_COLOR24, 26},
+      {1, true, PIC_KIND_BW, 54 + 8},          {1, false, PIC_KIND_BW, 26 + 6},
+      {8, true, PIC_KIND_COLOR8, 54 + 1024},   {8, false, PIC_KIND_COLOR8, 26 + 768},
+      {24, true, PIC_KIND_COLOR24, 54},        {24, false, PIC_KIND_COLOR24, 26},
   };
   ColorValue colors[256];
   for (int i = 0; i < 256; ++i) colors[i] = bgr(static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7);
