@@ -5,10 +5,9 @@
 
 #include "app/key_value_store.h"
 #include "app/memory.h"
+#include "platform/pm.h"
 
 namespace {
-
-constexpr HWND kDesktop = 1;  // the desktop window's handle
 
 const char* lookUp(const char* key) {
   if (!key) return "";
@@ -17,7 +16,8 @@ const char* lookUp(const char* key) {
 }
 
 ULONG show(HWND owner, const char* text, const char* title, ULONG style) {
-  if (messageBoxHooks().messageBox) return messageBoxHooks().messageBox(kDesktop, owner, text, title, 0, style);
+  if (messageBoxHooks().messageBox)
+    return messageBoxHooks().messageBox(HWND_DESKTOP, owner, text, title, 0, style);
   std::fprintf(stderr, "virelmanta: %s%s%s\n", title, title[0] ? ": " : "", text);
   return kMessageNotShown;
 }
@@ -47,7 +47,9 @@ ULONG showMessageF(ULONG style, const char* titleKey, const char* formatKey, ...
   return show(owner(), text, lookUp(titleKey), style);
 }
 
-ULONG messageBoxPlain(const char* text) { return show(kDesktop, text ? text : "", "", kMessageError); }
+ULONG messageBoxPlain(const char* text) {
+  return show(HWND_DESKTOP, text ? text : "", "", kMessageError);
+}
 
 void installMessageBoxHooks() {
   memoryHooks().showOutOfMemory = [] {

@@ -6,6 +6,7 @@
 
 #include "app/key_value_store.h"
 #include "app/memory.h"
+#include "platform/pm.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct MessageBoxTest : ::testing::Test {
 
 TEST_F(MessageBoxTest, LooksUpTitleAndTextAndReturnsThePressedButton) {
   EXPECT_EQ(showMessage("T_TITLE", "T_TEXT", kMessageQuestion), 6u);
-  EXPECT_EQ(shown.parent, 1u);  // the desktop
+  EXPECT_EQ(shown.parent, HWND_DESKTOP);
   EXPECT_EQ(shown.owner, 77u);
   EXPECT_EQ(shown.title, "Title");
   EXPECT_EQ(shown.text, "Some text");
@@ -97,8 +98,8 @@ TEST_F(MessageBoxTest, FormattedText) {
 
 TEST_F(MessageBoxTest, PlainBoxIsOwnedByTheDesktop) {
   messageBoxPlain("level 5 line");
-  EXPECT_EQ(shown.parent, 1u);
-  EXPECT_EQ(shown.owner, 1u);
+  EXPECT_EQ(shown.parent, HWND_DESKTOP);
+  EXPECT_EQ(shown.owner, HWND_DESKTOP);
   EXPECT_EQ(shown.title, "");
   EXPECT_EQ(shown.text, "level 5 line");
   EXPECT_EQ(shown.style, kMessageError);
