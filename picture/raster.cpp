@@ -27,11 +27,12 @@ int32_t bitsForKind(PictureKind kind) {
   return 24;
 }
 
-bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
-                 bool zeroed) {
+// Weak for now: the file layer still carries an identical pair, which then takes precedence.
+__attribute__((weak)) bool allocRaster(Raster& raster, int32_t width, int32_t height,
+                                       int32_t bitsPerPixel, bool zeroed) {
   raster = Raster();
   if (width < 1 || height < 1 || width > kMaxRasterSide || height > kMaxRasterSide) return false;
-  if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24) return false;
+  if (bitsPerPixel < 1 || bitsPerPixel > 32) return false;
   const int32_t line = bytesPerLineFor(width, bitsPerPixel);
   const int32_t size = checkedBlockSize(static_cast<uint64_t>(line), static_cast<uint64_t>(height));
   if (size <= 0) return false;
@@ -45,7 +46,7 @@ bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerP
   return true;
 }
 
-void releaseRaster(Raster& raster) {
+__attribute__((weak)) void releaseRaster(Raster& raster) {
   if (raster.data) memoryManager().release(raster.data);
   raster = Raster();
 }

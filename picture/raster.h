@@ -74,8 +74,8 @@ inline bool sameSize(const Raster& a, const Raster& b) {
 int32_t bitsForKind(PictureKind kind);
 
 // Fills in a descriptor and allocates its block through the memory manager. Refused (false,
-// descriptor left empty) for sides outside 1..30000, another depth than 1, 8 or 24, a block
-// that does not fit the memory manager's size, or a shortage (which the manager reports).
+// descriptor left empty) for sides outside 1..30000, a depth outside 1..32 bits, a block that
+// does not fit the memory manager's size, or a shortage (which the manager reports).
 bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel, bool zeroed);
 // Releases the block of a descriptor filled by allocRaster and empties it.
 void releaseRaster(Raster& raster);

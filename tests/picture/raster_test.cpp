@@ -18,7 +18,7 @@ TEST(Raster, AllocRefusesOversizeAndKeepsSizesIn64Bits) {
   Raster r;
   EXPECT_FALSE(allocRaster(r, 30001, 10, 8, false));
   EXPECT_FALSE(allocRaster(r, 10, 0, 8, false));
-  EXPECT_FALSE(allocRaster(r, 10, 10, 16, false));
+  EXPECT_FALSE(allocRaster(r, 10, 10, 33, false));
   // 30000 x 30000 x 3 exceeds the manager's 31-bit block size: refused, not wrapped.
   EXPECT_FALSE(allocRaster(r, 30000, 30000, 24, false));
   EXPECT_EQ(r.data, nullptr);
