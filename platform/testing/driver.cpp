@@ -62,9 +62,7 @@ Driver::~Driver() {
       releaseAtDesktop(p.x, p.y, b);
     }
   hostClearIdleSteps();
-  QMSG q;
-  while (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) {
-  }
+  pump();
   WinDestroyMsgQueue(hmq_);
   // Far enough in the future that no click of the next test pairs with ours as a double click.
   hostAdvanceClock(10000);
