@@ -42,6 +42,19 @@ void BM_Lookup(benchmark::State& state) {
 }
 BENCHMARK(BM_Lookup)->Arg(500)->Arg(3000);
 
+// The English dictionary, every key in table order.
+void BM_LookupDictionary(benchmark::State& state) {
+  KeyValueStore store(englishDictionary);
+  std::vector<const char*> keys;
+  for (const DictionaryPair* p = englishDictionary; p->key; ++p) keys.push_back(p->key);
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store.get(keys[i]));
+    if (++i == keys.size()) i = 0;
+  }
+}
+BENCHMARK(BM_LookupDictionary);
+
 void BM_LookupMissing(benchmark::State& state) {
   const auto keys = makeKeys(3000);
   KeyValueStore store(static_cast<const DictionaryPair*>(nullptr));
