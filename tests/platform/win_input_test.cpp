@@ -1,0 +1,168 @@
+// Activation, capture, double clicks, key state and refused input, driven like a user.
+#include <gtest/gtest.h>
+
+#include "platform/host/host.h"
+#include "win_test_support.h"
+
+using namespace wintest;
+
+namespace {
+
+const ULONG kChildFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
+
+// A main frame with two overlapping picture-like child frames inside its client.
+struct TwoChildren : Fixture {
+  HWND mainFrame, mainClient, a, aClient, b, bClient;
+  TwoChildren() {
+    mainFrame = frame(HWND_DESKTOP, 20, 20, 800, 600, &mainClient);
+    a = frame(mainClient, 10, 10, 300, 250, &aClient, kChildFlags);
+    b = frame(mainClient, 200, 150, 300, 250, &bClient, kChildFlags);
+    WinSetActiveWindow(HWND_DESKTOP, a);
+    drv.pump();
+    log().clear();
+  }
+};
+
+TEST(WinInput, ClickIntoInactiveChildFrameActivatesFirstThenDeliversTheButton) {
+  TwoChildren t;
+  bool buttonDownDuringActivate = false;
+  hook() = [&](HWND h, ULONG m, MPARAM mp1, MPARAM, MRESULT*) {
+    if (h == t.bClient && m == WM_ACTIVATE && SHORT1FROMMP(mp1))
+      buttonDownDuringActivate = WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000;
+    return false;
+  };
+  // (150, 100) of b's client lies outside a, which is on top since it is active.
+  ASSERT_FALSE(t.drv.active(t.b));
+  t.drv.click(t.bClient, 150, 100);
+  int act = indexOf(t.bClient, WM_ACTIVATE), down = indexOf(t.bClient, WM_BUTTON1DOWN);
+  ASSERT_GE(act, 0);
+  ASSERT_GE(down, 0);
+  EXPECT_LT(act, down);
+  EXPECT_TRUE(buttonDownDuringActivate);
+  auto lost = seen(t.aClient, WM_ACTIVATE);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(SHORT1FROMMP(lost[0].mp1), 0);
+  EXPECT_TRUE(seen(t.mainClient, WM_ACTIVATE).empty());  // the main frame stays active
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), t.b);
+  EXPECT_EQ(t.drv.focus(), t.bClient);
+}
+
+TEST(WinInput, ActivatingTheActiveWindowAgainSendsNothing) {
+  TwoChildren t;
+  WinSetActiveWindow(HWND_DESKTOP, t.b);
+  log().clear();
+  WinSetActiveWindow(HWND_DESKTOP, t.b);
+  WinSetWindowPos(t.b, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+  t.drv.click(t.bClient, 50, 50);
+  EXPECT_TRUE(seen(0, WM_ACTIVATE).empty());
+  EXPECT_EQ(seen(t.bClient, WM_BUTTON1DOWN).size(), 1u);
+}
+
+TEST(WinInput, CaptureDeliversReleaseOutsideWithNegativeCoordinates) {
+  TwoChildren t;
+  t.drv.press(t.aClient, 20, 20);
+  WinSetCapture(HWND_DESKTOP, t.aClient);
+  RECTL r = t.drv.desktopRect(t.aClient);
+  t.drv.releaseAtDesktop(r.xLeft - 15, r.yBottom - 7);
+  auto up = seen(t.aClient, WM_BUTTON1UP);
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ((SHORT)SHORT1FROMMP(up[0].mp1), -15);
+  EXPECT_EQ((SHORT)SHORT2FROMMP(up[0].mp1), -7);
+  WinSetCapture(HWND_DESKTOP, 0);
+}
+
+TEST(WinInput, DoubleClickSequenceAndTiming) {
+  TwoChildren t;
+  t.drv.doubleClick(t.aClient, 30, 30);
+  std::vector<ULONG> buttons;
+  for (const Seen& s : log())
+    if (s.hwnd == t.aClient && s.msg >= WM_BUTTON1DOWN && s.msg <= WM_BUTTON1DBLCLK) buttons.push_back(s.msg);
+  EXPECT_EQ(buttons, (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
+
+  log().clear();
+  t.drv.pumpFor(1000);
+  t.drv.click(t.aClient, 30, 30);
+  t.drv.pumpFor(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME) + 1);
+  t.drv.click(t.aClient, 30, 30);
+  EXPECT_EQ(seen(t.aClient, WM_BUTTON1DOWN).size(), 2u);
+  EXPECT_TRUE(seen(t.aClient, WM_BUTTON1DBLCLK).empty());
+}
+
+TEST(WinInput, KeyStateMatchesTheMessageAndCtrlKeepsTheCharacter) {
+  TwoChildren t;
+  WinSetFocus(HWND_DESKTOP, t.aClient);
+  bool shiftDown = false;
+  hook() = [&](HWND, ULONG m, MPARAM mp1, MPARAM, MRESULT*) {
+    if (m == WM_CHAR && (SHORT1FROMMP(mp1) & KC_CHAR)) shiftDown = WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000;
+    return false;
+  };
+  t.drv.key(0, 'A', KC_SHIFT);
+  EXPECT_TRUE(shiftDown);
+  EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000);
+  log().clear();
+  t.drv.key(0, 'z', KC_CTRL);
+  std::vector<Seen> chars = seen(t.aClient, WM_CHAR);
+  const Seen* zDown = nullptr;
+  for (const Seen& s : chars)
+    if (SHORT1FROMMP(s.mp2) == 'z' && !(SHORT1FROMMP(s.mp1) & KC_KEYUP)) zDown = &s;
+  ASSERT_NE(zDown, nullptr);
+  EXPECT_TRUE(SHORT1FROMMP(zDown->mp1) & KC_CTRL);
+  EXPECT_FALSE(SHORT1FROMMP(zDown->mp1) & KC_CHAR);
+
+  log().clear();
+  t.drv.key(VK_LEFT);
+  chars = seen(t.aClient, WM_CHAR);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(SHORT2FROMMP(chars[0].mp2), VK_LEFT);
+  EXPECT_TRUE(SHORT1FROMMP(chars[0].mp1) & KC_VIRTUALKEY);
+  EXPECT_TRUE(SHORT1FROMMP(chars[1].mp1) & KC_KEYUP);
+}
+
+TEST(WinInput, WindowsInsideADisabledOwnerRefuseInput) {
+  TwoChildren t;
+  WinEnableWindow(t.mainFrame, FALSE);
+  t.drv.click(t.bClient, 150, 100);
+  t.drv.key(0, 'x');
+  EXPECT_TRUE(seen(t.bClient, WM_BUTTON1DOWN).empty());
+  EXPECT_TRUE(seen(0, WM_ACTIVATE).empty());
+  EXPECT_TRUE(seen(0, WM_CHAR).empty());
+  WinEnableWindow(t.mainFrame, TRUE);
+  t.drv.click(t.bClient, 150, 100);
+  EXPECT_EQ(seen(t.bClient, WM_BUTTON1DOWN).size(), 1u);
+}
+
+TEST(WinInput, PointerSetDuringMouseMoveStaysWhenAnsweredTrue) {
+  TwoChildren t;
+  HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM, MRESULT* r) {
+    if (h == t.aClient && m == WM_MOUSEMOVE) {
+      WinSetPointer(HWND_DESKTOP, wait);
+      *r = MRFROMLONG(TRUE);
+      return true;
+    }
+    return false;
+  };
+  t.drv.moveTo(t.aClient, 40, 40);
+  EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), wait);
+  hook() = nullptr;
+  t.drv.moveTo(t.aClient, 41, 40);
+  EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+}
+
+TEST(WinInput, MouseMovesAreCoalesced) {
+  TwoChildren t;
+  HostEvent ev;
+  RECTL r = t.drv.desktopRect(t.aClient);
+  for (int i = 0; i < 5; ++i) {
+    ev.type = HostEventType::MouseMove;
+    ev.x = r.xLeft + 10 + i;
+    ev.y = r.yBottom + 10;
+    hostInjectEvent(ev);
+  }
+  t.drv.pump();
+  auto moves = seen(t.aClient, WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ((SHORT)SHORT1FROMMP(moves[0].mp1), 14);
+}
+
+}  // namespace
