@@ -73,6 +73,14 @@ class HeadlessHost : public Host {
   void pushStep(std::function<void()> s) { steps_.push_back(std::move(s)); }
   size_t steps() const { return steps_.size(); }
   void clearSteps() { steps_.clear(); }
+  bool runStep() {
+    if (steps_.empty()) return false;
+    std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    lastActivity_ = now_;
+    if (step) step();
+    return true;
+  }
   void setStarveLimit(ULONG ms) { starveLimit_ = ms; }
 
  private:
@@ -110,4 +118,9 @@ void hostSetStarveLimit(ULONG ms) {
 
 void hostClearIdleSteps() {
   if (current) current->clearSteps();
+}
+
+bool hostRunIdleStep() {
+  if (!current) return false;
+  return current->runStep();
 }

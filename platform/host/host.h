@@ -89,6 +89,8 @@ void hostAdvanceClock(ULONG ms);
 void hostPushIdleStep(std::function<void()> step);
 size_t hostIdleSteps();
 void hostClearIdleSteps();
+// Runs the next idle step now; false when there is none.
+bool hostRunIdleStep();
 // Headless only: virtual milliseconds a wait may jump ahead with no input before the loops are
 // ended as starved (a test that forgot to script a dialog must not hang).
 void hostSetStarveLimit(ULONG ms);

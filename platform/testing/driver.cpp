@@ -152,17 +152,25 @@ void Driver::doubleClick(HWND hwnd, LONG x, LONG y, int button) {
 
 void Driver::drag(HWND hwnd, LONG x0, LONG y0, LONG x1, LONG y1, int steps, int button) {
   POINTL a = toDesktop(hwnd, x0, y0), b = toDesktop(hwnd, x1, y1);
+  if (steps < 1) steps = 1;
   inject((int)HostEventType::MouseMove, a.x, a.y, 0, 0, 0);
   inject((int)HostEventType::ButtonDown, a.x, a.y, button, 0, 0);
-  pump();
-  if (steps < 1) steps = 1;
+  // The moves and the release wait as idle steps, so that a drag loop the press starts inside
+  // the program receives them one by one.
   for (int i = 1; i <= steps; ++i) {
     LONG x = a.x + (b.x - a.x) * i / steps, y = a.y + (b.y - a.y) * i / steps;
-    inject((int)HostEventType::MouseMove, x, y, 0, 0, 0);
+    whenIdle([=] { inject((int)HostEventType::MouseMove, x, y, 0, 0, 0); });
+  }
+  whenIdle([=] { inject((int)HostEventType::ButtonUp, b.x, b.y, button, 0, 0); });
+  runSteps();
+}
+
+void Driver::runSteps() {
+  pump();
+  while (hostIdleSteps()) {
+    hostRunIdleStep();
     pump();
   }
-  inject((int)HostEventType::ButtonUp, b.x, b.y, button, 0, 0);
-  pump();
 }
 
 static USHORT modFlag(USHORT vk) {

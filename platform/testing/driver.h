@@ -52,8 +52,11 @@ class Driver {
   // Pumps (virtual time included) until pred() holds; waits for watched descriptors in real
   // time up to realMs. Returns pred().
   bool pumpUntil(const std::function<bool()>& pred, ULONG virtualMs = 10000, int realMs = 5000);
-  // A step to run when a loop inside the program (a modal dialog, a drag loop) waits.
+  // A step to run when a loop inside the program (a modal dialog, a drag loop) waits. A press
+  // that starts such a loop needs its moves and release queued this way first (drag() does).
   void whenIdle(std::function<void()> step);
+  // Pumps, running the queued idle steps one by one until none is left.
+  void runSteps();
   // Whether a WM_QUIT reached the driver's pump.
   bool quitSeen() const { return quitSeen_; }
   ULONG now() const;
