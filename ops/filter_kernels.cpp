@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "picture/blit.h"
 #include "picture/random.h"
@@ -50,14 +55,15 @@ int32_t kernelDivisor(const int32_t* table, int size) {
 
 namespace {
 
-// One output row of a convolution: acc[i] = sum of coef * row_r[i + (c - h) * bpp] over the
-// taps, for `count` bytes; rows[r] point at the first byte of the window's column 0 shifted
-// so that index i addresses the centre column. Then quotient, offset and clamp or wrap.
-// Row-at-a-time over taps keeps the inner loops simple and vectorisable.
+// Taps of a table: the kernel row, the byte offset of its column from the centre, the weight.
 struct Taps {
   int n = 0;
   int r[25], off[25];
   int32_t k[25];
+  int64_t bound = 0;  // largest possible |sum|
+  // Taps sorted by weight: group g holds taps groupStart[g] .. groupStart[g + 1] - 1.
+  int groups = 0;
+  int groupStart[26];
 };
 
 Taps tapsOf(const int32_t* table, int size, int bpp) {
@@ -70,33 +76,179 @@ Taps tapsOf(const int32_t* table, int size, int bpp) {
       t.r[t.n] = r;
       t.off[t.n] = (c - h) * bpp;
       t.k[t.n] = k;
+      t.bound += 255 * (k < 0 ? -static_cast<int64_t>(k) : k);
       ++t.n;
     }
+  // Equal weights are summed first and multiplied once.
+  for (int a = 1; a < t.n; ++a)
+    for (int b = a; b > 0 && t.k[b - 1] > t.k[b]; --b) {
+      std::swap(t.k[b - 1], t.k[b]);
+      std::swap(t.r[b - 1], t.r[b]);
+      std::swap(t.off[b - 1], t.off[b]);
+    }
+  for (int a = 0; a < t.n; ++a)
+    if (a == 0 || t.k[a] != t.k[a - 1]) t.groupStart[t.groups++] = a;
+  t.groupStart[t.groups] = t.n;
   return t;
 }
 
+inline BYTE finishValue(int32_t sum, int32_t divisor, int32_t offset, bool clamp) {
+  const int32_t v = sum / divisor + offset;
+  return clamp ? static_cast<BYTE>(std::min(255, std::max(0, v))) : static_cast<BYTE>(v);
+}
+
+// Bytes from..count of one output row, value by value, as the rule reads: 32-bit sums,
+// truncating division, offset, clamp or low 8 bits.
+void convolveScalar(const BYTE* const* rows, const Taps& taps, int32_t from, int32_t count,
+                    int32_t divisor, int32_t offset, bool clamp, BYTE* out) {
+  for (int32_t i = from; i < count; ++i) {
+    uint32_t sum = 0;  // wraps like the 32-bit sum it stands for
+    for (int t = 0; t < taps.n; ++t)
+      sum += static_cast<uint32_t>(taps.k[t]) * rows[taps.r[t]][taps.off[t] + i];
+    out[i] = finishValue(static_cast<int32_t>(sum), divisor, offset, clamp);
+  }
+}
+
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef int16_t I16x16 __attribute__((vector_size(32)));
+typedef int32_t I32x16 __attribute__((vector_size(64)));
+typedef float F32x16 __attribute__((vector_size(64)));
+typedef uint8_t U8x64 __attribute__((vector_size(64)));
+
+// Sixteen values at a time in vector registers, all taps per block. Acc is I16x16 when the
+// sums cannot leave 16 bits, else I32x16. The quotient goes through float, which truncates
+// exactly like the integer division while |sum| < 2^22 and |divisor| < 2^24.
+template <class Acc>
+__attribute__((always_inline)) inline int32_t convolveVector(const BYTE* const* rows,
+                                                             const Taps& taps, int32_t count,
+                                                             int32_t divisor, int32_t offset,
+                                                             bool clamp, BYTE* out) {
+  const float d = static_cast<float>(divisor);
+  const BYTE* src[25];
+  for (int t = 0; t < taps.n; ++t) src[t] = rows[taps.r[t]] + taps.off[t];
+  typedef std::remove_reference_t<decltype(std::declval<Acc>()[0])> Lane;
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Acc acc = {};
+    for (int g = 0; g < taps.groups; ++g) {
+      Acc sum = {};  // at most 25 bytes: fits any lane
+      for (int t = taps.groupStart[g]; t < taps.groupStart[g + 1]; ++t) {
+        U8x16 b;
+        std::memcpy(&b, src[t] + i, 16);
+        sum += __builtin_convertvector(b, Acc);
+      }
+      acc += sum * static_cast<Lane>(taps.k[taps.groupStart[g]]);
+    }
+    I32x16 v = __builtin_convertvector(acc, I32x16);
+    if (divisor != 1) v = __builtin_convertvector(__builtin_convertvector(v, F32x16) / d, I32x16);
+    v += offset;
+    if (clamp) {
+      v = v < 0 ? 0 : v;
+      v = v > 255 ? 255 : v;
+    }
+    // The low byte of each lane: the clamped value, or the low 8 bits.
+    U8x64 bytes;
+    std::memcpy(&bytes, &v, sizeof bytes);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const U8x16 o = __builtin_shufflevector(bytes, bytes, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40,
+                                            44, 48, 52, 56, 60);
+#else
+    const U8x16 o = __builtin_shufflevector(bytes, bytes, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43,
+                                            47, 51, 55, 59, 63);
+#endif
+    std::memcpy(out + i, &o, 16);
+  }
+  return i;
+}
+
+template <class Acc>
+void convolveRowDefault(const BYTE* const* rows, const Taps& taps, int32_t count, int32_t divisor,
+                        int32_t offset, bool clamp, BYTE* out) {
+  const int32_t done = convolveVector<Acc>(rows, taps, count, divisor, offset, clamp, out);
+  convolveScalar(rows, taps, done, count, divisor, offset, clamp, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class Acc>
+__attribute__((target("avx2"))) void convolveRowAvx2(const BYTE* const* rows, const Taps& taps,
+                                                     int32_t count, int32_t divisor,
+                                                     int32_t offset, bool clamp, BYTE* out) {
+  const int32_t done = convolveVector<Acc>(rows, taps, count, divisor, offset, clamp, out);
+  convolveScalar(rows, taps, done, count, divisor, offset, clamp, out);
+}
+
+// The 16-bit case written out for AVX2: the generic vectors above pack their bytes poorly.
+__attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* rows,
+                                                           const Taps& taps, int32_t count,
+                                                           int32_t divisor, int32_t offset,
+                                                           bool clamp, BYTE* out) {
+  const BYTE* src[25];
+  for (int t = 0; t < taps.n; ++t) src[t] = rows[taps.r[t]] + taps.off[t];
+  __m256i weight[25];
+  for (int g = 0; g < taps.groups; ++g)
+    weight[g] = _mm256_set1_epi16(static_cast<int16_t>(taps.k[taps.groupStart[g]]));
+  const __m256 d = _mm256_set1_ps(static_cast<float>(divisor));
+  const __m256i off = _mm256_set1_epi32(offset);
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    __m256i acc = zero;
+    for (int g = 0; g < taps.groups; ++g) {
+      __m256i sum = zero;
+      for (int t = taps.groupStart[g]; t < taps.groupStart[g + 1]; ++t)
+        sum = _mm256_add_epi16(sum, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                        reinterpret_cast<const __m128i*>(src[t] + i))));
+      acc = _mm256_add_epi16(acc, _mm256_mullo_epi16(sum, weight[g]));
+    }
+    __m256i lo = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(acc));
+    __m256i hi = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(acc, 1));
+    if (divisor != 1) {
+      lo = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(lo), d));
+      hi = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(hi), d));
+    }
+    lo = _mm256_add_epi32(lo, off);
+    hi = _mm256_add_epi32(hi, off);
+    if (clamp) {
+      lo = _mm256_min_epi32(_mm256_max_epi32(lo, zero), top);
+      hi = _mm256_min_epi32(_mm256_max_epi32(hi, zero), top);
+    } else {
+      lo = _mm256_and_si256(lo, top);
+      hi = _mm256_and_si256(hi, top);
+    }
+    // 0..255 in every lane: the saturating packs only reorder.
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
+  }
+  convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
+}
+
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+// One output row: out[i] for i in 0..count-1 from the rows of the window, where rows[r] + i
+// addresses the centre column's byte i in kernel row r.
 void convolveBytes(const BYTE* const* rows, const Taps& taps, int32_t count, int32_t divisor,
-                   int32_t offset, bool clamp, int32_t* acc, BYTE* out) {
-  std::fill(acc, acc + count, 0);
-  for (int t = 0; t < taps.n; ++t) {
-    const BYTE* src = rows[taps.r[t]] + taps.off[t];
-    const int32_t k = taps.k[t];
-    for (int32_t i = 0; i < count; ++i) acc[i] += k * src[i];
+                   int32_t offset, bool clamp, BYTE* out) {
+  const bool floatExact = taps.bound < (int64_t{1} << 22) && divisor > -(1 << 24) &&
+                          divisor < (1 << 24);
+  if (!floatExact) {
+    convolveScalar(rows, taps, 0, count, divisor, offset, clamp, out);
+    return;
   }
-  if (divisor == 1) {
-    for (int32_t i = 0; i < count; ++i) {
-      const int32_t v = acc[i] + offset;
-      out[i] = clamp ? static_cast<BYTE>(std::min(255, std::max(0, v))) : static_cast<BYTE>(v);
-    }
-  } else {
-    // A double quotient truncates exactly like the integer one for 32-bit operands, and the
-    // compiler can vectorise it.
-    const double d = divisor;
-    for (int32_t i = 0; i < count; ++i) {
-      const int32_t v = static_cast<int32_t>(acc[i] / d) + offset;
-      out[i] = clamp ? static_cast<BYTE>(std::min(255, std::max(0, v))) : static_cast<BYTE>(v);
-    }
+  const bool narrow = taps.bound <= 32767;
+#if defined(__x86_64__) || defined(__i386__)
+  if (haveAvx2()) {
+    if (narrow) convolveRowAvx2Narrow(rows, taps, count, divisor, offset, clamp, out);
+    else convolveRowAvx2<I32x16>(rows, taps, count, divisor, offset, clamp, out);
+    return;
   }
+#endif
+  if (narrow) convolveRowDefault<I16x16>(rows, taps, count, divisor, offset, clamp, out);
+  else convolveRowDefault<I32x16>(rows, taps, count, divisor, offset, clamp, out);
 }
 
 // Working rows of one run, all released together.
@@ -179,10 +331,10 @@ int convolveRaster(Raster raster, const int32_t* table, int size, const Raster* 
   const int32_t count = (raster.width - 2 * h) * bpp;
   return filterRows(
       raster, size, weighting, keepFlags, 0,
-      [&](const BYTE* const* buf, BYTE* out, int32_t* acc, int32_t) {
+      [&](const BYTE* const* buf, BYTE* out, int32_t*, int32_t) {
         const BYTE* rows[5];
         for (int k = 0; k < size; ++k) rows[k] = buf[k] + h * bpp;
-        convolveBytes(rows, taps, count, divisor, offset, clamp, acc, out);
+        convolveBytes(rows, taps, count, divisor, offset, clamp, out);
       },
       nullptr);
 }
@@ -260,7 +412,7 @@ int convolve5x5Raster(Raster raster, const int32_t* table) {
     }
     const BYTE* centred[5];
     for (int k = 0; k < 5; ++k) centred[k] = buf[k] + 2;
-    convolveBytes(centred, taps, w, divisor, offset, clamp, rows.acc, out);
+    convolveBytes(centred, taps, w, divisor, offset, clamp, out);
     std::memcpy(rowAt(raster, y), out, bpl);
   }
   return 1;
