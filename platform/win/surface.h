@@ -48,8 +48,7 @@ uint32_t winVisSerial();
 BOOL winQueryFontNameSize(HWND hwnd, char* buf, ULONG cb);
 
 // ---------------------------------------------------------------------------------------------
-// Implemented by the graphics engine (platform/gpi/). The window manager calls these; until the
-// engine defines them, weak fallbacks in platform/win/weak_defaults.cpp do solid fills only.
+// Implemented by the graphics engine (platform/gpi/); the window manager calls these.
 
 // Creates a presentation space that draws on a window: device origin at the window's lower-left
 // corner on the desktop, clipped to winQueryVisibleRects(hwnd), font from the window's

@@ -129,7 +129,7 @@ void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG
 
 }  // namespace wm
 
-// Hooks other parts of the layer define (weak defaults in weak_defaults.cpp):
+// Hooks the controls define (in controls_registry.cpp):
 // accelerator translation, tried on every WM_CHAR that WinGetMsg/WinPeekMsg(PM_REMOVE) takes;
 // it may rewrite the message (to WM_COMMAND) and returns TRUE when it did.
 BOOL winTranslateAccelHook(PQMSG pqmsg);

@@ -1,0 +1,220 @@
+// Buttons: push buttons (default, no-pointer-focus, icon), check boxes and radio buttons,
+// automatic and manual.
+#include <algorithm>
+#include <vector>
+
+#include "platform/win/ctl_common.h"
+#include "platform/win/dlg_state.h"
+
+using namespace ctl;
+
+namespace {
+
+struct ButtonState : wm::ControlData {
+  USHORT check = 0;
+  bool hilite = false;  // BM_SETHILITE: a lasting pushed look
+  bool tracking = false;
+  bool pressed = false;  // the pointer is down over the button
+};
+
+ULONG kindOf(HWND h) { return styleOf(h) & BS_PRIMARYSTYLES; }
+bool isRadio(ULONG k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+bool isCheck(ULONG k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
+
+// The radio buttons of the group that holds `h`, in dialog order.
+std::vector<HWND> radioGroup(HWND h) {
+  std::vector<HWND> items = dlg::items(WinQueryWindow(h, QW_PARENT)), out;
+  auto it = std::find(items.begin(), items.end(), h);
+  if (it == items.end()) return {h};
+  size_t i = (size_t)(it - items.begin()), f = i, l = i;
+  while (f > 0 && !(styleOf(items[f]) & WS_GROUP)) --f;
+  while (l + 1 < items.size() && !(styleOf(items[l + 1]) & WS_GROUP)) ++l;
+  for (size_t k = f; k <= l; ++k)
+    if (wm::find(items[k]) && wm::find(items[k])->className == wm::className(WC_BUTTON) && isRadio(kindOf(items[k])))
+      out.push_back(items[k]);
+  return out;
+}
+
+void click(HWND hwnd) {
+  ULONG k = kindOf(hwnd), style = styleOf(hwnd);
+  ButtonState* s = state<ButtonState>(hwnd);
+  if (!s) return;
+  if (k == BS_AUTOCHECKBOX) {
+    s->check = s->check ? 0 : 1;
+    invalidate(hwnd);
+  } else if (k == BS_AUTO3STATE) {
+    s->check = (USHORT)((s->check + 1) % 3);
+    invalidate(hwnd);
+  } else if (k == BS_AUTORADIOBUTTON) {
+    for (HWND r : radioGroup(hwnd))
+      if (r != hwnd && kindOf(r) == BS_AUTORADIOBUTTON) WinSendMsg(r, BM_SETCHECK, MPFROMSHORT(0), 0);
+    if ((s = state<ButtonState>(hwnd))) s->check = 1;
+    invalidate(hwnd);
+  }
+  HWND owner = ownerOf(hwnd);
+  USHORT id = idOf(hwnd);
+  if (k == BS_PUSHBUTTON || k == BS_USERBUTTON) {
+    if (!owner || wm::isDesktop(owner)) return;
+    if (style & BS_SYSCOMMAND)
+      WinPostMsg(owner, WM_SYSCOMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+    else if (style & BS_HELP)
+      WinPostMsg(owner, WM_HELP, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+    else
+      WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+  } else {
+    notify(hwnd, BN_CLICKED);
+  }
+}
+
+bool inside(HWND hwnd, MPARAM mp1) {
+  Window* w = wm::find(hwnd);
+  SHORT x = (SHORT)SHORT1FROMMP(mp1), y = (SHORT)SHORT2FROMMP(mp1);
+  return w && x >= 0 && y >= 0 && x < w->cx && y < w->cy;
+}
+
+void paint(HWND hwnd) {
+  beginPaint(hwnd);
+  Window* w = wm::find(hwnd);
+  ButtonState* s = state<ButtonState>(hwnd);
+  if (!w || !s) return;
+  RECTL r{0, 0, w->cx, w->cy};
+  bool enabled = WinIsWindowEnabled(hwnd) != 0;
+  bool focus = WinQueryFocus(HWND_DESKTOP) == hwnd;
+  ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
+  ULONG k = kindOf(hwnd);
+  ULONG bg = background(hwnd, SYSCLR_DIALOGBACKGROUND);
+  if (k == BS_PUSHBUTTON || k == BS_USERBUTTON) {
+    bool down = (s->tracking && s->pressed) || s->hilite;
+    fill(hwnd, r, down ? sys(SYSCLR_BUTTONDARK) : sys(SYSCLR_BUTTONMIDDLE));
+    if (w->style & BS_DEFAULT) {
+      frameRect(hwnd, r, sys(SYSCLR_BUTTONDEFAULT));
+      r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+    }
+    if (!(w->style & BS_NOBORDER)) bevel(hwnd, r, down);
+    RECTL t{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2};
+    if (down) t = RECTL{t.xLeft + 1, t.yBottom - 1, t.xRight + 1, t.yTop - 1};
+    bool icon = (w->style & (BS_ICON | BS_MINIICON)) && !w->text.empty() && w->text[0] == '#';
+    if (!icon) text(hwnd, t, w->text, down && !enabled ? sys(SYSCLR_BUTTONLIGHT) : fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    if (focus) frameRect(hwnd, RECTL{r.xLeft + 3, r.yBottom + 3, r.xRight - 3, r.yTop - 3}, sys(SYSCLR_BUTTONDARK));
+    return;
+  }
+  fill(hwnd, r, bg);
+  LONG box = 12, by = (w->cy - box) / 2;
+  RECTL b{1, by, 1 + box, by + box};
+  fill(hwnd, b, enabled ? sys(SYSCLR_ENTRYFIELD) : bg);
+  bevel(hwnd, b, true);
+  ULONG mark = fore;
+  if (isCheck(k) && s->check == 1) {
+    // A tick from short runs of pixels.
+    for (int i = 0; i < 3; ++i) fill(hwnd, RECTL{b.xLeft + 3 + i, b.yBottom + 5 - i, b.xLeft + 4 + i, b.yBottom + 7 - i}, mark);
+    for (int i = 0; i < 5; ++i) fill(hwnd, RECTL{b.xLeft + 6 + i, b.yBottom + 3 + i, b.xLeft + 7 + i, b.yBottom + 5 + i}, mark);
+  } else if (isCheck(k) && s->check == 2) {
+    fill(hwnd, RECTL{b.xLeft + 3, b.yBottom + 3, b.xRight - 3, b.yTop - 3}, sys(SYSCLR_BUTTONDARK));
+  } else if (isRadio(k) && s->check) {
+    fill(hwnd, RECTL{b.xLeft + 3, b.yBottom + 4, b.xRight - 3, b.yTop - 4}, mark);
+    fill(hwnd, RECTL{b.xLeft + 4, b.yBottom + 3, b.xRight - 4, b.yTop - 3}, mark);
+  }
+  if (s->hilite || (s->tracking && s->pressed)) frameRect(hwnd, b, sys(SYSCLR_BUTTONDEFAULT));
+  RECTL t{b.xRight + 4, 0, w->cx, w->cy};
+  text(hwnd, t, w->text, fore, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+  if (focus) {
+    LONG tw = textWidth(hwnd, w->text, true);
+    frameRect(hwnd, RECTL{t.xLeft - 2, 1, std::min(w->cx, t.xLeft + tw + 2), w->cy - 1}, sys(SYSCLR_BUTTONDARK));
+  }
+}
+
+}  // namespace
+
+MRESULT ctlButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ButtonState* s = state<ButtonState>(hwnd);
+  switch (msg) {
+    case WM_CREATE:
+      makeState<ButtonState>(hwnd);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      if (!s) return 0;
+      if (!(styleOf(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
+      if ((s = state<ButtonState>(hwnd))) {
+        WinSetCapture(HWND_DESKTOP, hwnd);
+        s->tracking = true;
+        s->pressed = true;
+        invalidate(hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_MOUSEMOVE:
+      if (s && s->tracking) {
+        bool in = inside(hwnd, mp1);
+        if (in != s->pressed) {
+          s->pressed = in;
+          invalidate(hwnd);
+        }
+      }
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+      if (s && s->tracking) {
+        bool in = inside(hwnd, mp1);
+        s->tracking = false;
+        s->pressed = false;
+        if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+        invalidate(hwnd);
+        if (in) click(hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_CHAR: {
+      USHORT fl = keyFlags(mp1);
+      if ((fl & KC_VIRTUALKEY) && keyVk(mp2) == VK_SPACE && !(fl & (KC_CTRL | KC_ALT)) &&
+          !(styleOf(hwnd) & BS_NOCURSORSELECT)) {
+        if (!(fl & KC_KEYUP) && !(fl & KC_PREVDOWN)) click(hwnd);
+        return MRFROMLONG(TRUE);
+      }
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case BM_CLICK:
+      click(hwnd);
+      return 0;
+    case BM_SETCHECK: {
+      if (!s) return 0;
+      USHORT old = s->check;
+      s->check = (USHORT)(LONGFROMMP(mp1) & 0xFFFF);
+      if (old != s->check) invalidate(hwnd);
+      return MRFROMSHORT(old);
+    }
+    case BM_QUERYCHECK:
+      return MRFROMSHORT(s ? s->check : 0);
+    case BM_QUERYCHECKINDEX: {
+      std::vector<HWND> g = radioGroup(hwnd);
+      for (size_t i = 0; i < g.size(); ++i)
+        if (SHORT1FROMMR(WinSendMsg(g[i], BM_QUERYCHECK, 0, 0))) return MRFROMSHORT((SHORT)i);
+      return MRFROMSHORT((SHORT)-1);
+    }
+    case BM_SETHILITE: {
+      if (!s) return 0;
+      bool old = s->hilite;
+      s->hilite = SHORT1FROMMP(mp1) != 0;
+      if (old != s->hilite) invalidate(hwnd);
+      return MRFROMLONG(old);
+    }
+    case BM_QUERYHILITE:
+      return MRFROMLONG(s && (s->hilite || (s->tracking && s->pressed)));
+    case BM_SETDEFAULT:
+      WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
+      invalidate(hwnd);
+      return MRFROMLONG(TRUE);
+    case WM_SETFOCUS:
+    case WM_ENABLE:
+      invalidate(hwnd);
+      return 0;
+    case WM_QUERYDLGCODE: {
+      ULONG k = kindOf(hwnd);
+      if (isRadio(k)) return MRFROMLONG(DLGC_BUTTON | DLGC_RADIOBUTTON);
+      if (isCheck(k)) return MRFROMLONG(DLGC_BUTTON | DLGC_CHECKBOX);
+      return MRFROMLONG(DLGC_BUTTON | DLGC_PUSHBUTTON | ((styleOf(hwnd) & BS_DEFAULT) ? DLGC_DEFAULT : 0));
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}

@@ -1,0 +1,202 @@
+// Helpers shared by the controls, and the registration of the control classes.
+#include "platform/win/ctl_common.h"
+
+#include <cstring>
+
+#include "platform/win/surface.h"
+
+namespace ctl {
+
+ULONG styleOf(HWND hwnd) {
+  Window* w = wm::find(hwnd);
+  return w ? w->style : 0;
+}
+
+USHORT idOf(HWND hwnd) {
+  Window* w = wm::find(hwnd);
+  return w ? w->id : 0;
+}
+
+HWND ownerOf(HWND hwnd) {
+  Window* w = wm::find(hwnd);
+  if (!w) return 0;
+  if (w->owner && wm::find(w->owner)) return w->owner;
+  return w->parent;
+}
+
+MRESULT notify(HWND hwnd, USHORT code, MPARAM mp2) {
+  HWND o = ownerOf(hwnd);
+  if (!o || wm::isDesktop(o)) return 0;
+  return WinSendMsg(o, WM_CONTROL, MPFROM2SHORT(idOf(hwnd), code), mp2);
+}
+
+bool keyDown(MPARAM mp1) { return !(SHORT1FROMMP(mp1) & KC_KEYUP); }
+USHORT keyFlags(MPARAM mp1) { return SHORT1FROMMP(mp1); }
+USHORT keyVk(MPARAM mp2) { return SHORT2FROMMP(mp2); }
+ULONG keyChar(MPARAM mp2) { return SHORT1FROMMP(mp2); }
+
+void fill(HWND hwnd, const RECTL& rc, ULONG rgb) {
+  if (Window* w = wm::find(hwnd)) wm::fillDesktop(w, rc, rgb);
+}
+
+void frameRect(HWND hwnd, const RECTL& r, ULONG rgb) {
+  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, rgb);
+  fill(hwnd, RECTL{r.xLeft, r.yTop - 1, r.xRight, r.yTop}, rgb);
+  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, rgb);
+  fill(hwnd, RECTL{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, rgb);
+}
+
+void bevel(HWND hwnd, const RECTL& r, bool sunken) {
+  ULONG light = sys(SYSCLR_BUTTONLIGHT), dark = sys(SYSCLR_BUTTONDARK);
+  ULONG top = sunken ? dark : light, bottom = sunken ? light : dark;
+  fill(hwnd, RECTL{r.xLeft, r.yTop - 1, r.xRight, r.yTop}, top);
+  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, top);
+  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, bottom);
+  fill(hwnd, RECTL{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, bottom);
+}
+
+ULONG sys(LONG sysclr) { return (ULONG)WinQuerySysColor(HWND_DESKTOP, sysclr, 0) & 0xFFFFFF; }
+
+void text(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags) {
+  if (s.empty()) return;
+  HPS hps = gpiWindowPSCreate(hwnd, FALSE);
+  if (!hps) return;
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL r = rc;
+  gpiDrawText(hps, (LONG)s.size(), s.c_str(), &r, (LONG)rgb, 0, flags & ~DT_ERASERECT);
+  gpiWindowPSDestroy(hps);
+}
+
+static RECTL extent(HWND hwnd, const std::string& s, bool mnemonic) {
+  RECTL r{0, 0, 10000, 1000};
+  HPS hps = gpiWindowPSCreate(hwnd, FALSE);
+  if (!hps) return RECTL{0, 0, (LONG)s.size() * 7, 14};
+  gpiDrawText(hps, (LONG)s.size(), s.c_str(), &r, 0, 0, DT_QUERYEXTENT | (mnemonic ? DT_MNEMONIC : 0));
+  gpiWindowPSDestroy(hps);
+  return r;
+}
+
+LONG textWidth(HWND hwnd, const std::string& s, bool mnemonic) {
+  if (s.empty()) return 0;
+  RECTL r = extent(hwnd, s, mnemonic);
+  return r.xRight - r.xLeft;
+}
+
+LONG lineHeight(HWND hwnd) {
+  RECTL r = extent(hwnd, "Xg", false);
+  LONG h = r.yTop - r.yBottom;
+  return h > 0 ? h : 14;
+}
+
+std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t nl = s.find('\n', start);
+    std::string para = s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (width <= 0 || textWidth(hwnd, para) <= width) {
+      out.push_back(para);
+    } else {
+      std::string line;
+      size_t i = 0;
+      while (i < para.size()) {
+        size_t sp = para.find(' ', i);
+        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+        std::string cand = line.empty() ? word : line + " " + word;
+        if (!line.empty() && textWidth(hwnd, cand) > width) {
+          out.push_back(line);
+          line = word;
+        } else {
+          line = cand;
+        }
+        // A word wider than the line is cut where it no longer fits.
+        while (textWidth(hwnd, line) > width && line.size() > 1) {
+          size_t cut = line.size();
+          while (cut > 1 && textWidth(hwnd, line.substr(0, cut)) > width) cut = prevChar(line, cut);
+          if (cut == 0) break;
+          out.push_back(line.substr(0, cut));
+          line = line.substr(cut);
+        }
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+      }
+      out.push_back(line);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+size_t nextChar(const std::string& s, size_t pos) {
+  if (pos >= s.size()) return s.size();
+  ++pos;
+  while (pos < s.size() && ((unsigned char)s[pos] & 0xC0) == 0x80) ++pos;
+  return pos;
+}
+
+size_t prevChar(const std::string& s, size_t pos) {
+  if (pos == 0) return 0;
+  if (pos > s.size()) pos = s.size();
+  --pos;
+  while (pos > 0 && ((unsigned char)s[pos] & 0xC0) == 0x80) --pos;
+  return pos;
+}
+
+std::string utf8(ULONG cp) {
+  std::string o;
+  if (cp < 0x80) {
+    o += (char)cp;
+  } else if (cp < 0x800) {
+    o += (char)(0xC0 | (cp >> 6));
+    o += (char)(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    o += (char)(0xE0 | (cp >> 12));
+    o += (char)(0x80 | ((cp >> 6) & 0x3F));
+    o += (char)(0x80 | (cp & 0x3F));
+  } else {
+    o += (char)(0xF0 | (cp >> 18));
+    o += (char)(0x80 | ((cp >> 12) & 0x3F));
+    o += (char)(0x80 | ((cp >> 6) & 0x3F));
+    o += (char)(0x80 | (cp & 0x3F));
+  }
+  return o;
+}
+
+ULONG background(HWND hwnd, LONG sysclr) {
+  ULONG rgb = 0;
+  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof rgb, &rgb, QPF_NOINHERIT) == sizeof rgb)
+    return rgb & 0xFFFFFF;
+  return sys(sysclr);
+}
+
+void invalidate(HWND hwnd) {
+  if (WinIsWindowShowing(hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void beginPaint(HWND hwnd) {
+  if (Window* w = wm::find(hwnd)) w->invalid.clear();
+}
+
+}  // namespace ctl
+
+MRESULT ctlButtonProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlStaticProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlEntryProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlMleProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlListProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlComboProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlSpinProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ctlMenuProc(HWND, ULONG, MPARAM, MPARAM);
+
+void winRegisterMoreClasses() {
+  const ULONG cs = CS_CLIPSIBLINGS;
+  WinRegisterClass(0, WC_BUTTON, ctlButtonProc, cs, 0);
+  WinRegisterClass(0, WC_STATIC, ctlStaticProc, cs, 0);
+  WinRegisterClass(0, WC_ENTRYFIELD, ctlEntryProc, cs, 0);
+  WinRegisterClass(0, WC_MLE, ctlMleProc, cs | CS_CLIPCHILDREN, 0);
+  WinRegisterClass(0, WC_LISTBOX, ctlListProc, cs | CS_CLIPCHILDREN, 0);
+  WinRegisterClass(0, WC_COMBOBOX, ctlComboProc, cs | CS_CLIPCHILDREN, 0);
+  WinRegisterClass(0, WC_SPINBUTTON, ctlSpinProc, cs | CS_CLIPCHILDREN, 0);
+  WinRegisterClass(0, WC_MENU, ctlMenuProc, CS_SAVEBITS | cs, 0);
+}

@@ -1,0 +1,72 @@
+// Shared helpers of the control classes and the dialogs: per-window state, notifications, drawing
+// and text measuring. Internal to platform/win.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/pm_ctl.h"
+#include "platform/win/wm.h"
+
+namespace ctl {
+
+using wm::Window;
+
+// Private messages between the controls (above the program's range, below the frame's 0x0F01).
+enum : ULONG {
+  WMP_LISTCLICK = 0x0E01,   // list box -> owner: the user released the mouse on item mp1
+  WMP_NUMERIC = 0x0E02,     // to an entry field: accept only digits and '-'
+  WMP_MENUKEY = 0x0E03,     // to a menu bar: mp1 = character of a mnemonic, 0 = enter menu mode
+  WMP_MENUSETOWNER = 0x0E04,
+};
+
+// The window's state record of type T (null when the window or the record is missing).
+template <typename T>
+T* state(HWND hwnd) {
+  Window* w = wm::find(hwnd);
+  return w ? dynamic_cast<T*>(w->data.get()) : nullptr;
+}
+
+template <typename T>
+T* makeState(HWND hwnd) {
+  Window* w = wm::find(hwnd);
+  if (!w) return nullptr;
+  w->data.reset(new T());
+  return static_cast<T*>(w->data.get());
+}
+
+ULONG styleOf(HWND hwnd);
+USHORT idOf(HWND hwnd);
+HWND ownerOf(HWND hwnd);  // the owner, or the parent when it has none
+// WM_CONTROL(id, code) to the owner with mp2; returns the owner's answer.
+MRESULT notify(HWND hwnd, USHORT code, MPARAM mp2);
+inline MRESULT notify(HWND hwnd, USHORT code) { return notify(hwnd, code, MPFROMHWND(hwnd)); }
+
+bool keyDown(MPARAM mp1);  // a WM_CHAR that is not a release
+USHORT keyFlags(MPARAM mp1);
+USHORT keyVk(MPARAM mp2);
+ULONG keyChar(MPARAM mp2);
+
+// Drawing in window coordinates straight into the desktop surface, clipped to the window.
+void fill(HWND hwnd, const RECTL& rc, ULONG rgb);
+void frameRect(HWND hwnd, const RECTL& rc, ULONG rgb);
+void bevel(HWND hwnd, const RECTL& rc, bool sunken);
+ULONG sys(LONG sysclr);
+// One line of text (DT_* flags, DT_MNEMONIC for "~"), colour as RGB.
+void text(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags);
+LONG textWidth(HWND hwnd, const std::string& s, bool mnemonic = false);
+LONG lineHeight(HWND hwnd);
+// Lines of `s` broken at "\n" and, when width > 0, at spaces so each fits `width`.
+std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width);
+// Byte offset of the character after / before `pos` in UTF-8 text.
+size_t nextChar(const std::string& s, size_t pos);
+size_t prevChar(const std::string& s, size_t pos);
+std::string utf8(ULONG cp);
+// The window's background: PP_BACKGROUNDCOLOR when set, else the system colour.
+ULONG background(HWND hwnd, LONG sysclr);
+
+void invalidate(HWND hwnd);
+// Clears the invalid region before a control paints itself whole.
+void beginPaint(HWND hwnd);
+
+}  // namespace ctl

@@ -1,0 +1,32 @@
+// The record a dialog window keeps beside its frame: items in template order, the marked
+// cancel button and the state of its modal loop. Internal to platform/win.
+#pragma once
+
+#include <vector>
+
+#include "platform/pm_ctl.h"
+
+namespace dlg {
+
+struct DialogState {
+  std::vector<HWND> items;  // template order: Tab and arrow order
+  USHORT cancelId = 0;      // 0: Esc sends DID_CANCEL
+  ULONG result = 0;
+  bool dismissed = false;
+  bool inLoop = false;
+  bool ownerDisabled = false;
+  HWND disabledOwner = 0;
+};
+
+// The record of a dialog window, null for other windows.
+DialogState* find(HWND hwnd);
+DialogState* create(HWND hwnd);
+void forget(HWND hwnd);
+bool isDialog(HWND hwnd);
+
+// The items of a dialog in navigation order (the record's, or its children's).
+std::vector<HWND> items(HWND hwndDlg);
+// Whether an item can take the focus: visible, enabled, not a static or group box.
+bool canFocus(HWND hwnd);
+
+}  // namespace dlg
