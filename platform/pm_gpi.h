@@ -63,26 +63,9 @@ struct BITMAPINFOHEADER2 {
 };
 typedef BITMAPINFOHEADER2* PBITMAPINFOHEADER2;
 
-struct BITMAPINFO2 {
-  ULONG cbFix;
-  ULONG cx;
-  ULONG cy;
-  USHORT cPlanes;
-  USHORT cBitCount;
-  ULONG ulCompression;
-  ULONG cbImage;
-  ULONG cxResolution;
-  ULONG cyResolution;
-  ULONG cclrUsed;
-  ULONG cclrImportant;
-  USHORT usUnits;
-  USHORT usReserved;
-  USHORT usRecording;
-  USHORT usRendering;
-  ULONG cSize1;
-  ULONG cSize2;
-  ULONG ulColorEncoding;
-  ULONG ulIdentifier;
+// The header followed by its colour table (declared with one entry, as the program sizes
+// blocks by sizeof plus the further entries).
+struct BITMAPINFO2 : BITMAPINFOHEADER2 {
   RGB2 argbColor[1];
 };
 typedef BITMAPINFO2* PBITMAPINFO2;

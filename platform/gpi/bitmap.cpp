@@ -241,14 +241,8 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* hdr, ULONG flOptions, 
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm) {
   PS* ps = psOf(hps);
   if (!ps || ps->kind != PSKind::Memory) return HBM_ERROR;
-  Bitmap* b = bitmapOf(hbm);
-  if (hbm != NULLHANDLE && (!b || (b->selectedIn && b->selectedIn != hps))) return HBM_ERROR;
-  HBITMAP old = ps->bitmap;
-  if (Bitmap* o = bitmapOf(old)) o->selectedIn = NULLHANDLE;
-  ps->bitmap = hbm;
-  if (b) b->selectedIn = hps;
-  invalidateTarget(*ps);
-  return old;
+  HBITMAP old;
+  return selectInto(*ps, hps, ps->bitmap, bitmapTable(), hbm, old) ? old : HBM_ERROR;
 }
 
 BOOL GpiDeleteBitmap(HBITMAP hbm) {

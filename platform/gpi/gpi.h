@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pm.h"
+#include "platform/win/rectset.h"
 
 // The window manager's system colours (SYSCLR_*) as 0x00RRGGBB.
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
@@ -63,9 +64,9 @@ Device* deviceOf(HDC hdc);
 // ----- Regions: disjoint rectangles, right/top exclusive --------------------------------------
 
 typedef std::vector<RECTL> Rects;
-bool rectEmpty(const RECTL& r);
-RECTL rectIntersect(const RECTL& a, const RECTL& b);
-// The union of any rectangles as disjoint rectangles (banded, deterministic).
+using wm::rectEmpty;
+using wm::rectIntersect;
+// The union of any rectangles as disjoint rectangles.
 Rects normalise(const Rects& in);
 // Intersection of two disjoint sets.
 Rects intersect(const Rects& a, const Rects& b);
@@ -188,6 +189,20 @@ inline Region* regionOf(HRGN hrgn) { return regionTable().get(hrgn); }
 
 Table<Palette>& paletteTable();
 inline Palette* paletteOf(HPAL hpal) { return paletteTable().get(hpal); }
+
+// Selects object `h` of a table into a PS slot (0 deselects); false when it is unknown or
+// selected in another PS.
+template <class T>
+bool selectInto(PS& ps, HPS hps, uint32_t& slot, Table<T>& table, uint32_t h, uint32_t& old) {
+  T* obj = table.get(h);
+  if (h != NULLHANDLE && (!obj || (obj->selectedIn && obj->selectedIn != hps))) return false;
+  old = slot;
+  if (T* o = table.get(old)) o->selectedIn = NULLHANDLE;
+  slot = h;
+  if (obj) obj->selectedIn = hps;
+  invalidateTarget(ps);
+  return true;
+}
 
 // Pixel operations of a mix on one device pixel.
 inline void mixPixel(uint32_t& p, uint32_t c, LONG mix) {

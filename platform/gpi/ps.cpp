@@ -435,13 +435,9 @@ LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld) {
   PS* ps = psOf(hps);
   if (phrgnOld) *phrgnOld = HRGN_ERROR;
   if (!ps) return RGN_ERROR;
+  HRGN old;
+  if (!selectInto(*ps, hps, ps->clipRegion, regionTable(), hrgn, old)) return RGN_ERROR;
   Region* r = regionOf(hrgn);
-  if (hrgn != NULLHANDLE && (!r || (r->selectedIn && r->selectedIn != hps))) return RGN_ERROR;
-  HRGN old = ps->clipRegion;
-  if (Region* o = regionOf(old)) o->selectedIn = NULLHANDLE;
-  ps->clipRegion = hrgn;
-  if (r) r->selectedIn = hps;
-  invalidateTarget(*ps);
   if (phrgnOld) *phrgnOld = old;
   if (!r) return RGN_RECT;
   return r->rects.empty() ? RGN_NULL : r->rects.size() == 1 ? RGN_RECT : RGN_COMPLEX;
