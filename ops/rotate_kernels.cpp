@@ -56,24 +56,71 @@ void fillRaster(const Raster& r, ColorValue fill) {
   }
 }
 
-// A pixel (any depth) from source (sx, sy) to result (j, i).
-inline void copyPixel(const Raster& s, int32_t sx, int32_t sy, const Raster& d, int32_t j,
-                      int32_t i) {
-  if (s.bitsPerPixel == 24) std::memcpy(rowAt(d, i) + 3 * j, rowAt(s, sy) + 3 * sx, 3);
-  else if (s.bitsPerPixel == 8) rowAt(d, i)[j] = rowAt(s, sy)[sx];
-  else putBit(rowAt(d, i), j, bitAt(rowAt(s, sy), sx));
-}
-
 // Exact index paths: the source position of result pixel (j, i) is an affine map with unit
 // coefficients; pixels whose source lies outside (a box widened by the real angle) keep the fill.
+// Square tiles keep both rasters' rows in the cache while one of them is walked by columns.
+template <int Bits, class Map>
+void indexPathTiled(const Raster& s, const Raster& d, Map map) {
+  constexpr int32_t kTile = 64;
+  for (int32_t i0 = 0; i0 < d.height; i0 += kTile)
+    for (int32_t j0 = 0; j0 < d.width; j0 += kTile) {
+      const int32_t i1 = std::min(d.height, i0 + kTile), j1 = std::min(d.width, j0 + kTile);
+      for (int32_t i = i0; i < i1; ++i) {
+        BYTE* out = rowAt(d, i);
+        for (int32_t j = j0; j < j1; ++j) {
+          int32_t sx, sy;
+          map(j, i, sx, sy);
+          if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
+          const BYTE* in = rowAt(s, sy);
+          if (Bits == 24) std::memcpy(out + 3 * j, in + 3 * sx, 3);
+          else if (Bits == 8) out[j] = in[sx];
+          else putBit(out, j, bitAt(in, sx));
+        }
+      }
+    }
+}
+
 template <class Map>
 void indexPath(const Raster& s, const Raster& d, Map map) {
-  for (int32_t i = 0; i < d.height; ++i)
-    for (int32_t j = 0; j < d.width; ++j) {
-      int32_t sx, sy;
-      map(j, i, sx, sy);
-      if (sx >= 0 && sy >= 0 && sx < s.width && sy < s.height) copyPixel(s, sx, sy, d, j, i);
+  if (s.bitsPerPixel == 24) indexPathTiled<24>(s, d, map);
+  else if (s.bitsPerPixel == 8) indexPathTiled<8>(s, d, map);
+  else indexPathTiled<1>(s, d, map);
+}
+
+// The fill value over columns j0 .. j1 - 1 of one result row.
+void fillSpan(const Raster& d, BYTE* row, int32_t j0, int32_t j1, ColorValue fill) {
+  if (j0 >= j1) return;
+  if (d.bitsPerPixel == 24) {
+    for (int32_t j = j0; j < j1; ++j) {
+      row[3 * j] = static_cast<BYTE>(colorBlue(fill));
+      row[3 * j + 1] = static_cast<BYTE>(colorGreen(fill));
+      row[3 * j + 2] = static_cast<BYTE>(colorRed(fill));
     }
+  } else if (d.bitsPerPixel == 8) {
+    std::memset(row + j0, colorRed(fill), static_cast<size_t>(j1 - j0));
+  } else {
+    for (int32_t j = j0; j < j1; ++j) putBit(row, j, colorRed(fill) < 128);
+  }
+}
+
+// The columns [lo, hi) of a result row whose source lies inside: each of the four bounds holds
+// on a prefix or a suffix of the row, since both source coordinates are monotonic in j.
+template <class Inside>
+void insideSpan(int32_t width, Inside inside, int32_t& lo, int32_t& hi) {
+  lo = 0;
+  hi = width;
+  for (int k = 0; k < 4; ++k) {
+    const bool first = inside(k, 0);
+    int32_t a = 0, b = width;  // first j in (0, width] whose test differs from j = 0
+    while (a + 1 < b) {
+      const int32_t m = a + (b - a) / 2;
+      if (inside(k, m) == first) a = m;
+      else b = m;
+    }
+    if (first) hi = std::min(hi, b);
+    else lo = std::max(lo, b);
+  }
+  if (lo > hi) lo = hi;
 }
 
 }  // namespace
@@ -113,48 +160,70 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
       break;
     case 900:
     case -2700:
-      fillRaster(d, fill);
+      if (W != s.height || H != s.width) fillRaster(d, fill);
       indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = i; sy = W - 1 - j; });
       break;
     case 2700:
     case -900:
-      fillRaster(d, fill);
+      if (W != s.height || H != s.width) fillRaster(d, fill);
       indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = H - 1 - i; sy = j; });
       break;
     case 1800:
     case -1800:
-      fillRaster(d, fill);
+      if (W != s.width || H != s.height) fillRaster(d, fill);
       indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = W - 1 - j; sy = H - 1 - i; });
       break;
     default: {
       // rotatePoint(j + left, i + bottom, -rad, centre) with its products computed once per
       // column and once per row; the same operations in the same order, so the same result.
       const double c = std::cos(-rad), sn = std::sin(-rad);
-      double* cdx = new (std::nothrow) double[2 * static_cast<size_t>(W)];
+      double* cdx = new (std::nothrow) double[3 * static_cast<size_t>(W)];
       if (!cdx) {
         releaseRaster(result);
         return Raster();
       }
       double* sdx = cdx + W;
+      int64_t* offsets = reinterpret_cast<int64_t*>(sdx + W);
       for (int32_t j = 0; j < W; ++j) {
         const double dx = static_cast<double>(static_cast<int32_t>(j + b.xLeft)) - centre.x;
         cdx[j] = c * dx;
         sdx[j] = sn * dx;
       }
-      fillRaster(d, fill);
       const int bpp = s.bitsPerPixel;
       for (int32_t i = 0; i < H; ++i) {
         const double dy = static_cast<double>(static_cast<int32_t>(i + b.yBottom)) - centre.y;
         const double sdy = sn * dy, cdy = c * dy;
         BYTE* out = rowAt(d, i);
-        for (int32_t j = 0; j < W; ++j) {
-          const int64_t sx = centre.x + static_cast<int64_t>(cdx[j] - sdy);
-          const int64_t sy = centre.y + static_cast<int64_t>(sdx[j] + cdy);
-          if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
-          const BYTE* in = rowAt(s, static_cast<int32_t>(sy));
-          if (bpp == 24) std::memcpy(out + 3 * j, in + 3 * sx, 3);
-          else if (bpp == 8) out[j] = in[sx];
-          else putBit(out, j, bitAt(in, static_cast<int32_t>(sx)));
+        auto sxAt = [&](int32_t j) { return centre.x + static_cast<int64_t>(cdx[j] - sdy); };
+        auto syAt = [&](int32_t j) { return centre.y + static_cast<int64_t>(sdx[j] + cdy); };
+        int32_t lo, hi;
+        insideSpan(W, [&](int k, int32_t j) {
+          switch (k) {
+            case 0: return sxAt(j) >= 0;
+            case 1: return sxAt(j) < s.width;
+            case 2: return syAt(j) >= 0;
+            default: return syAt(j) < s.height;
+          }
+        }, lo, hi);
+        fillSpan(d, out, 0, lo, fill);
+        fillSpan(d, out, hi, W, fill);
+        if (bpp == 24) {
+          // Source offsets first (a loop the compiler can vectorise), then the copies; four
+          // bytes at a time where the next pixel or the rest of the row overwrites the fourth.
+          for (int32_t j = lo; j < hi; ++j)
+            offsets[j] = syAt(j) * s.bytesPerLine + 3 * sxAt(j);
+          const int64_t lastFour = static_cast<int64_t>(rasterByteSize(s)) - 4;
+          int32_t j = lo;
+          for (; j + 1 < hi; ++j) {
+            if (offsets[j] <= lastFour) std::memcpy(out + 3 * j, s.data + offsets[j], 4);
+            else std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+          }
+          if (j < hi) std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+        } else if (bpp == 8) {
+          for (int32_t j = lo; j < hi; ++j) out[j] = rowAt(s, static_cast<int32_t>(syAt(j)))[sxAt(j)];
+        } else {
+          for (int32_t j = lo; j < hi; ++j)
+            putBit(out, j, bitAt(rowAt(s, static_cast<int32_t>(syAt(j))), static_cast<int32_t>(sxAt(j))));
         }
       }
       delete[] cdx;
