@@ -169,7 +169,9 @@ TEST_F(PdfQueue, ThreePageJobPlacesEachBitmapAtItsRectangle) {
   const uint32_t colours[3] = {0xFF0000, 0x00A000, 0x0000FF};
   // Page n: a flat square at (400 + 200n, 800 + 400n), 400 device pixels wide.
   for (int n = 0; n < 3; ++n) {
-    if (n > 0) ASSERT_EQ(DevEscape(hdc, DEVESC_NEWFRAME, 0, nullptr, nullptr, nullptr), DEV_OK);
+    if (n > 0) {
+      ASSERT_EQ(DevEscape(hdc, DEVESC_NEWFRAME, 0, nullptr, nullptr, nullptr), DEV_OK);
+    }
     Bits square(2, 2, std::vector<uint32_t>(4, colours[n]));
     LONG x = 400 + 200 * n, y = 800 + 400 * n;
     ASSERT_EQ(square.draw(hps, x, y, x + 400, y + 400), GPI_OK);
