@@ -1,12 +1,13 @@
 // The record behind each picture window: window handles, the picture with its mask and
 // temporary mask, view state, display header and palette, gamma, file names and types,
-// change flags, lasso, undo history and print placement. A plain record; its operations
-// live with the picture window.
+// change flags, lasso, undo history, print placement, animation parameters and link map. A
+// record without virtual operations; its operations live with the picture window.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "files/jpeg_records.h"
 #include "picture/raster.h"
 #include "platform/pm_types.h"
 
@@ -68,8 +69,8 @@ struct PictureWindow {
   double gamma;
   uint8_t gammaTable[256];
   int32_t gammaTableCount;
-  // The animation parameters and the link map of the picture files join the record with the
-  // file layer's record types.
+  AnimationParams animation;
+  MapTable linkMap;
 };
 
 // Layout of the display header block: the colour table follows the 64-byte fixed part, and
