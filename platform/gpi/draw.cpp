@@ -175,8 +175,10 @@ void lineTo(PS& ps, Target* t, const POINTL& p) {
   ps.posDrawn = true;
 }
 
+// A rectangle in PS coordinates; sums are taken wide and clamped, so any LONG is safe.
 void fillPS(Target& t, const RECTL& r, uint32_t colour, LONG mix) {
-  fillDevice(t, RECTL{r.xLeft + t.origin.x, r.yBottom + t.origin.y, r.xRight + t.origin.x, r.yTop + t.origin.y},
+  auto dev = [](int64_t v, LONG o) { return (LONG)std::max<int64_t>(-(1 << 30), std::min<int64_t>(1 << 30, v + o)); };
+  fillDevice(t, RECTL{dev(r.xLeft, t.origin.x), dev(r.yBottom, t.origin.y), dev(r.xRight, t.origin.x), dev(r.yTop, t.origin.y)},
              colour, mix);
 }
 
@@ -247,8 +249,10 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG, LONG) {
   if (!ps || !pptl || lControl < DRO_FILL || lControl > DRO_OUTLINEFILL) return GPI_ERROR;
   Target* t;
   if (!target(*ps, t)) return GPI_OK;
-  LONG x0 = std::min(ps->pos.x, pptl->x), x1 = std::max(ps->pos.x, pptl->x);
-  LONG y0 = std::min(ps->pos.y, pptl->y), y1 = std::max(ps->pos.y, pptl->y);
+  // Corners are kept within a range where the inclusive-to-exclusive step cannot overflow.
+  auto lim = [](LONG v) { return std::max<LONG>(-(1 << 30), std::min<LONG>(1 << 30, v)); };
+  LONG x0 = lim(std::min(ps->pos.x, pptl->x)), x1 = lim(std::max(ps->pos.x, pptl->x));
+  LONG y0 = lim(std::min(ps->pos.y, pptl->y)), y1 = lim(std::max(ps->pos.y, pptl->y));
   LONG mix = effectiveMix(ps->a.mix);
   uint32_t c = foreground(*ps, *t);
   if (lControl & DRO_FILL) {
@@ -293,7 +297,10 @@ BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG cl
   if (!ps || !prcl || cx < 0 || cy < 0) return FALSE;
   Target* t;
   if (!target(*ps, t)) return TRUE;
-  const RECTL r = *prcl;
+  auto lim = [](LONG v) { return std::max<LONG>(-(1 << 30), std::min<LONG>(1 << 30, v)); };
+  const RECTL r{lim(prcl->xLeft), lim(prcl->yBottom), lim(prcl->xRight), lim(prcl->yTop)};
+  cx = std::min<LONG>(cx, 1 << 30);
+  cy = std::min<LONG>(cy, 1 << 30);
   uint32_t fore = paintColour(*t, resolveColour(*ps, clrFore, false));
   uint32_t back = paintColour(*t, resolveColour(*ps, clrBack, true));
   uint32_t topLeft = fore, bottomRight = fore;

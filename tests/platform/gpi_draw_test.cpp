@@ -208,6 +208,10 @@ void figures(HPS hps) {
   POINTL steep0{7, -500}, steep1{9, 500};
   GpiMove(hps, &steep0);
   GpiLine(hps, &steep1);
+  POINTL box0{5, 5}, box1{2147483647, 20}, box2{-2147483647 - 1, 2147483647};
+  GpiMove(hps, &box0);
+  GpiBox(hps, DRO_OUTLINE, &box1, 0, 0);
+  GpiBox(hps, DRO_OUTLINE, &box2, 0, 0);
 }
 
 }  // namespace
