@@ -137,13 +137,8 @@ bool cleanUpGray(Raster& raster, ColorValue* palette, int fileBits) {
 }  // namespace
 
 bool isBmpFile(const char* path) {
-  if (!path) return false;
-  FILE* fp = fopen(path, "rb");
-  if (!fp) return false;
   BYTE head[2] = {0, 0};
-  const size_t got = fread(head, 1, 2, fp);
-  fclose(fp);
-  return got == 2 && head[0] == 'B' && (head[1] == 'M' || head[1] == 'A');
+  return readFileHead(path, head, 2) == 2 && head[0] == 'B' && (head[1] == 'M' || head[1] == 'A');
 }
 
 int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,

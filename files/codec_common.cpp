@@ -24,26 +24,12 @@ bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t rat
   return rasterBytes <= inputBytes * ratio + allowance;
 }
 
-bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
-                 bool zeroed) {
-  raster = Raster();
-  if (!pictureSideOk(width, height) || bitsPerPixel <= 0 || bitsPerPixel > 32) return false;
-  const uint64_t bpr = rasterRowBytes(static_cast<uint64_t>(width), bitsPerPixel);
-  const int32_t size = checkedBlockSize(bpr, static_cast<uint64_t>(height));
-  if (size <= 0) return false;
-  void* block = memoryManager().alloc(size, zeroed);
-  if (!block) return false;
-  raster.data = static_cast<BYTE*>(block);
-  raster.width = width;
-  raster.height = height;
-  raster.bytesPerLine = static_cast<int32_t>(bpr);
-  raster.bitsPerPixel = bitsPerPixel;
-  return true;
-}
-
-void releaseRaster(Raster& raster) {
-  if (raster.data) memoryManager().release(raster.data);
-  raster = Raster();
+size_t readFileHead(const char* path, BYTE* buffer, size_t n) {
+  FILE* fp = path ? fopen(path, "rb") : nullptr;
+  if (!fp) return 0;
+  const size_t got = fread(buffer, 1, n, fp);
+  fclose(fp);
+  return got;
 }
 
 int64_t streamSize(FILE* fp) {

@@ -10,7 +10,7 @@
 #include "picture/raster.h"
 
 // No picture from a file may exceed this many pixels on a side.
-constexpr int32_t kMaxPictureSide = 30000;
+constexpr int32_t kMaxPictureSide = kMaxRasterSide;
 
 // Padded bytes of one raster row, computed in 64 bits.
 uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel);
@@ -22,12 +22,8 @@ bool pictureSideOk(int64_t width, int64_t height);
 // format could expand the input that far (ratio), plus a small allowance for headers.
 bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio);
 
-// Fills the descriptor and allocates its data block (zero-filled when asked). False, with
-// the descriptor empty, when the size is out of range or the memory manager refuses.
-bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
-                 bool zeroed);
-// Releases the data block (if any) and empties the descriptor.
-void releaseRaster(Raster& raster);
+// Reads up to n bytes from the start of a file; the count read, 0 when it cannot be opened.
+size_t readFileHead(const char* path, BYTE* buffer, size_t n);
 
 // Size of an open stream (seekable), or -1.
 int64_t streamSize(FILE* fp);

@@ -227,13 +227,9 @@ bool encodeCore(WriteJob* job) {
 }  // namespace
 
 bool isJpegFile(const char* path) {
-  if (!path) return false;
-  FILE* fp = fopen(path, "rb");
-  if (!fp) return false;
   BYTE head[11] = {};
-  const size_t got = fread(head, 1, sizeof head, fp);
-  fclose(fp);
-  return got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff;
+  return readFileHead(path, head, sizeof head) >= 3 && head[0] == 0xff && head[1] == 0xd8 &&
+         head[2] == 0xff;
 }
 
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,

@@ -139,13 +139,8 @@ bool decodeCore(ReadJob* job) {
 }  // namespace
 
 bool isPngFile(const char* path) {
-  if (!path) return false;
-  FILE* fp = fopen(path, "rb");
-  if (!fp) return false;
   png_byte head[4];
-  const size_t got = fread(head, 1, 4, fp);
-  fclose(fp);
-  return got == 4 && png_sig_cmp(head, 0, 4) == 0;
+  return readFileHead(path, head, 4) == 4 && png_sig_cmp(head, 0, 4) == 0;
 }
 
 int readPngStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,

@@ -99,12 +99,8 @@ bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header) {
 }
 
 bool isPnmFile(const char* path) {
-  if (!path) return false;
-  FILE* fp = fopen(path, "rb");
-  if (!fp) return false;
   BYTE text[kHeaderBytes];
-  const size_t got = fread(text, 1, sizeof text, fp);
-  fclose(fp);
+  const size_t got = readFileHead(path, text, sizeof text);
   PnmHeader header;
   return parsePnmHeader(text, got, header);
 }
