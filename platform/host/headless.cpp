@@ -1,5 +1,6 @@
 // The headless host: a framebuffer, injected input and a virtual clock that jumps to the next
 // timer whenever nothing else is ready.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -20,7 +21,8 @@ class HeadlessHost : public Host {
   uint32_t* framebuffer() override { return fb_.data(); }
   LONG width() const override { return cx_; }
   LONG height() const override { return cy_; }
-  void present(const std::vector<RECTL>&) override {}
+  void present(const std::vector<RECTL>& dirty) override { presented_ = dirty; }
+  const std::vector<RECTL>& presented() const { return presented_; }
   ULONG now() const override { return now_; }
   bool starved() const override { return starved_; }
   void setPointerShape(LONG) override {}
@@ -32,6 +34,7 @@ class HeadlessHost : public Host {
     if (!events_.empty()) {
       ev = events_.front();
       events_.pop_front();
+      if (ev.type == HostEventType::Resize) resize(ev.cx, ev.cy);
       return true;
     }
     if (hostPollFds(0)) return false;
@@ -84,6 +87,19 @@ class HeadlessHost : public Host {
   void setStarveLimit(ULONG ms) { starveLimit_ = ms; }
 
  private:
+  // A new framebuffer size; what fits stays, anchored at the lower left.
+  void resize(LONG cx, LONG cy) {
+    cx = std::max<LONG>(64, std::min<LONG>(16384, cx));
+    cy = std::max<LONG>(64, std::min<LONG>(16384, cy));
+    std::vector<uint32_t> nfb((size_t)cx * cy, 0);
+    for (LONG y = 0; y < std::min(cy, cy_); ++y)
+      std::copy_n(&fb_[(size_t)(cy_ - 1 - y) * cx_], std::min(cx, cx_), &nfb[(size_t)(cy - 1 - y) * cx]);
+    fb_.swap(nfb);
+    cx_ = cx;
+    cy_ = cy;
+  }
+
+  std::vector<RECTL> presented_;
   LONG cx_, cy_;
   std::vector<uint32_t> fb_;
   ULONG now_ = 1000;
@@ -124,3 +140,5 @@ bool hostRunIdleStep() {
   if (!current) return false;
   return current->runStep();
 }
+
+std::vector<RECTL> hostLastPresented() { return current ? current->presented() : std::vector<RECTL>(); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -24,6 +25,7 @@ std::vector<Watch> watches;
 int nextWatchId = 1;
 int wakePipe[2] = {-1, -1};
 HostDropCallback dropCb = nullptr;
+std::map<ULONG, PointerImage> pointerImages;
 void* dropCtx = nullptr;
 
 void ensureWakePipe() {
@@ -134,4 +136,19 @@ void hostSetDropHandler(HostDropCallback cb, void* ctx) {
 
 void hostDeliverDrop(const std::vector<std::string>& paths, POINTL desktopPt) {
   if (dropCb && !paths.empty()) dropCb(paths, desktopPt, dropCtx);
+}
+
+void hostDefinePointer(ULONG resId, const uint32_t* argb, LONG cx, LONG cy, LONG hotX, LONG hotY) {
+  if (!argb || cx <= 0 || cy <= 0 || cx > 256 || cy > 256) return;
+  PointerImage& p = pointerImages[resId];
+  p.argb.assign(argb, argb + (size_t)cx * cy);
+  p.cx = cx;
+  p.cy = cy;
+  p.hotX = hotX;
+  p.hotY = hotY;
+}
+
+const PointerImage* hostPointerImage(ULONG resId) {
+  auto it = pointerImages.find(resId);
+  return it == pointerImages.end() ? nullptr : &it->second;
 }

@@ -95,6 +95,19 @@ bool hostRunIdleStep();
 // ended as starved (a test that forgot to script a dialog must not hang).
 void hostSetStarveLimit(ULONG ms);
 
+// The image of a pointer the program loads by resource id (WinLoadPointer): 0xAARRGGBB pixels,
+// row 0 at the top, with its hot spot counted from the top left. The SDL host shows it; without
+// an image it shows a cross-hair.
+struct PointerImage {
+  std::vector<uint32_t> argb;
+  LONG cx = 0, cy = 0, hotX = 0, hotY = 0;
+};
+void hostDefinePointer(ULONG resId, const uint32_t* argb, LONG cx, LONG cy, LONG hotX, LONG hotY);
+const PointerImage* hostPointerImage(ULONG resId);
+
+// Headless only: the rectangles of the last present (what the SDL host would upload).
+std::vector<RECTL> hostLastPresented();
+
 // Creators of the two hosts.
 Host* createHeadlessHost(LONG cx, LONG cy);
 Host* createSdlHost(LONG cx, LONG cy, int scale);  // nullptr when SDL cannot open a window

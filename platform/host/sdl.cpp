@@ -110,6 +110,7 @@ class SdlHost : public Host {
 
   ~SdlHost() override {
     for (auto& kv : cursors_) SDL_FreeCursor(kv.second);
+    for (auto& kv : imageCursors_) SDL_FreeCursor(kv.second);
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
@@ -170,6 +171,23 @@ class SdlHost : public Host {
         default: break;
       }
     } else if ((p >> 24) == 2) {
+      ULONG id = (ULONG)p & 0xFFFF;
+      if (const PointerImage* img = hostPointerImage(id)) {
+        SDL_Cursor*& c = imageCursors_[id];
+        if (!c) {
+          SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img->argb.data()), (int)img->cx,
+                                                              (int)img->cy, 32, (int)img->cx * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+          if (s) {
+            c = SDL_CreateColorCursor(s, (int)img->hotX, (int)img->hotY);
+            SDL_FreeSurface(s);
+          }
+        }
+        if (c) {
+          SDL_SetCursor(c);
+          return;
+        }
+      }
       sc = SDL_SYSTEM_CURSOR_CROSSHAIR;  // program pointers without an image
     }
     SDL_Cursor*& c = cursors_[sc];
@@ -303,6 +321,7 @@ class SdlHost : public Host {
   bool grab_ = false;
   LONG lastX_ = 0, lastY_ = 0;
   std::map<int, SDL_Cursor*> cursors_;
+  std::map<ULONG, SDL_Cursor*> imageCursors_;
   std::vector<std::string> drops_;
   std::vector<HostEvent> pendingText_;
 };

@@ -20,6 +20,8 @@ HWND focus = 0;
 ULONG buttonsDown = 0;
 HPOINTER currentPointer = 0;
 ULONG alarms = 0;
+HWND flashFrame = 0;
+ULONG flashUntil = 0;
 bool loneKey = false;
 
 struct LastClick {
@@ -256,6 +258,15 @@ void windowDestroyed(HWND hwnd) {
 
 ULONG alarmCount() { return alarms; }
 
+ULONG nextDeadline() { return flashFrame ? flashUntil : ~0u; }
+
+void tick(ULONG now) {
+  if (!flashFrame || (LONG)(now - flashUntil) < 0) return;
+  Window* f = find(flashFrame);
+  flashFrame = 0;
+  if (f && active && isAncestor(f->hwnd, active)) frameSetHilite(f, true);
+}
+
 }  // namespace input
 
 // ---- Capture -----------------------------------------------------------------------------------
@@ -281,30 +292,13 @@ static std::vector<HWND> activeChain(HWND h) {
   return chain;
 }
 
-// Brings `w` and its frame ancestors to the top of their siblings, keeping owned top-level
-// windows above their owners.
+// Brings `w` and its frame ancestors to the top of their siblings.
 static void raiseChain(Window* w) {
   for (; w && w != desktop(); w = find(w->parent)) {
     Window* p = find(w->parent);
     if (!p) break;
     if (!p->children.empty() && p->children.front() != w->hwnd) {
       WinSetWindowPos(w->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-    }
-    if (p == desktop()) {
-      // Owned windows stay above their owner.
-      std::vector<HWND> owned;
-      for (HWND c : p->children) {
-        if (c == w->hwnd) continue;
-        for (Window* o = find(c); o; o = find(o->owner)) {
-          if (o->owner == w->hwnd || isAncestor(w->hwnd, o->owner)) {
-            owned.push_back(c);
-            break;
-          }
-          if (!o->owner || o->owner == o->hwnd) break;
-        }
-      }
-      for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        WinSetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     }
   }
 }
@@ -540,7 +534,8 @@ BOOL WinAlarm(HWND, ULONG rgfType) {
   // A short flash of the active frame's title bar makes the alarm visible without sound.
   if (Window* f = find(active)) {
     frameSetHilite(f, false);
-    frameSetHilite(f, true);
+    flashFrame = f->hwnd;
+    flashUntil = host().now() + 150;
   }
   return TRUE;
 }

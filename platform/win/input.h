@@ -16,6 +16,9 @@ bool pending();
 void windowDestroyed(HWND hwnd);
 // Alarm count and last style, for the test driver.
 ULONG alarmCount();
+// The end of the alarm flash (~0u when none runs), and the check that ends it.
+ULONG nextDeadline();
+void tick(ULONG now);
 
 }  // namespace input
 }  // namespace wm

@@ -11,6 +11,33 @@ using namespace wm;
 
 static const LONG kMinimizedSize = 64;
 
+// Whether top-level window `c` is owned, directly or through its owner's owners, by `top`.
+static bool ownedBy(Window* c, HWND top) {
+  Window* o = c;
+  for (int depth = 0; o && depth < 32; ++depth) {
+    Window* tl = topLevelOf(find(o->owner));
+    if (!tl || tl == o) return false;
+    if (tl->hwnd == top) return true;
+    o = tl;
+  }
+  return false;
+}
+
+// Owned top-level windows stay above their owner.
+static void keepOwnedAbove(HWND top) {
+  auto& c = desktop()->children;
+  std::vector<HWND> owned;
+  for (HWND h : c)
+    if (h != top && ownedBy(find(h), top)) owned.push_back(h);
+  if (owned.empty()) return;
+  auto ownerPos = std::find(c.begin(), c.end(), top);
+  bool allAbove = true;
+  for (HWND h : owned) allAbove &= std::find(c.begin(), ownerPos, h) != ownerPos;
+  if (allAbove) return;
+  for (HWND h : owned) c.erase(std::remove(c.begin(), c.end(), h), c.end());
+  c.insert(std::find(c.begin(), c.end(), top), owned.begin(), owned.end());
+}
+
 static LONG frameBorder(const Window* f) {
   if (f->frameFlags & FCF_SIZEBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
   if (f->frameFlags & FCF_DLGBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
@@ -106,6 +133,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         behind = HWND_TOP;
       std::vector<HWND> before = p->children;
       insertChild(p, hwnd, behind);
+      if (p == desktop()) keepOwnedAbove(hwnd);
       zChanged = before != p->children;
     }
   }
@@ -245,8 +273,15 @@ BOOL WinIsWindowEnabled(HWND hwnd) {
 
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
   Window* w = find(hwnd);
-  if (!w) return FALSE;
-  // Window updates are drawn on the next paint; turning them back on repaints the window.
-  if (fEnable && isShowing(w)) invalidateWindowFull(w, true);
+  if (!w || isDesktop(hwnd)) return FALSE;
+  // Off: the window counts as invisible but stays on the screen; on: visible and repainted.
+  if (fEnable) {
+    w->style |= WS_VISIBLE;
+    visChanged();
+    if (isShowing(w)) invalidateWindowFull(w, true);
+  } else {
+    w->style &= ~WS_VISIBLE;
+    visChanged();
+  }
   return TRUE;
 }

@@ -79,7 +79,7 @@ void timersWindowDestroyed(HWND hwnd) {
 // The deadline of the next timer, ~0u when none runs.
 ULONG nextTimerDue() {
   ULONG now = host().now();
-  ULONG best = ~0u;
+  ULONG best = input::nextDeadline();
   for (auto& kv : timers) {
     ULONG due = kv.second.due;
     if ((LONG)(due - now) <= 0) return now;
@@ -96,6 +96,7 @@ static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove,
     // Take what the host has without waiting.
     HostEvent ev;
     while (host().nextEvent(ev, host().now())) input::hostEvent(ev);
+    input::tick(host().now());
 
     for (auto it = posted.begin(); it != posted.end(); ++it) {
       if (!matches(*it, filt, first, last)) continue;
