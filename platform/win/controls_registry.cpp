@@ -1,9 +1,11 @@
 // Where the controls of the layer join the window manager: their classes are registered after
-// the built-in ones, and accelerator tables translate keys as WinGetMsg takes them. The control
-// and accelerator code fills these in; until then there are no further classes and no
-// translation.
+// the built-in ones, and accelerator tables (then menu mnemonics) translate keys as WinGetMsg
+// takes them.
 #include "platform/win/wm.h"
 
-void winRegisterMoreClasses() {}
+void ctlRegisterClasses();     // ctl_common.cpp
+BOOL accelTranslate(PQMSG q);  // accel.cpp
 
-BOOL winTranslateAccelHook(PQMSG) { return FALSE; }
+void winRegisterMoreClasses() { ctlRegisterClasses(); }
+
+BOOL winTranslateAccelHook(PQMSG pqmsg) { return accelTranslate(pqmsg); }

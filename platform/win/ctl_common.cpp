@@ -189,7 +189,7 @@ MRESULT ctlComboProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ctlSpinProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ctlMenuProc(HWND, ULONG, MPARAM, MPARAM);
 
-void winRegisterMoreClasses() {
+void ctlRegisterClasses() {
   const ULONG cs = CS_CLIPSIBLINGS;
   WinRegisterClass(0, WC_BUTTON, ctlButtonProc, cs, 0);
   WinRegisterClass(0, WC_STATIC, ctlStaticProc, cs, 0);

@@ -5,3 +5,4 @@ MRESULT ctlListProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowPr
 MRESULT ctlComboProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
 MRESULT ctlSpinProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
 MRESULT ctlMenuProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
+BOOL accelTranslate(PQMSG) { return FALSE; }

@@ -76,7 +76,8 @@ std::vector<HWND> items(HWND hwndDlg) {
 
 bool canFocus(HWND hwnd) {
   wm::Window* w = wm::find(hwnd);
-  if (!w || !WinIsWindowVisible(hwnd) || !WinIsWindowEnabled(hwnd)) return false;
+  // The item's own state: the dialog itself may still be hidden.
+  if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) return false;
   ULONG code = LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
   return !(code & DLGC_STATIC);
 }
@@ -134,7 +135,7 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
     WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | (top ? SWP_ACTIVATE | SWP_ZORDER : 0));
     if (!focusSet && top && first) {
       HWND f = WinQueryFocus(HWND_DESKTOP);
-      if (!f || !WinIsChild(f, hwnd)) WinSetFocus(HWND_DESKTOP, first);
+      if (!f || f == hwnd || !WinIsChild(f, hwnd)) WinSetFocus(HWND_DESKTOP, first);
     }
   }
   return hwnd;

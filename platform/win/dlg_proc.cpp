@@ -185,7 +185,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   winCancelCaptureForModal();
   WinSetWindowPos(hwndDlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
   HWND f = WinQueryFocus(HWND_DESKTOP);
-  if (!f || !WinIsChild(f, hwndDlg)) {
+  if (!f || f == hwndDlg || !WinIsChild(f, hwndDlg)) {
     HWND first = WinEnumDlgItem(hwndDlg, 0, EDI_FIRSTTABITEM);
     std::vector<HWND> items = dlg::items(hwndDlg);
     int i = indexOf(items, first);
@@ -195,7 +195,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   while ((s = dlg::find(hwndDlg)) && !s->dismissed) {
     if (!WinGetMsg(0, &q, 0, 0, 0)) {
       if (!quitQueued()) WinPostMsg(0, WM_QUIT, 0, 0);
-      WinDismissDlg(hwndDlg, DID_ERROR);
+      if ((s = dlg::find(hwndDlg)) && !s->dismissed) WinDismissDlg(hwndDlg, DID_ERROR);
       break;
     }
     WinDispatchMsg(0, &q);
