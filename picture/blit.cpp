@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "picture/color_models.h"
 #include "window/picture_window.h"
 
@@ -69,6 +73,47 @@ void weightRow(BYTE* w, const BYTE* s, const BYTE* d, BYTE* c, int32_t n, Weight
 
 inline BYTE mix(int s, int d, int w) { return static_cast<BYTE>((s * w + d * (255 - w)) / 255); }
 
+// d[i] = (s[i] * w[i] + d[i] * (255 - w[i])) / 255 over n bytes, each byte with its own weight.
+void blendBytesScalar(const BYTE* s, BYTE* d, const BYTE* w, int32_t from, int32_t n) {
+  for (int32_t i = from; i < n; ++i) d[i] = mix(s[i], d[i], w[i]);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen bytes at a time in 16-bit lanes; x / 255 = (x + 1 + (x >> 8)) >> 8 exactly for the
+// sums that occur (at most 255 * 255).
+__attribute__((target("avx2"))) void blendBytesAvx2(const BYTE* s, BYTE* d, const BYTE* w,
+                                                    int32_t n) {
+  const __m256i full = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1);
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i sv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    const __m256i dv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)));
+    const __m256i wv = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(sv, wv),
+                                       _mm256_mullo_epi16(dv, _mm256_sub_epi16(full, wv)));
+    const __m256i q = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(q, q), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(packed));
+  }
+  blendBytesScalar(s, d, w, i, n);
+}
+bool haveAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
+void blendBytes(const BYTE* s, BYTE* d, const BYTE* w, int32_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (haveAvx2()) {
+    blendBytesAvx2(s, d, w, n);
+    return;
+  }
+#endif
+  blendBytesScalar(s, d, w, 0, n);
+}
+
 // The new colour with the destination's hue, saturation or value kept as the bits say.
 inline void keepChannels(const BYTE* s, const BYTE* d, int32_t keep, BYTE* out) {
   int32_t hs, ss, vs, hd, sd, vd;
@@ -92,9 +137,14 @@ void copyRow(const BYTE* s, BYTE* d, int32_t n, int sb, int db, int32_t keep) {
   }
 }
 
-void blendRow(const BYTE* s, BYTE* d, const BYTE* w, int32_t n, int sb, int db, int32_t keep) {
+// w3: room for 3 n weights, used to spread the weights over the bytes of 24-bit pixels.
+void blendRow(const BYTE* s, BYTE* d, const BYTE* w, BYTE* w3, int32_t n, int sb, int db,
+              int32_t keep) {
   if (sb == 1 && db == 1) {
-    for (int32_t i = 0; i < n; ++i) d[i] = mix(s[i], d[i], w[i]);
+    blendBytes(s, d, w, n);
+  } else if (sb == 3 && db == 3 && !keep) {
+    for (int32_t i = 0; i < n; ++i) w3[3 * i] = w3[3 * i + 1] = w3[3 * i + 2] = w[i];
+    blendBytes(s, d, w3, 3 * n);
   } else if (sb == 1) {
     for (int32_t i = 0; i < n; ++i, d += 3) {
       const int wi = w[i];
@@ -106,13 +156,6 @@ void blendRow(const BYTE* s, BYTE* d, const BYTE* w, int32_t n, int sb, int db, 
     for (int32_t i = 0; i < n; ++i, s += 3) {
       const int wi = w[i];
       d[i] = static_cast<BYTE>(((s[0] + s[1] + s[2]) * wi / 3 + d[i] * (255 - wi)) / 255);
-    }
-  } else if (!keep) {
-    for (int32_t i = 0; i < n; ++i, s += 3, d += 3) {
-      const int wi = w[i];
-      d[0] = mix(s[0], d[0], wi);
-      d[1] = mix(s[1], d[1], wi);
-      d[2] = mix(s[2], d[2], wi);
     }
   } else {
     for (int32_t i = 0; i < n; ++i, s += 3, d += 3) {
@@ -230,7 +273,7 @@ int blitMasked(const Raster* source, const Raster* sourceMask, RECTL sourceRect,
   else if (!dm) mode = kWeightSource;
   const int32_t h = opacityStrength(opacity);
   const double fraction = coverageFraction(opacity);
-  RowBuffer w(weighted ? static_cast<size_t>(n) : 0);
+  RowBuffer w(weighted ? static_cast<size_t>(n) * 4 : 0);
   if (!w.p) {
     delete[] temp;
     return 0;
@@ -246,7 +289,7 @@ int blitMasked(const Raster* source, const Raster* sourceMask, RECTL sourceRect,
     const BYTE* dmRow = dm ? rowAt(*dm, static_cast<int32_t>(dy + i)) + dx : nullptr;
     BYTE* cRow = cov ? rowAt(*cov, static_cast<int32_t>(dy + i)) + dx : nullptr;
     weightRow(w.p, smRow, dmRow, cRow, n, mode, h, fraction);
-    blendRow(s, d, w.p, n, sb, db, keep);
+    blendRow(s, d, w.p, w.p + n, n, sb, db, keep);
   }
   delete[] temp;
   return 1;
