@@ -30,8 +30,9 @@ struct Face {
   std::string family, faceName;
   bool bold = false, italic = false;
   FT_Face ft = nullptr;
-  std::unordered_map<uint64_t, LONG> advances;  // (code point, size) -> pels
-  std::unordered_map<uint64_t, Glyph> glyphs;   // upright glyphs: (glyph, size, mono)
+  // per character box: code point -> advance in pels; upright glyphs by (glyph << 1 | mono)
+  std::unordered_map<uint64_t, std::unordered_map<uint32_t, LONG>> advances;
+  std::unordered_map<uint64_t, std::unordered_map<uint64_t, Glyph>> glyphs;
 };
 
 namespace {
@@ -244,13 +245,13 @@ Metrics metricsOf(const Scaled& sc) {
 }
 
 LONG advanceOf(const Scaled& sc, uint32_t cp) {
-  uint64_t key = (uint64_t)cp * 0x9E3779B97F4A7C15ull ^ sc.sizeKey();
-  auto it = sc.f->advances.find(key);
-  if (it != sc.f->advances.end()) return it->second;
+  std::unordered_map<uint32_t, LONG>& table = sc.f->advances[sc.sizeKey()];
+  auto it = table.find(cp);
+  if (it != table.end()) return it->second;
   LONG adv = 0;
   if (sc.apply() && FT_Load_Char(sc.f->ft, cp, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
     adv = (LONG)std::lround(sc.f->ft->glyph->linearHoriAdvance / 65536.0);
-  sc.f->advances.emplace(key, adv);
+  table.emplace(cp, adv);
   return adv;
 }
 
@@ -508,12 +509,13 @@ POINTL drawText(PS& ps, Target* t, const POINTL& start, const char* text, LONG l
     LONG adv = advanceOf(sc, cp);
     uint32_t gi = FT_Get_Char_Index(ft, cp);
     if (sc.upright) {
-      uint64_t key = (uint64_t)gi << 40 ^ sc.sizeKey() << 1 ^ (mono ? 1 : 0);
-      auto it = sc.f->glyphs.find(key);
-      if (it == sc.f->glyphs.end()) {
+      std::unordered_map<uint64_t, Glyph>& cache = sc.f->glyphs[sc.sizeKey()];
+      uint64_t key = (uint64_t)gi << 1 | (mono ? 1 : 0);
+      auto it = cache.find(key);
+      if (it == cache.end()) {
         Glyph g;
         if (!renderGlyph(sc, gi, mono, FT_Vector{0, 0}, g)) g = Glyph();
-        it = sc.f->glyphs.emplace(key, std::move(g)).first;
+        it = cache.emplace(key, std::move(g)).first;
       }
       blitGlyph(*t, it->second, (int64_t)(ox + along), (int64_t)oy, colour, mix);
     } else {
