@@ -48,7 +48,10 @@ inline Raster benchPicture(int bits) {
       const int noise = static_cast<int>((seed >> 16) & 15) - 8;
       int v = (i * 3 / (bits == 24 ? 3 : 1) + y / 8 + (i % 3) * 60) % 256 + noise;
       // Black and white: areas of solid black, of white and of noise.
-      if (bits == 1) v = ((i / 40 + y / 200) % 3 == 0) ? 0xff : ((i / 40 + y / 200) % 3 == 1) ? 0 : static_cast<int>(seed >> 20);
+      if (bits == 1)
+        v = ((i / 40 + y / 200) % 3 == 0)   ? 0xff
+            : ((i / 40 + y / 200) % 3 == 1) ? 0
+                                            : static_cast<int>(seed >> 20);
       row[i] = static_cast<BYTE>(v < 0 ? 0 : v > 255 ? 255 : v);
     }
   }

@@ -46,13 +46,17 @@ Fixture& fixture() {
 }
 
 void args(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"quality", "progressive"})->Args({75, 0})->Args({90, 0})->Args({75, 1})->Args({90, 1});
+  b->ArgNames({"quality", "progressive"})
+      ->Args({75, 0})
+      ->Args({90, 0})
+      ->Args({75, 1})
+      ->Args({90, 1});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
 void BM_JpegRead_ours(benchmark::State& state) {
-  const std::string file = Fixture::file(static_cast<int>(state.range(0)),
-                                         static_cast<int>(state.range(1)));
+  const std::string file =
+      Fixture::file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   fixture();
   for (auto _ : state) {
     Raster r;
@@ -63,8 +67,8 @@ void BM_JpegRead_ours(benchmark::State& state) {
 BENCHMARK(BM_JpegRead_ours)->Apply(args);
 
 void BM_JpegRead_djpeg(benchmark::State& state) {
-  const std::string file = Fixture::file(static_cast<int>(state.range(0)),
-                                         static_cast<int>(state.range(1)));
+  const std::string file =
+      Fixture::file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   fixture();
   const std::string out = benchPath("peer.ppm");
   for (auto _ : state) runPeer("djpeg -outfile '" + out + "' '" + file + "'");

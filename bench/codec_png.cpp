@@ -26,7 +26,13 @@ void BM_PngWrite(benchmark::State& state) {
     if (!writePng(source(), file(options.compression).c_str(), false, options)) abort();
   }
 }
-BENCHMARK(BM_PngWrite)->ArgName("level")->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngWrite)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PngRead(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -42,6 +48,12 @@ void BM_PngRead(benchmark::State& state) {
     releaseRaster(r);
   }
 }
-BENCHMARK(BM_PngRead)->ArgName("level")->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngRead)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

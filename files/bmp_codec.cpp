@@ -60,8 +60,8 @@ bool decodeRle(const BYTE* file, size_t size, size_t in, Raster& raster, int byt
       break;
     } else if (code == 2) {  // delta
       if (in + 4 > size) break;
-      const size_t moved = out + file[in + 3] * bpr + static_cast<size_t>(file[in + 2]) *
-                                                          static_cast<size_t>(bytesPerPixel);
+      const size_t moved = out + file[in + 3] * bpr +
+                           static_cast<size_t>(file[in + 2]) * static_cast<size_t>(bytesPerPixel);
       if (moved >= end) break;
       out = moved;
       in += 4;
@@ -222,16 +222,15 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
   ColorValue* colors = nullptr;
   if (bits <= 8) {
     const size_t paletteStart = base + 14 + static_cast<size_t>(headerSize);
-    const size_t entries = os2v1 || colorsUsed == 0 ? (size_t{1} << bits)
-                                                    : (colorsUsed > 256 ? 256 : colorsUsed);
+    const size_t entries =
+        os2v1 || colorsUsed == 0 ? (size_t{1} << bits) : (colorsUsed > 256 ? 256 : colorsUsed);
     const size_t entryBytes = os2v1 ? 3 : 4;
     if (paletteStart + entries * entryBytes > size) return 0;
     colors = static_cast<ColorValue*>(memoryManager().alloc(1024, true));
     if (!colors) return 0;
     for (size_t i = 0; i < entries; ++i) {
       const BYTE* e = file + paletteStart + i * entryBytes;
-      colors[i] = os2v1 ? (e[0] | (e[1] << 8) | (static_cast<uint32_t>(e[2]) << 16))
-                        : getLe32(e);
+      colors[i] = os2v1 ? (e[0] | (e[1] << 8) | (static_cast<uint32_t>(e[2]) << 16)) : getLe32(e);
     }
   }
 
@@ -279,8 +278,7 @@ int readBmp(const char* path, Raster* raster, PictureKind* kind, ColorValue** pa
   BYTE* block = nullptr;
   size_t size = 0;
   if (!readFile(path, block, size)) return 0;
-  const int ok =
-      decodeBmp(block, size, raster, kind, palette, paletteCount, arrayIndex, partial);
+  const int ok = decodeBmp(block, size, raster, kind, palette, paletteCount, arrayIndex, partial);
   memoryManager().release(block);
   return ok;
 }

@@ -17,8 +17,7 @@ int readBmp(const char* path, Raster* raster, PictureKind* kind, ColorValue** pa
             int32_t* paletteCount, int loadMode, int arrayIndex, bool* partial = nullptr);
 // The same on a file already in memory.
 int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
-              ColorValue** palette, int32_t* paletteCount, int arrayIndex,
-              bool* partial = nullptr);
+              ColorValue** palette, int32_t* paletteCount, int arrayIndex, bool* partial = nullptr);
 
 // Writes the picture or the mask (part flags) uncompressed, with a 40-byte information header
 // (a short OS/2 2.x header, and the Windows one) when write2x is set, else the 12-byte 1.x

@@ -18,8 +18,8 @@ bool pictureSideOk(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
 }
 
-bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio) {
-  const uint64_t allowance = 1u << 16;
+bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio,
+                         uint64_t allowance) {
   // Both factors are far below 2^32 here, so the product cannot wrap.
   return rasterBytes <= inputBytes * ratio + allowance;
 }
@@ -54,8 +54,7 @@ bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& b
   if (blockSize <= 0) ok = false;
   if (ok) {
     block = static_cast<BYTE*>(memoryManager().alloc(blockSize, true));
-    ok = block && fread(block, 1, static_cast<size_t>(length), fp) ==
-                      static_cast<size_t>(length);
+    ok = block && fread(block, 1, static_cast<size_t>(length), fp) == static_cast<size_t>(length);
   }
   fclose(fp);
   if (!ok) {

@@ -19,8 +19,9 @@ uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel);
 bool pictureSideOk(int64_t width, int64_t height);
 
 // A reader may allocate a raster of rasterBytes for an input of inputBytes only when the
-// format could expand the input that far (ratio), plus a small allowance for headers.
-bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio);
+// format could expand the input that far (ratio), beyond an allowance that any file may ask.
+bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio,
+                         uint64_t allowance = 1u << 16);
 
 // Reads up to n bytes from the start of a file; the count read, 0 when it cannot be opened.
 size_t readFileHead(const char* path, BYTE* buffer, size_t n);
@@ -31,8 +32,7 @@ int64_t streamSize(FILE* fp);
 // Reads a whole file of at most maxBytes into a new memory-manager block with `slack`
 // zero bytes behind its end. False when the file cannot be opened, is empty, larger than
 // maxBytes, or cannot be read whole.
-bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block,
-                   size_t& size);
+bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size);
 
 // Messages shown by the codecs. The program routes them to its message boxes; unset they go
 // to stderr. Keys are dictionary keys; fixed texts are shown as they stand.

@@ -16,9 +16,9 @@ enum : int32_t {
 struct CodecPicture {
   Raster picture;
   PictureKind kind = PIC_KIND_UNKNOWN;
-  Raster mask;                           // no data when the window has no mask
-  const ColorValue* palette = nullptr;   // the display palette, up to 256 entries
-  int32_t paletteCount = 0;              // colours used in it
+  Raster mask;                          // no data when the window has no mask
+  const ColorValue* palette = nullptr;  // the display palette, up to 256 entries
+  int32_t paletteCount = 0;             // colours used in it
   const AnimationParams* animation = nullptr;
   const MapTable* mapTable = nullptr;
 };

@@ -211,7 +211,13 @@ int saveImgFile(const char* path, const Raster& raster) {
   SafeFile file;
   if (!safeFileOpen(file, path)) return 0;
   BYTE h[kHeaderBytes];
-  const uint16_t words[8] = {1, 8, 1, 2, 352, 352, static_cast<uint16_t>(raster.width),
+  const uint16_t words[8] = {1,
+                             8,
+                             1,
+                             2,
+                             352,
+                             352,
+                             static_cast<uint16_t>(raster.width),
                              static_cast<uint16_t>(raster.height)};
   for (int i = 0; i < 8; ++i) putBe16(h + 2 * i, words[i]);
   safeFileWrite(file, h, sizeof h);
@@ -225,8 +231,7 @@ int saveImgFile(const char* path, const Raster& raster) {
     memcpy(line.data(), src, lineBytes);
     unsigned group = 1;
     while (group < 127 && y - static_cast<int32_t>(group) >= 0 &&
-           memcmp(raster.data + static_cast<size_t>(y - group) * rowLength, src, lineBytes) ==
-               0) {
+           memcmp(raster.data + static_cast<size_t>(y - group) * rowLength, src, lineBytes) == 0) {
       ++group;
     }
     out.clear();

@@ -1,12 +1,11 @@
 #include "files/jpeg_codec.h"
 
 // The codec's header needs these first.
+#include <jerror.h>
+#include <jpeglib.h>
+#include <setjmp.h>
 #include <stddef.h>
 #include <stdio.h>
-
-#include <jpeglib.h>
-#include <jerror.h>
-#include <setjmp.h>
 
 #include <cstring>
 #include <new>
@@ -21,7 +20,9 @@ namespace {
 // The most data bytes one marker can carry.
 constexpr size_t kMarkerMax = 65533;
 // Even a flat picture costs a few bits per block; beyond this a header lies about its size.
+// Arithmetic coding can do better on flat areas, so any file may still ask for the allowance.
 constexpr uint64_t kRatio = 4096;
+constexpr uint64_t kAllowance = 16u << 20;
 // Progressive files with more scans than this are not real pictures.
 constexpr int kMaxScans = 1000;
 
@@ -110,7 +111,7 @@ bool decodeCore(ReadJob* job) {
   const uint64_t height = cinfo->image_height;
   const uint64_t rasterBytes = rasterRowBytes(width, bits) * height;
   if (!pictureSideOk(static_cast<int64_t>(width), static_cast<int64_t>(height)) ||
-      !allocationJustified(rasterBytes, job->fileSize, kRatio)) {
+      !allocationJustified(rasterBytes, job->fileSize, kRatio, kAllowance)) {
     jpeg_destroy_decompress(cinfo);
     return false;
   }
@@ -132,9 +133,9 @@ bool decodeCore(ReadJob* job) {
                             : nullptr;
   const bool inverted = cinfo->saw_Adobe_marker;
   while (cinfo->output_scanline < cinfo->output_height) {
-    BYTE* row = r.data + static_cast<size_t>(r.height - 1 - static_cast<int32_t>(
-                                                              cinfo->output_scanline)) *
-                             r.bytesPerLine;
+    BYTE* row =
+        r.data + static_cast<size_t>(r.height - 1 - static_cast<int32_t>(cinfo->output_scanline)) *
+                     r.bytesPerLine;
     if (cmyk) {
       jpeg_read_scanlines(cinfo, cmykRow, 1);
       const BYTE* s = cmykRow[0];
@@ -203,9 +204,9 @@ bool encodeCore(WriteJob* job) {
     jpeg_write_marker(cinfo, JPEG_APP0 + 13, job->map, static_cast<unsigned>(job->mapLength));
   }
   while (cinfo->next_scanline < cinfo->image_height) {
-    BYTE* row = r.data + static_cast<size_t>(r.height - 1 -
-                                             static_cast<int32_t>(cinfo->next_scanline)) *
-                             r.bytesPerLine;
+    BYTE* row =
+        r.data + static_cast<size_t>(r.height - 1 - static_cast<int32_t>(cinfo->next_scanline)) *
+                     r.bytesPerLine;
     if (job->palette) {
       BYTE* d = job->rowBuffer;
       for (int32_t x = 0; x < r.width; ++x, d += 3) {
@@ -260,8 +261,8 @@ int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTabl
   return ok ? 1 : 0;
 }
 
-int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation,
-                 MapTable* mapTable, bool* partial) {
+int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, MapTable* mapTable,
+                 bool* partial) {
   if (partial) *partial = false;
   if (!raster) return 0;
   *raster = Raster();

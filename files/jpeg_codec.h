@@ -14,8 +14,8 @@ bool isJpegFile(const char* path);
 // 8 bits per pixel for grey files, 24 (blue, green, red) for all others. The records, when
 // given, are filled from the file's markers on success only. On failure the raster is empty.
 // `partial` is set when the codec warned of damaged or missing data and filled in the rest.
-int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation,
-                 MapTable* mapTable, bool* partial = nullptr);
+int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, MapTable* mapTable,
+                 bool* partial = nullptr);
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,
                    bool* partial = nullptr);
 

@@ -61,8 +61,8 @@ std::string formatAnimationText(const AnimationParams& p) {
   char text[400];
   snprintf(text, sizeof text, "%s %s %d %s %d %s %d %s %d %s %d %s %d %s %.2f %s %s %s",
            kAnimationTag, "-CX", p.columns, "-CY", p.lines, "-PICS", p.tiles, "-TIMER", p.speed,
-           "-WAITFIRST", p.waitFirst, "-WAITLAST", p.waitLast, "-GAMMA", static_cast<double>(p.gamma),
-           rotation, forward, backward);
+           "-WAITFIRST", p.waitFirst, "-WAITLAST", p.waitLast, "-GAMMA",
+           static_cast<double>(p.gamma), rotation, forward, backward);
   return text;
 }
 
@@ -184,8 +184,7 @@ void readMapTableMarker(const BYTE* data, size_t length, MapTable& table) {
           const int64_t tiles = static_cast<int64_t>(parsed.columns) * parsed.rows;
           int64_t limit = tiles < kMapTableMaxCount ? tiles : kMapTableMaxCount;
           if (static_cast<int64_t>(length) < limit) limit = static_cast<int64_t>(length);
-          if (parsed.columns < 1 || parsed.rows < 1 || parsed.count < 1 ||
-              parsed.count > limit) {
+          if (parsed.columns < 1 || parsed.rows < 1 || parsed.count < 1 || parsed.count > limit) {
             stop = true;
           } else {
             parsed.names.assign(static_cast<size_t>(parsed.count), std::string());

@@ -17,7 +17,7 @@ struct AnimationParams {
   int32_t speed = 0;      // ms between two tiles
   int32_t waitFirst = 0;  // in units of the speed
   int32_t waitLast = 0;
-  int32_t rotation = 0;   // 90 left, -90 right, 0 none
+  int32_t rotation = 0;  // 90 left, -90 right, 0 none
   float gamma = 0.0f;
   uint32_t playFlags = 0;  // 1 forward, 2 backward
 

@@ -74,8 +74,8 @@ bool decodeCore(ReadJob* job) {
       if (!job->palette || !png_get_PLTE(png, info, &colors, &count)) return false;
       if (depth < 8) png_set_packing(png);
       for (int i = 0; i < count && i < 256; ++i) {
-        job->palette[i] = colors[i].blue | (colors[i].green << 8) |
-                          (static_cast<uint32_t>(colors[i].red) << 16);
+        job->palette[i] =
+            colors[i].blue | (colors[i].green << 8) | (static_cast<uint32_t>(colors[i].red) << 16);
       }
     }
   }
@@ -285,8 +285,7 @@ bool encodeCore(WriteJob* job) {
   if (job->invertMono) png_set_invert_mono(png);
   png_set_compression_level(png, job->compression);
   png_set_IHDR(png, info, static_cast<png_uint_32>(r.width), static_cast<png_uint_32>(r.height),
-               job->depth, job->colorType,
-               job->adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               job->depth, job->colorType, job->adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (job->hasPalette) png_set_PLTE(png, info, job->palette, 256);
   png_write_info(png, info);

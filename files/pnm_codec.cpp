@@ -41,8 +41,8 @@ struct Cursor {
 // Reads a decimal number with optional blanks and sign before it, saturating far outside the
 // accepted ranges. False when no digit follows.
 bool readNumber(const BYTE* text, size_t& pos, size_t end, int64_t& value) {
-  while (pos < end && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\v' ||
-                       text[pos] == '\f')) {
+  while (pos < end &&
+         (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\v' || text[pos] == '\f')) {
     ++pos;
   }
   bool negative = false;

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PictureKind kind = 0;
   ColorValue* palette = nullptr;
   int32_t count = 0;
-  if (readPngStream(fp, &raster, &kind, &palette, &count, &mask, alphaToMask, background,
-                    mode)) {
+  if (readPngStream(fp, &raster, &kind, &palette, &count, &mask, alphaToMask, background, mode)) {
     releaseRaster(raster);
     releaseRaster(mask);
     if (palette) memoryManager().release(palette);

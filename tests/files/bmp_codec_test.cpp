@@ -71,12 +71,13 @@ TEST_F(BmpTest, RoundTripsEveryDepthInBothHeaders) {
     size_t headerAndPalette;
   };
   const Case cases[] = {
-      {1, true, PIC_KIND_BW, 54 + 8},          {1, false, PIC_KIND_BW, 26 + 6},
-      {8, true, PIC_KIND_COLOR8, 54 + 1024},   {8, false, PIC_KIND_COLOR8, 26 + 768},
-      {24, true, PIC_KIND_COLOR24, 54},        {24, false, PIC_KIND_COLOR24, 26},
+      {1, true, PIC_KIND_BW, 54 + 8},        {1, false, PIC_KIND_BW, 26 + 6},
+      {8, true, PIC_KIND_COLOR8, 54 + 1024}, {8, false, PIC_KIND_COLOR8, 26 + 768},
+      {24, true, PIC_KIND_COLOR24, 54},      {24, false, PIC_KIND_COLOR24, 26},
   };
   ColorValue colors[256];
-  for (int i = 0; i < 256; ++i) colors[i] = bgr(static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7);
+  for (int i = 0; i < 256; ++i)
+    colors[i] = bgr(static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7);
   colors[0] = bgr(255, 255, 255);
   colors[1] = 0;
   for (const Case& c : cases) {
@@ -120,9 +121,9 @@ TEST_F(BmpTest, MaskIsWrittenWithGreyRampAndReadsBackAsGrey) {
 
 TEST_F(BmpTest, Os2v1BlackOnWhitePaletteIsInverted) {
   // 8 x 2 pixels, palette (black, white): bit 1 means white in the file.
-  std::vector<BYTE> b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0, 12, 0, 0, 0,
-                         8, 0, 2, 0, 1, 0, 1, 0, 0, 0, 0, 255, 255, 255,
-                         0x0f, 0, 0, 0, 0xf0, 0, 0, 0};
+  std::vector<BYTE> b = {'B', 'M', 0,   0,   0,    0, 0, 0, 0,    0, 32, 0, 0, 0,
+                         12,  0,   0,   0,   8,    0, 2, 0, 1,    0, 1,  0, 0, 0,
+                         0,   255, 255, 255, 0x0f, 0, 0, 0, 0xf0, 0, 0,  0};
   Result r = read(b);
   ASSERT_EQ(r.ok, 1);
   EXPECT_EQ(r.kind, PIC_KIND_BW);
@@ -261,7 +262,8 @@ TEST_F(BmpTest, RefusesMalformedHeaders) {
   putLe32(cases[11].bytes.data() + 10, 100000);
   std::vector<BYTE> planes = longBmp(40, 2, 2, 24, 0, {}, px);
   putLe16(planes.data() + 26, 3);
-  cases.push_back({"3 planes", planes, "NichtUnterstuetzteBildart|BMPLADEN_FALSCHEPLANEANZAHL %d|3"});
+  cases.push_back(
+      {"3 planes", planes, "NichtUnterstuetzteBildart|BMPLADEN_FALSCHEPLANEANZAHL %d|3"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     shown().clear();

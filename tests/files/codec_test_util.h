@@ -112,8 +112,10 @@ class CodecTest : public ::testing::Test {
   static bool run(const std::string& command) {
     return system((command + " >/dev/null 2>&1").c_str()) == 0;
   }
-  static bool have(const char* program) {
-    return run(std::string("command -v ") + program);
+  static bool have(const char* program) { return run(std::string("command -v ") + program); }
+  // ImageMagick's convert from its package, not whatever else the path may put first.
+  static std::string convertProgram() {
+    return access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert";
   }
   // Entries of the file's directory, to see that a writer left no temporary file.
   std::vector<std::string> files() const {

@@ -9,7 +9,7 @@
 
 namespace {
 
-#define NEED(program)                                        \
+#define NEED(program) \
   if (!have(program)) GTEST_SKIP() << program " is not installed"
 
 class InteropTest : public CodecTest {
@@ -17,7 +17,8 @@ class InteropTest : public CodecTest {
   // The peer's view of a file as 24-bit pixels (alpha dropped), read through our PNM reader.
   Raster peerPixels(const std::string& file) {
     const std::string out = path("peer.ppm");
-    EXPECT_TRUE(run("convert '" + file + "' -alpha off -depth 8 ppm:'" + out + "'")) << file;
+    EXPECT_TRUE(run(convertProgram() + " '" + file + "' -alpha off -depth 8 ppm:'" + out + "'"))
+        << file;
     return keep(readPnm(out.c_str()));
   }
   // Any of our rasters as 24-bit pixels.
@@ -59,8 +60,8 @@ class InteropTest : public CodecTest {
   // A picture with smooth colour, so that lossy peers stay close.
   std::string sample(const std::string& name, const std::string& options = "") {
     const std::string file = path(name);
-    EXPECT_TRUE(run("convert -size 37x23 gradient:red-blue -swirl 120 " + options + " '" + file +
-                    "'"))
+    EXPECT_TRUE(run(convertProgram() + " -size 37x23 gradient:red-blue -swirl 120 " + options +
+                    " '" + file + "'"))
         << options;
     return file;
   }
@@ -120,8 +121,8 @@ TEST_F(InteropTest, ImageMagickBmpVariantsOpenInOurs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.format << " " << c.options);
     const std::string file = path("m.bmp");
-    ASSERT_TRUE(run("convert -size 37x23 gradient:red-blue -swirl 120 " + std::string(c.options) +
-                    " " + c.format + ":'" + file + "'"));
+    ASSERT_TRUE(run(convertProgram() + " -size 37x23 gradient:red-blue -swirl 120 " +
+                    std::string(c.options) + " " + c.format + ":'" + file + "'"));
     const std::vector<BYTE> bytes = readBytes(file);
     ASSERT_GT(bytes.size(), 30u);
     EXPECT_EQ(getLe16(bytes.data() + (getLe32(bytes.data() + 14) == 12 ? 24 : 28)), c.bits);
@@ -177,8 +178,8 @@ TEST_F(InteropTest, PngBothWays) {
       SCOPED_TRACE(testing::Message() << int(kind) << " adam7 " << adam7);
       CodecPicture src;
       src.kind = kind;
-      src.picture = kind == PIC_KIND_COLOR24 ? gradient24()
-                                             : makeRaster(37, 23, kind == PIC_KIND_BW ? 1 : 8);
+      src.picture =
+          kind == PIC_KIND_COLOR24 ? gradient24() : makeRaster(37, 23, kind == PIC_KIND_BW ? 1 : 8);
       src.mask = makeRaster(37, 23, 8);
       src.palette = palette;
       src.paletteCount = 256;
@@ -197,21 +198,20 @@ TEST_F(InteropTest, PngBothWays) {
     const char* options;
     int tolerance;
   };
-  const Variant variants[] = {
-      {"-colorspace gray -depth 1 -type bilevel", 0},
-      {"-colorspace gray -depth 2", 0},
-      {"-colorspace gray -depth 4", 0},
-      {"-colorspace gray -depth 8", 0},
-      {"-colorspace gray -depth 16", 1},
-      {"-alpha set -colorspace gray -depth 8 -define png:color-type=4", 0},
-      {"-depth 8 -define png:color-type=2", 0},
-      {"-depth 16 -define png:color-type=2", 1},
-      {"-alpha set -depth 8 -define png:color-type=6", 0},
-      {"-alpha set -depth 16 -define png:color-type=6", 1},
-      {"-colors 100 -define png:color-type=3", 0},
-      {"-colors 4 -define png:bit-depth=2 -define png:color-type=3", 0},
-      {"-interlace PNG -depth 8 -define png:color-type=2", 0},
-      {"-interlace PNG -colors 16 -define png:color-type=3", 0}};
+  const Variant variants[] = {{"-colorspace gray -depth 1 -type bilevel", 0},
+                              {"-colorspace gray -depth 2", 0},
+                              {"-colorspace gray -depth 4", 0},
+                              {"-colorspace gray -depth 8", 0},
+                              {"-colorspace gray -depth 16", 1},
+                              {"-alpha set -colorspace gray -depth 8 -define png:color-type=4", 0},
+                              {"-depth 8 -define png:color-type=2", 0},
+                              {"-depth 16 -define png:color-type=2", 1},
+                              {"-alpha set -depth 8 -define png:color-type=6", 0},
+                              {"-alpha set -depth 16 -define png:color-type=6", 1},
+                              {"-colors 100 -define png:color-type=3", 0},
+                              {"-colors 4 -define png:bit-depth=2 -define png:color-type=3", 0},
+                              {"-interlace PNG -depth 8 -define png:color-type=2", 0},
+                              {"-interlace PNG -colors 16 -define png:color-type=3", 0}};
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.options);
     const std::string file = sample("p.png", v.options);
@@ -240,8 +240,9 @@ TEST_F(InteropTest, GemImgBothWays) {
   Raster back = keep(readPnm(path("o.pbm").c_str()));
   EXPECT_TRUE(samePixels(back, src));
 
-  ASSERT_TRUE(run("(convert -size 53x31 gradient: -swirl 200 -monochrome pbm:'" + path("p.pbm") +
-                  "' && pbmtogem '" + path("p.pbm") + "' > '" + path("p.img") + "')"));
+  ASSERT_TRUE(run("(" + convertProgram() + " -size 53x31 gradient: -swirl 200 -monochrome pbm:'" +
+                  path("p.pbm") + "' && pbmtogem '" + path("p.pbm") + "' > '" + path("p.img") +
+                  "')"));
   bool partial = true;
   Raster fromPeer = keep(loadImgFile(path("p.img").c_str(), &partial));
   ASSERT_NE(fromPeer.data, nullptr);
@@ -261,7 +262,7 @@ TEST_F(InteropTest, ScannerStylePnmFiles) {
     writeBytes(path(std::string("s.") + format), bytes);
     Raster r = keep(readPnm(path(std::string("s.") + format).c_str()));
     ASSERT_NE(r.data, nullptr);
-    const PictureKind kind = r.bitsPerPixel == 1 ? PIC_KIND_BW
+    const PictureKind kind = r.bitsPerPixel == 1   ? PIC_KIND_BW
                              : r.bitsPerPixel == 8 ? PIC_KIND_GRAY8
                                                    : PIC_KIND_COLOR24;
     EXPECT_EQ(maxDiff(to24(r, kind, nullptr), peerPixels(raw)), 0);

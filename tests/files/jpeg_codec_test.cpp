@@ -1,9 +1,8 @@
 #include "files/jpeg_codec.h"
 
+#include <jpeglib.h>
 #include <stddef.h>
 #include <stdio.h>
-
-#include <jpeglib.h>
 
 #include <cstdlib>
 
@@ -98,7 +97,7 @@ TEST_F(JpegTest, WritesEveryKindAndReadsItBack) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << " part " << c.part);
     CodecPicture src;
     src.kind = c.kind;
-    src.picture = c.kind == PIC_KIND_COLOR24 ? flat(21, 9, 24, 30, 140, 220)
+    src.picture = c.kind == PIC_KIND_COLOR24  ? flat(21, 9, 24, 30, 140, 220)
                   : c.kind == PIC_KIND_COLOR8 ? flat(21, 9, 8, 0, 3, 0)
                                               : flat(21, 9, 8, 0, 77, 0);
     src.mask = flat(21, 9, 8, 0, 200, 0);
@@ -112,7 +111,7 @@ TEST_F(JpegTest, WritesEveryKindAndReadsItBack) {
     EXPECT_FALSE(l.partial);
     ASSERT_EQ(l.raster.bitsPerPixel, c.bits);
     EXPECT_EQ(l.raster.width, 21);
-    const Raster& expect = c.part == SAVE_PART_MASK   ? src.mask
+    const Raster& expect = c.part == SAVE_PART_MASK    ? src.mask
                            : c.kind == PIC_KIND_COLOR8 ? flat(21, 9, 24, 10, 200, 60)
                                                        : src.picture;
     EXPECT_LE(maxDiff(l.raster, expect), 3);
@@ -166,7 +165,8 @@ TEST_F(JpegTest, RecordsTravelInAppMarkersAfterTheFileHeader) {
   const size_t app13 = app12 + 2 + getBe16(bytes.data() + app12 + 2);
   EXPECT_EQ(bytes[app13 + 1], 0xed);
   bool progressive = false;
-  for (size_t i = 0; i + 1 < bytes.size(); ++i) progressive |= bytes[i] == 0xff && bytes[i + 1] == 0xc2;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i)
+    progressive |= bytes[i] == 0xff && bytes[i + 1] == 0xc2;
   EXPECT_TRUE(progressive);
 
   Loaded l = load(file);

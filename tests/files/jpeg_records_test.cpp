@@ -86,7 +86,8 @@ TEST(AnimationRecord, ReaderClampsAndSkips) {
   EXPECT_LT(formatAnimationText(p).size(), 300u);
 }
 
-const std::string kTable = lit("Virelmanta_MapTable|-CX|3|-CY|2|-PICS|3\0/pics/\0a|1.jpg\0b.bmp\0c.png\0");
+const std::string kTable =
+    lit("Virelmanta_MapTable|-CX|3|-CY|2|-PICS|3\0/pics/\0a|1.jpg\0b.bmp\0c.png\0");
 
 TEST(MapTableRecord, BuildAndReadBack) {
   MapTable t;
@@ -120,9 +121,9 @@ TEST(MapTableRecord, ForeignOrBrokenHeadersChangeNothingOrKeepNoNames) {
   EXPECT_EQ(t.names, first.names);
 
   const char* const bad[] = {
-      "Virelmanta_MapTable|-CX|2|-CY|2|-PICS|99999",      // more than the data could name
-      "Virelmanta_MapTable|-CX|-2|-CY|-2|-PICS|4",        // negative sides
-      "Virelmanta_MapTable|-CX|1|-CY|1|-PICS|2",          // more names than tiles
+      "Virelmanta_MapTable|-CX|2|-CY|2|-PICS|99999",       // more than the data could name
+      "Virelmanta_MapTable|-CX|-2|-CY|-2|-PICS|4",         // negative sides
+      "Virelmanta_MapTable|-CX|1|-CY|1|-PICS|2",           // more names than tiles
       "Virelmanta_MapTable|-CX|65536|-CY|65536|-PICS|-1",  // negative count
       "Virelmanta_MapTable|-WHAT|2",
   };
@@ -133,9 +134,8 @@ TEST(MapTableRecord, ForeignOrBrokenHeadersChangeNothingOrKeepNoNames) {
     EXPECT_FALSE(b.complete());
   }
   // An overlong directory stops the parse before any name.
-  MapTable longDir =
-      readTable(lit("Virelmanta_MapTable|-CX|1|-CY|1|-PICS|1\0") + std::string(516, 'd') +
-                lit("\0n\0"));
+  MapTable longDir = readTable(lit("Virelmanta_MapTable|-CX|1|-CY|1|-PICS|1\0") +
+                               std::string(516, 'd') + lit("\0n\0"));
   EXPECT_TRUE(longDir.directory.empty());
   EXPECT_EQ(longDir.names, std::vector<std::string>{""});
 }
