@@ -98,6 +98,7 @@ void hostWake() {
 }
 
 bool hostPollFds(int timeoutMs) {
+  if (watches.empty() && wakePipe[0] < 0 && timeoutMs == 0) return false;
   ensureWakePipe();
   std::vector<pollfd> fds;
   if (wakePipe[0] >= 0) fds.push_back(pollfd{wakePipe[0], POLLIN, 0});

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 
 #include "platform/host/host.h"
 #include "platform/win/input.h"
@@ -27,7 +28,23 @@ struct Timer {
 bool initialised = false;
 bool queueExists = false;
 std::deque<QMSG> posted;
-std::map<std::pair<HWND, ULONG>, Timer> timers;
+typedef std::pair<HWND, ULONG> TimerKey;
+std::map<TimerKey, Timer> timers;
+std::set<std::pair<ULONG, TimerKey>> timerOrder;  // by due time; wrap-around is ignored
+ULONG timerBase = 0;  // due times are kept relative to this, so the order survives the wrap
+
+ULONG rel(ULONG t) { return t - timerBase; }
+
+void setDue(Timer& t, ULONG due) {
+  timerOrder.erase({rel(t.due), TimerKey{t.hwnd, t.id}});
+  t.due = due;
+  timerOrder.insert({rel(due), TimerKey{t.hwnd, t.id}});
+}
+
+void eraseTimer(std::map<TimerKey, Timer>::iterator it) {
+  timerOrder.erase({rel(it->second.due), it->first});
+  timers.erase(it);
+}
 ULONG nextAnonTimer = 0x7F00;
 int dispatchDepth = 0;
 QMSG lastMsg{};
@@ -49,15 +66,13 @@ void stamp(QMSG& q) {
 
 // The earliest due timer matching the filter.
 Timer* dueTimer(ULONG now, HWND filt, ULONG first, ULONG last) {
-  Timer* best = nullptr;
-  for (auto& kv : timers) {
-    Timer& t = kv.second;
-    if ((LONG)(now - t.due) < 0) continue;
-    QMSG q{t.hwnd, WM_TIMER, 0, 0, 0, {0, 0}, 0};
+  for (const auto& e : timerOrder) {
+    if (e.first > rel(now)) break;
+    QMSG q{e.second.first, WM_TIMER, 0, 0, 0, {0, 0}, 0};
     if (!matches(q, filt, first, last)) continue;
-    if (!best || (LONG)(t.due - best->due) < 0) best = &t;
+    return &timers[e.second];
   }
-  return best;
+  return nullptr;
 }
 
 }  // namespace
@@ -72,16 +87,16 @@ void windowDestroyed(HWND hwnd) {
 }
 
 void timersWindowDestroyed(HWND hwnd) {
-  for (auto it = timers.begin(); it != timers.end();)
-    it = it->first.first == hwnd ? timers.erase(it) : std::next(it);
+  auto it = timers.lower_bound(TimerKey{hwnd, 0});
+  while (it != timers.end() && it->first.first == hwnd) eraseTimer(it++);
 }
 
-// The deadline of the next timer, ~0u when none runs.
+// The deadline of the next timer (or of the alarm flash), ~0u when none runs.
 ULONG nextTimerDue() {
   ULONG now = host().now();
   ULONG best = input::nextDeadline();
-  for (auto& kv : timers) {
-    ULONG due = kv.second.due;
+  if (!timerOrder.empty()) {
+    ULONG due = timerOrder.begin()->first + timerBase;
     if ((LONG)(due - now) <= 0) return now;
     if (best == ~0u || (LONG)(due - best) < 0) best = due;
   }
@@ -120,7 +135,7 @@ static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove,
       *q = QMSG{t->hwnd, WM_TIMER, MPFROMSHORT(t->id), 0, 0, {0, 0}, 0};
       stamp(*q);
       // No backlog: one pending message per timer, the next one a full period later.
-      if (remove) t->due = now + std::max<ULONG>(1, t->period);
+      if (remove) setDue(*t, now + std::max<ULONG>(1, t->period));
       return true;
     }
     if (!wait) return false;
@@ -237,7 +252,6 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   QMSG q{hwnd, msg, mp1, mp2, 0, {0, 0}, 0};
   if (hostExists()) stamp(q);
   posted.push_back(q);
-  if (hostExists()) hostWake();
   return TRUE;
 }
 
@@ -270,13 +284,26 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
   if (!hwnd && idTimer == 0) idTimer = nextAnonTimer++;
   if (idTimer == 0) return 0;
   ULONG period = std::max<ULONG>(1, dtTimeout);
+  ULONG now = host().now();
+  if (timers.empty()) timerBase = now;
   // Restarting a running timer replaces it.
-  timers[{hwnd, idTimer}] = Timer{hwnd, idTimer, period, host().now() + period};
+  auto it = timers.find(TimerKey{hwnd, idTimer});
+  if (it == timers.end()) {
+    Timer& t = timers[TimerKey{hwnd, idTimer}];
+    t = Timer{hwnd, idTimer, period, now + period};
+    timerOrder.insert({rel(t.due), TimerKey{hwnd, idTimer}});
+  } else {
+    it->second.period = period;
+    setDue(it->second, now + period);
+  }
   return idTimer;
 }
 
 BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
-  return timers.erase({hwnd, idTimer}) ? TRUE : FALSE;
+  auto it = timers.find(TimerKey{hwnd, idTimer});
+  if (it == timers.end()) return FALSE;
+  eraseTimer(it);
+  return TRUE;
 }
 
 ULONG WinGetCurrentTime(HAB) { return host().now(); }
