@@ -223,10 +223,6 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
   convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
 }
 
-bool haveAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 // One output row: out[i] for i in 0..count-1 from the rows of the window, where rows[r] + i
@@ -241,7 +237,7 @@ void convolveBytes(const BYTE* const* rows, const Taps& taps, int32_t count, int
   }
   const bool narrow = taps.bound <= 32767;
 #if defined(__x86_64__) || defined(__i386__)
-  if (haveAvx2()) {
+  if (cpuHasAvx2()) {
     if (narrow) convolveRowAvx2Narrow(rows, taps, count, divisor, offset, clamp, out);
     else convolveRowAvx2<I32x16>(rows, taps, count, divisor, offset, clamp, out);
     return;
@@ -282,10 +278,6 @@ void writeBack(const Raster& r, int32_t y, int h, const BYTE* out, const Raster*
   blitMasked(&row, nullptr, RECTL{0, 0, n, 1}, &r, weighting, h, y, nullptr, 0, keep);
 }
 
-const Raster* fittingMask(const Raster* m, const Raster& r) {
-  return (m && m->data && m->bitsPerPixel == 8 && sameSize(*m, r)) ? m : nullptr;
-}
-
 // The shared frame of the window filters: unchanged copies of rows y - h .. y + h rotate
 // through `size` buffers while each row is computed from them and written back.
 template <class RowKernel>
@@ -299,7 +291,7 @@ int filterRows(Raster& r, int size, const Raster* weighting, int32_t keep, size_
   if (!rows.ok()) return 0;
   if (extra) *extra = rows.block + bpl * (size + 1);
   if (r.height < size || r.width < size) return 1;
-  const Raster* mask = fittingMask(weighting, r);
+  const Raster* mask = fitsAsMask(weighting, r) ? weighting : nullptr;
   BYTE* buf[5];
   for (int k = 0; k < size; ++k) buf[k] = rows.block + bpl * k;
   BYTE* out = rows.block + bpl * size;

@@ -32,7 +32,6 @@ RECTL rotatedBounds(RECTL r, double a, POINTL centre) {
 
 namespace {
 
-inline int bitAt(const BYTE* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 inline void putBit(BYTE* row, int32_t x, int v) {
   const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
   if (v) row[x >> 3] |= m;
@@ -74,7 +73,7 @@ void indexPathTiled(const Raster& s, const Raster& d, Map map) {
           const BYTE* in = rowAt(s, sy);
           if (Bits == 24) std::memcpy(out + 3 * j, in + 3 * sx, 3);
           else if (Bits == 8) out[j] = in[sx];
-          else putBit(out, j, bitAt(in, sx));
+          else putBit(out, j, rowBit(in, sx));
         }
       }
     }
@@ -223,7 +222,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
           for (int32_t j = lo; j < hi; ++j) out[j] = rowAt(s, static_cast<int32_t>(syAt(j)))[sxAt(j)];
         } else {
           for (int32_t j = lo; j < hi; ++j)
-            putBit(out, j, bitAt(rowAt(s, static_cast<int32_t>(syAt(j))), static_cast<int32_t>(sxAt(j))));
+            putBit(out, j, rowBit(rowAt(s, static_cast<int32_t>(syAt(j))), static_cast<int32_t>(sxAt(j))));
         }
       }
       delete[] cdx;

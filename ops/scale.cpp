@@ -30,7 +30,7 @@ const BYTE* expandRow(Pair pair, const BYTE* row, int32_t x0, int32_t count,
     case kBits:
       for (int32_t k = 0; k < count; ++k) {
         const int32_t x = x0 + k;
-        scratch[k] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
+        scratch[k] = rowBit(row, x) ? 0 : 255;
       }
       return scratch;
     default:
@@ -72,7 +72,7 @@ int nearest(const Raster& s, const Raster& d, const ColorValue* palette, Pair pa
       case kBits:
         for (int32_t j = 0; j < d.width; ++j) {
           const int32_t x = cols[j];
-          dr[j] = ((sr[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
+          dr[j] = rowBit(sr, x) ? 0 : 255;
         }
         break;
       default:

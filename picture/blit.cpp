@@ -98,15 +98,11 @@ __attribute__((target("avx2"))) void blendBytesAvx2(const BYTE* s, BYTE* d, cons
   }
   blendBytesScalar(s, d, w, i, n);
 }
-bool haveAvx2() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
 #endif
 
 void blendBytes(const BYTE* s, BYTE* d, const BYTE* w, int32_t n) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (haveAvx2()) {
+  if (cpuHasAvx2()) {
     blendBytesAvx2(s, d, w, n);
     return;
   }
@@ -170,10 +166,6 @@ void blendRow(const BYTE* s, BYTE* d, const BYTE* w, BYTE* w3, int32_t n, int sb
   }
 }
 
-bool usableMask(const Raster* m, const Raster& partner) {
-  return m && m->data && m->bitsPerPixel == 8 && sameSize(*m, partner);
-}
-
 bool overlaps(const Raster& a, const Raster& b) {
   const uintptr_t a0 = reinterpret_cast<uintptr_t>(a.data), a1 = a0 + rasterByteSize(a);
   const uintptr_t b0 = reinterpret_cast<uintptr_t>(b.data), b1 = b0 + rasterByteSize(b);
@@ -228,8 +220,8 @@ int blitMasked(const Raster* source, const Raster* sourceMask, RECTL sourceRect,
                const Raster* coverage, int32_t opacity, int32_t keepFlags) {
   if (!hasPixels(source) || !hasPixels(dest) || !isDepth8or24(source) || !isDepth8or24(dest))
     return 0;
-  const Raster* dm = usableMask(destMask, *dest) ? destMask : nullptr;
-  const Raster* sm = usableMask(sourceMask, *source) ? sourceMask : nullptr;
+  const Raster* dm = fitsAsMask(destMask, *dest) ? destMask : nullptr;
+  const Raster* sm = fitsAsMask(sourceMask, *source) ? sourceMask : nullptr;
   const Raster* cov =
       (coverage && coverage->data && sameSize(*coverage, *dest)) ? coverage : nullptr;
 
@@ -306,7 +298,7 @@ int paintColorMasked(ColorValue color, const Raster* shape, POINTL* shapePoint,
     rgbToHsvInt(colorRed(color), colorGreen(color), colorBlue(color), &h0, &s0, &v0);
     if (s0 < 10) keep = (keep | KEEP_HUE) & ~KEEP_SATURATION;
   }
-  const Raster* dm = usableMask(destMask, *dest) ? destMask : nullptr;
+  const Raster* dm = fitsAsMask(destMask, *dest) ? destMask : nullptr;
   const bool shapeOk = shapePoint && shape && shape->data && shape->bitsPerPixel == 8;
   const Raster* sh = shapeOk ? shape : nullptr;
   const Raster* cov =

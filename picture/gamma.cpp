@@ -28,8 +28,7 @@ int32_t updateDisplayGammaTable(PictureWindow* window) {
 
 int applyLookupTable(const BYTE* table, int32_t n, Raster raster, const Raster* mask) {
   if (!table || !raster.data || n < 256 || !isDepth8or24(&raster)) return 0;
-  const Raster* m =
-      (mask && mask->data && mask->bitsPerPixel == 8 && sameSize(*mask, raster)) ? mask : nullptr;
+  const Raster* m = fitsAsMask(mask, raster) ? mask : nullptr;
   const int32_t bytes = raster.width * (raster.bitsPerPixel / 8);
   const int bpp = raster.bitsPerPixel / 8;
   for (int32_t y = 0; y < raster.height; ++y) {

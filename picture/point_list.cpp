@@ -71,11 +71,6 @@ int32_t plotStrength(int32_t opacity) {
   return std::min<int32_t>(255, std::max<int32_t>(1, static_cast<int32_t>(opacity * 2.55)));
 }
 
-const Raster* fittingMask(const Raster* mask, const Raster* raster) {
-  return (mask && mask->data && mask->bitsPerPixel == 8 && sameSize(*mask, *raster)) ? mask
-                                                                                      : nullptr;
-}
-
 // Pixel writer with everything decided once: strength, paint values, mask.
 struct Plotter {
   const Raster* raster;
@@ -89,7 +84,7 @@ struct Plotter {
       : raster(r), mask(nullptr), h(plotStrength(opacity)), lum(0), bgr{0, 0, 0} {
     ok = hasPixels(r) && isDepth8or24(r) && c;
     if (!ok) return;
-    mask = fittingMask(m, r);
+    mask = fitsAsMask(m, *r) ? m : nullptr;
     bgr[0] = c[0];
     bgr[1] = c[1];
     bgr[2] = c[2];

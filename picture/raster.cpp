@@ -21,6 +21,15 @@ int32_t bytesPerLine(const Raster& raster) {
   return bytesPerLineFor(raster.width, raster.bitsPerPixel);
 }
 
+bool cpuHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+#else
+  return false;
+#endif
+}
+
 int32_t bitsForKind(PictureKind kind) {
   if (kind == PIC_KIND_BW) return 1;
   if (kind == PIC_KIND_GRAY8 || kind == PIC_KIND_COLOR8) return 8;
@@ -125,8 +134,6 @@ void packBits(const BYTE* bits, int32_t width, BYTE* out) {
   }
 }
 
-inline int bitAt(const BYTE* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-
 // Runs a per-row body with a scratch row of 0/1 values, then packs it into the 1-bit row.
 template <class F>
 bool writeBitRows(const Raster& dest, F&& bitsOfRow) {
@@ -171,7 +178,7 @@ int convertBwTo8(const Raster* source, const Raster* dest, const ColorValue* pal
   for (int32_t y = 0; y < source->height; ++y) {
     const BYTE* s = rowAt(*source, y);
     BYTE* d = rowAt(*dest, y);
-    for (int32_t x = 0; x < source->width; ++x) d[x] = value[bitAt(s, x)];
+    for (int32_t x = 0; x < source->width; ++x) d[x] = value[rowBit(s, x)];
   }
   return 1;
 }
@@ -184,7 +191,7 @@ int convertBwTo24(const Raster* source, const Raster* dest, const ColorValue* pa
     const BYTE* s = rowAt(*source, y);
     BYTE* d = rowAt(*dest, y);
     for (int32_t x = 0; x < source->width; ++x, d += 3) {
-      const ColorValue c = entry[bitAt(s, x)];
+      const ColorValue c = entry[rowBit(s, x)];
       d[0] = static_cast<BYTE>(colorBlue(c));
       d[1] = static_cast<BYTE>(colorGreen(c));
       d[2] = static_cast<BYTE>(colorRed(c));

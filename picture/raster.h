@@ -69,6 +69,15 @@ inline bool isDepth8or24(const Raster* r) {
 inline bool sameSize(const Raster& a, const Raster& b) {
   return a.width == b.width && a.height == b.height;
 }
+// A mask is used only when it has pixels, 8 bits and its partner's size.
+inline bool fitsAsMask(const Raster* mask, const Raster& partner) {
+  return mask && mask->data && mask->bitsPerPixel == 8 && sameSize(*mask, partner);
+}
+// Pixel x of a 1-bit row: 1 when set; the leftmost pixel is the top bit.
+inline int rowBit(const BYTE* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// True when the processor runs AVX2 code (the vector paths check it once).
+bool cpuHasAvx2();
 
 // Bits per pixel of a kind: 1 for black and white, 8 for grey and palette, else 24.
 int32_t bitsForKind(PictureKind kind);

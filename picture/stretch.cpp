@@ -13,8 +13,6 @@ ColorValue gDisplayMaskColor = 0x00FF0000;  // red until the settings are read
 int32_t rectWidth(const RECTL& r) { return r.xRight - r.xLeft; }
 int32_t rectHeight(const RECTL& r) { return r.yTop - r.yBottom; }
 
-inline int bitAt(const BYTE* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-
 // The depth rule of the integer scalers: equal depths or 1 -> 8, into 8 or 24 bits.
 bool integerDepthsFit(const Raster* s, const Raster* d) {
   if (!hasPixels(s) || !hasPixels(d)) return false;
@@ -26,7 +24,7 @@ bool integerDepthsFit(const Raster* s, const Raster* d) {
 void takePixels(const Raster& s, const BYTE* row, int32_t x0, int32_t stride, int32_t count,
                 BYTE* out) {
   if (s.bitsPerPixel == 1) {
-    for (int32_t k = 0; k < count; ++k) out[k] = static_cast<BYTE>(bitAt(row, x0 + k * stride));
+    for (int32_t k = 0; k < count; ++k) out[k] = static_cast<BYTE>(rowBit(row, x0 + k * stride));
   } else if (s.bitsPerPixel == 8) {
     if (stride == 1) std::memcpy(out, row + x0, static_cast<size_t>(count));
     else for (int32_t k = 0; k < count; ++k) out[k] = row[x0 + k * stride];
@@ -126,7 +124,7 @@ int overlayZoom(const Raster* picture, const Raster* mask, const ColorValue* mas
     return 0;
   const Raster* m = nullptr;
   if (picture) {
-    if (mask && mask->data && mask->bitsPerPixel == 8 && sameSize(*mask, *picture)) m = mask;
+    if (fitsAsMask(mask, *picture)) m = mask;
   } else if (mask && mask->data && dest->bitsPerPixel == 24 && mask->bitsPerPixel == 8) {
     // Without a picture nothing ties the mask to a size: the rectangle must lie inside it.
     if (sr.xLeft >= 0 && sr.yBottom >= 0 && sr.xRight <= mask->width && sr.yTop <= mask->height)
