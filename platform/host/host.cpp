@@ -153,3 +153,16 @@ const PointerImage* hostPointerImage(ULONG resId) {
   auto it = pointerImages.find(resId);
   return it == pointerImages.end() ? nullptr : &it->second;
 }
+
+std::vector<ULONG> hostCodePoints(const char* s) {
+  std::vector<ULONG> out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : "");
+  while (*p) {
+    ULONG c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= (0x3F >> extra);
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+    out.push_back(c);
+  }
+  return out;
+}

@@ -108,6 +108,9 @@ const PointerImage* hostPointerImage(ULONG resId);
 // Headless only: the rectangles of the last present (what the SDL host would upload).
 std::vector<RECTL> hostLastPresented();
 
+// The code points of a UTF-8 text (malformed bytes are taken one by one).
+std::vector<ULONG> hostCodePoints(const char* utf8);
+
 // Creators of the two hosts.
 Host* createHeadlessHost(LONG cx, LONG cy);
 Host* createSdlHost(LONG cx, LONG cy, int scale);  // nullptr when SDL cannot open a window

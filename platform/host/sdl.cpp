@@ -66,20 +66,6 @@ ULONG modsOf(Uint16 m) {
   return r;
 }
 
-// Decodes UTF-8 text input into code points.
-std::vector<ULONG> codePoints(const char* s) {
-  std::vector<ULONG> out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-  while (*p) {
-    ULONG c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3F >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-    out.push_back(c);
-  }
-  return out;
-}
-
 class SdlHost : public Host {
  public:
   bool open(LONG cx, LONG cy, int scale) {
@@ -265,7 +251,7 @@ class SdlHost : public Host {
         return true;
       }
       case SDL_TEXTINPUT: {
-        std::vector<ULONG> cps = codePoints(e.text.text);
+        std::vector<ULONG> cps = hostCodePoints(e.text.text);
         for (ULONG c : cps) {
           if (c == ' ') continue;  // came as VK_SPACE already
           HostEvent k;

@@ -200,12 +200,7 @@ void Driver::key(USHORT vkey, ULONG ch, USHORT kcMods) {
 }
 
 void Driver::typeText(const std::string& utf8) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.c_str());
-  while (*p) {
-    ULONG c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3F >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+  for (ULONG c : hostCodePoints(utf8.c_str())) {
     USHORT vk = c == ' ' ? VK_SPACE : c == '\n' ? VK_NEWLINE : c == '\t' ? VK_TAB : 0;
     if (c == '\n') c = '\r';
     keyDown(vk, c);

@@ -177,7 +177,7 @@ MRESULT frameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE: {
       PCREATESTRUCT cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));
       PFRAMECDATA fcd = static_cast<PFRAMECDATA>(PVOIDFROMMP(mp1));
-      ULONG fl = fcd ? fcd->flCreateFlags : 0;
+      ULONG fl = fcd && fcd->cb == sizeof(FRAMECDATA) ? fcd->flCreateFlags : 0;
       if (f->style & FS_SIZEBORDER) fl |= FCF_SIZEBORDER;
       if (f->style & FS_DLGBORDER) fl |= FCF_DLGBORDER;
       if (f->style & FS_BORDER) fl |= FCF_BORDER;

@@ -305,16 +305,30 @@ static void raiseChain(Window* w) {
 
 static void setFocusInternal(HWND h);
 
+// Makes `next` the active window: the frames of the old chain that are not in the new one lose
+// activation (innermost first), then those of the new chain that were not active gain it
+// (outermost first).
+static void switchActive(HWND next) {
+  std::vector<HWND> oldChain = activeChain(active), newChain = activeChain(next);
+  HWND was = active;
+  active = next;
+  for (HWND o : oldChain) {
+    if (std::find(newChain.begin(), newChain.end(), o) != newChain.end()) continue;
+    if (Window* ow = find(o)) frameSetHilite(ow, false);
+    WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(next));
+  }
+  for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
+    if (std::find(oldChain.begin(), oldChain.end(), *it) != oldChain.end()) continue;
+    if (Window* nw = find(*it)) frameSetHilite(nw, true);
+    WinSendMsg(*it, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(was));
+  }
+}
+
 bool setActive(HWND hwnd, bool fromClick) {
   Window* w = find(hwnd);
   if (!w || w == desktop()) {
     if (!hwnd && active) {
-      std::vector<HWND> old = activeChain(active);
-      active = 0;
-      for (HWND o : old) {
-        if (Window* ow = find(o)) frameSetHilite(ow, false);
-        WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), 0);
-      }
+      switchActive(0);
       return true;
     }
     return false;
@@ -335,22 +349,9 @@ bool setActive(HWND hwnd, bool fromClick) {
     raiseChain(find(active));
     return true;
   }
-  std::vector<HWND> oldChain = activeChain(active);
-  std::vector<HWND> newChain = activeChain(f->hwnd);
-  HWND newActive = f->hwnd;
-  active = newActive;
-  if (Window* top = topLevelOf(f)) top->lastActiveChild = newActive;
+  if (Window* top = topLevelOf(f)) top->lastActiveChild = f->hwnd;
   raiseChain(f);
-  for (HWND o : oldChain) {
-    if (std::find(newChain.begin(), newChain.end(), o) != newChain.end()) continue;
-    if (Window* ow = find(o)) frameSetHilite(ow, false);
-    WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(newActive));
-  }
-  for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
-    if (std::find(oldChain.begin(), oldChain.end(), *it) != oldChain.end()) continue;
-    if (Window* nw = find(*it)) frameSetHilite(nw, true);
-    WinSendMsg(*it, WM_ACTIVATE, MPFROMSHORT(TRUE), 0);
-  }
+  switchActive(f->hwnd);
   // Focus goes into the newly active frame unless it is there already.
   Window* af = find(active);
   if (af && !(focus && isAncestor(af->hwnd, focus))) {
@@ -386,20 +387,7 @@ static void activateSuccessor(Window* w) {
         }
       }
   }
-  std::vector<HWND> old = activeChain(active);
-  std::vector<HWND> chain = activeChain(next);
-  HWND was = active;
-  active = next;
-  for (HWND o : old) {
-    if (std::find(chain.begin(), chain.end(), o) != chain.end()) continue;
-    if (Window* ow = find(o)) frameSetHilite(ow, false);
-    WinSendMsg(o, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(next));
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (std::find(old.begin(), old.end(), *it) != old.end()) continue;
-    if (Window* nw = find(*it)) frameSetHilite(nw, true);
-    WinSendMsg(*it, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(was));
-  }
+  switchActive(next);
   if (Window* top = topLevelOf(find(next))) top->lastActiveChild = next;
   if (focus && isAncestor(w->hwnd, focus)) {
     HWND t = next ? WinWindowFromID(next, FID_CLIENT) : 0;

@@ -100,7 +100,9 @@ TEST(WinRect, UnionIgnoresEmptyAndIntersectionOfDisjointIsEmpty) {
     EXPECT_TRUE(WinEqualRect(0, &u, &c.uni));
     EXPECT_EQ(bool(WinIntersectRect(0, &i, &c.a, &c.b)), c.intersects);
     EXPECT_TRUE(WinIsRectEmpty(0, &i) == !c.intersects);
-    if (c.intersects) EXPECT_TRUE(WinEqualRect(0, &i, &c.inter));
+    if (c.intersects) {
+      EXPECT_TRUE(WinEqualRect(0, &i, &c.inter));
+    }
   }
   RECTL r{0, 0, 10, 10};
   POINTL inside{0, 0}, right{10, 5}, top{5, 10};
