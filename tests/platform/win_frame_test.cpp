@@ -116,6 +116,26 @@ TEST(WinFrame, MinimiseInsideTheClientLeavesOnlyTheClientAndRestoresOnDoubleClic
   EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(t.pic, FID_TITLEBAR)));
 }
 
+TEST(WinFrame, ClientResizingItsMinimisedFrameFromWmSizeSettles) {
+  PictureFrames t;
+  int sizes = 0;
+  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM mp2, MRESULT*) {
+    if (h != t.picClient || m != WM_SIZE) return false;
+    ++sizes;
+    SHORT cx = (SHORT)SHORT1FROMMP(mp2), cy = (SHORT)SHORT2FROMMP(mp2);
+    bool minimised = WinQueryWindowULong(t.pic, QWL_STYLE) & WS_MINIMIZED;
+    if (minimised && cx && cy && (cx != 60 || cy != 15))
+      WinSetWindowPos(t.pic, 0, 0, 0, 60, 15, SWP_SIZE | SWP_ACTIVATE);
+    return false;
+  };
+  WinSetWindowPos(t.pic, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  SWP s;
+  WinQueryWindowPos(t.pic, &s);
+  EXPECT_EQ(s.cx, 60);
+  EXPECT_EQ(s.cy, 15);
+  EXPECT_LE(sizes, 4);
+}
+
 TEST(WinFrame, MaximiseFillsTheParentAndRestoreReturns) {
   PictureFrames t;
   WinSetWindowPos(t.pic, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
