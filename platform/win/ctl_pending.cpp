@@ -1,8 +1,4 @@
 // Classes still to come answer as plain windows.
 #include "platform/win/ctl_common.h"
-MRESULT ctlMleProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
-MRESULT ctlListProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
-MRESULT ctlComboProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
-MRESULT ctlSpinProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
 MRESULT ctlMenuProc(HWND h, ULONG m, MPARAM a, MPARAM b) { return WinDefWindowProc(h, m, a, b); }
 BOOL accelTranslate(PQMSG) { return FALSE; }

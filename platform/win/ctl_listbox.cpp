@@ -1,0 +1,379 @@
+// The list box: items with texts and handles, single or multiple selection, a vertical and an
+// optional horizontal scroll bar, LN_SELECT sent synchronously with every selection change.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/win/ctl_common.h"
+
+using namespace ctl;
+
+namespace {
+
+const size_t kMaxText = 255;
+const LONG kBar = 16;
+
+struct Item {
+  std::string text;
+  uintptr_t handle = 0;
+  bool selected = false;
+};
+
+struct ListState : wm::ControlData {
+  std::vector<Item> items;
+  LONG top = 0;
+  LONG cursor = -1;
+  LONG hscroll = 0;
+  LONG itemHeight = 0;
+  HWND vbar = 0, hbar = 0;
+};
+
+bool multi(HWND h) { return (styleOf(h) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
+
+LONG itemHeight(HWND hwnd, ListState* s) { return s->itemHeight > 0 ? s->itemHeight : lineHeight(hwnd) + 2; }
+
+RECTL inner(HWND hwnd, ListState* s) {
+  Window* w = wm::find(hwnd);
+  RECTL r{1, 1, w->cx - 1, w->cy - 1};
+  if (s->vbar) r.xRight -= kBar;
+  if (s->hbar) r.yBottom += kBar;
+  return r;
+}
+
+LONG visibleCount(HWND hwnd, ListState* s) {
+  RECTL r = inner(hwnd, s);
+  return std::max<LONG>(1, (r.yTop - r.yBottom) / itemHeight(hwnd, s));
+}
+
+void updateBars(HWND hwnd, ListState* s) {
+  LONG n = (LONG)s->items.size(), vis = visibleCount(hwnd, s);
+  LONG maxTop = std::max<LONG>(0, n - vis);
+  s->top = std::max<LONG>(0, std::min(s->top, maxTop));
+  if (s->vbar) {
+    WinSendMsg(s->vbar, SBM_SETSCROLLBAR, MPFROMSHORT(s->top), MPFROM2SHORT(0, maxTop));
+    WinSendMsg(s->vbar, SBM_SETTHUMBSIZE, MPFROM2SHORT(vis, std::max<LONG>(n, 1)), 0);
+    WinEnableWindow(s->vbar, maxTop > 0);
+  }
+  if (s->hbar) {
+    LONG widest = 0;
+    for (const Item& it : s->items) widest = std::max(widest, textWidth(hwnd, it.text));
+    RECTL r = inner(hwnd, s);
+    LONG maxH = std::max<LONG>(0, widest + 4 - (r.xRight - r.xLeft));
+    s->hscroll = std::min(s->hscroll, maxH);
+    WinSendMsg(s->hbar, SBM_SETSCROLLBAR, MPFROMSHORT(s->hscroll), MPFROM2SHORT(0, maxH));
+    WinEnableWindow(s->hbar, maxH > 0);
+  }
+}
+
+void layout(HWND hwnd, ListState* s) {
+  Window* w = wm::find(hwnd);
+  if (!w) return;
+  if (s->vbar) WinSetWindowPos(s->vbar, 0, w->cx - 1 - kBar, s->hbar ? 1 + kBar : 1, kBar,
+                               std::max<LONG>(0, w->cy - 2 - (s->hbar ? kBar : 0)), SWP_MOVE | SWP_SIZE);
+  if (s->hbar) WinSetWindowPos(s->hbar, 0, 1, 1, std::max<LONG>(0, w->cx - 2 - kBar), kBar, SWP_MOVE | SWP_SIZE);
+  updateBars(hwnd, s);
+}
+
+void changed(HWND hwnd, ListState* s) {
+  updateBars(hwnd, s);
+  invalidate(hwnd);
+}
+
+void ensureVisible(HWND hwnd, ListState* s, LONG i) {
+  if (i < 0) return;
+  LONG vis = visibleCount(hwnd, s);
+  if (i < s->top) s->top = i;
+  if (i >= s->top + vis) s->top = i - vis + 1;
+  changed(hwnd, s);
+}
+
+// Selects or deselects item i (LIT_NONE: every item) and tells the owner.
+BOOL select(HWND hwnd, LONG i, bool on) {
+  ListState* s = state<ListState>(hwnd);
+  if (!s) return FALSE;
+  LONG n = (LONG)s->items.size();
+  if (i == LIT_NONE) {
+    for (Item& it : s->items) it.selected = false;
+    changed(hwnd, s);
+    return TRUE;
+  }
+  if (i < 0 || i >= n) return FALSE;
+  if (!multi(hwnd) && on)
+    for (Item& it : s->items) it.selected = false;
+  s->items[(size_t)i].selected = on;
+  if (on) s->cursor = i;
+  if (!(styleOf(hwnd) & LS_NOADJUSTPOS) || on) ensureVisible(hwnd, s, i);
+  changed(hwnd, s);
+  notify(hwnd, LN_SELECT);
+  return TRUE;
+}
+
+LONG itemAt(HWND hwnd, ListState* s, LONG y) {
+  RECTL r = inner(hwnd, s);
+  if (y < r.yBottom || y >= r.yTop) return -1;
+  LONG i = s->top + (r.yTop - 1 - y) / itemHeight(hwnd, s);
+  return i < (LONG)s->items.size() ? i : -1;
+}
+
+LONG insert(HWND hwnd, ListState* s, SHORT where, PCSZ text) {
+  if (!text) return LIT_ERROR;
+  Item it;
+  it.text = text;
+  if (it.text.size() > kMaxText) {
+    size_t n = kMaxText;
+    while (n > 0 && ((unsigned char)it.text[n] & 0xC0) == 0x80) --n;
+    it.text.resize(n);
+  }
+  LONG n = (LONG)s->items.size(), at;
+  if (where == LIT_END) {
+    at = n;
+  } else if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {
+    at = 0;
+    while (at < n && (where == LIT_SORTASCENDING ? s->items[(size_t)at].text <= it.text
+                                                 : s->items[(size_t)at].text >= it.text))
+      ++at;
+  } else if (where >= 0 && where <= n) {
+    at = where;
+  } else {
+    return LIT_ERROR;
+  }
+  s->items.insert(s->items.begin() + at, it);
+  if (s->cursor >= at) ++s->cursor;
+  changed(hwnd, s);
+  return at;
+}
+
+bool matches(const std::string& item, const std::string& key, USHORT fl) {
+  std::string a = item, b = key;
+  if (!(fl & LSS_CASESENSITIVE)) {
+    for (char& c : a) c = (char)std::tolower((unsigned char)c);
+    for (char& c : b) c = (char)std::tolower((unsigned char)c);
+  }
+  if (fl & LSS_SUBSTRING) return a.find(b) != std::string::npos;
+  if (fl & LSS_PREFIX) return a.compare(0, b.size(), b) == 0;
+  return a == b;
+}
+
+void paint(HWND hwnd) {
+  beginPaint(hwnd);
+  Window* w = wm::find(hwnd);
+  ListState* s = state<ListState>(hwnd);
+  if (!w || !s) return;
+  bool enabled = WinIsWindowEnabled(hwnd) != 0;
+  RECTL all{0, 0, w->cx, w->cy};
+  frameRect(hwnd, all, sys(SYSCLR_BUTTONDARK));
+  RECTL r = inner(hwnd, s);
+  fill(hwnd, r, background(hwnd, SYSCLR_ENTRYFIELD));
+  LONG h = itemHeight(hwnd, s);
+  bool focus = WinQueryFocus(HWND_DESKTOP) == hwnd;
+  LONG y = r.yTop;
+  for (LONG i = s->top; i < (LONG)s->items.size() && y > r.yBottom; ++i, y -= h) {
+    const Item& it = s->items[(size_t)i];
+    RECTL row{r.xLeft, std::max(r.yBottom, y - h), r.xRight, y};
+    ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
+    if (it.selected) {
+      fill(hwnd, row, sys(SYSCLR_HILITEBACKGROUND));
+      fore = sys(SYSCLR_HILITEFOREGROUND);
+    }
+    text(hwnd, RECTL{row.xLeft + 2 - s->hscroll, row.yBottom, row.xRight, row.yTop}, it.text, fore, DT_LEFT | DT_VCENTER);
+    if (focus && i == s->cursor) frameRect(hwnd, row, sys(SYSCLR_BUTTONDEFAULT));
+  }
+}
+
+MRESULT scroll(HWND hwnd, ListState* s, bool vertical, MPARAM mp2) {
+  USHORT cmd = SHORT2FROMMP(mp2);
+  SHORT pos = (SHORT)SHORT1FROMMP(mp2);
+  LONG& v = vertical ? s->top : s->hscroll;
+  LONG page = vertical ? visibleCount(hwnd, s) : 40, line = vertical ? 1 : 8;
+  switch (cmd) {
+    case SB_LINEUP: v -= line; break;
+    case SB_LINEDOWN: v += line; break;
+    case SB_PAGEUP: v -= page; break;
+    case SB_PAGEDOWN: v += page; break;
+    case SB_SLIDERTRACK:
+    case SB_SLIDERPOSITION: v = pos; break;
+    default: return 0;
+  }
+  v = std::max<LONG>(0, v);
+  changed(hwnd, s);
+  if (vertical) notify(hwnd, LN_SCROLL);
+  return 0;
+}
+
+}  // namespace
+
+MRESULT ctlListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ListState* s = state<ListState>(hwnd);
+  switch (msg) {
+    case WM_CREATE: {
+      s = makeState<ListState>(hwnd);
+      s->vbar = WinCreateWindow(hwnd, WC_SCROLLBAR, nullptr, SBS_VERT | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, 0xFFF1,
+                                nullptr, nullptr);
+      if ((s = state<ListState>(hwnd)) && (styleOf(hwnd) & LS_HORZSCROLL))
+        s->hbar = WinCreateWindow(hwnd, WC_SCROLLBAR, nullptr, SBS_HORZ | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP,
+                                  0xFFF2, nullptr, nullptr);
+      return 0;
+    }
+    case WM_SIZE:
+      if (s) layout(hwnd, s);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      return s ? scroll(hwnd, s, msg == WM_VSCROLL, mp2) : 0;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: {
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      if (!(s = state<ListState>(hwnd))) return MRFROMLONG(TRUE);
+      LONG i = itemAt(hwnd, s, (SHORT)SHORT2FROMMP(mp1));
+      if (i < 0) return MRFROMLONG(TRUE);
+      if (msg == WM_BUTTON1DBLCLK) {
+        if (!s->items[(size_t)i].selected) select(hwnd, i, true);
+        notify(hwnd, LN_ENTER);
+        return MRFROMLONG(TRUE);
+      }
+      s->cursor = i;
+      select(hwnd, i, multi(hwnd) ? !s->items[(size_t)i].selected : true);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1UP:
+      // A combo box closes its drop-down list when the click is over.
+      if (s && s->cursor >= 0 && wm::find(ownerOf(hwnd)) && wm::find(ownerOf(hwnd))->className == wm::className(WC_COMBOBOX))
+        WinSendMsg(ownerOf(hwnd), WMP_LISTCLICK, MPFROMLONG(s->cursor), MPFROMHWND(hwnd));
+      return MRFROMLONG(TRUE);
+    case WM_CHAR: {
+      USHORT fl = keyFlags(mp1);
+      if (!s || (fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY) || (fl & (KC_CTRL | KC_ALT)))
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      LONG n = (LONG)s->items.size(), c = s->cursor, vis = visibleCount(hwnd, s);
+      switch (keyVk(mp2)) {
+        case VK_UP: c = std::max<LONG>(0, c - 1); break;
+        case VK_DOWN: c = std::min(n - 1, c + 1); break;
+        case VK_PAGEUP: c = std::max<LONG>(0, c - vis); break;
+        case VK_PAGEDOWN: c = std::min(n - 1, c + vis); break;
+        case VK_HOME: c = 0; break;
+        case VK_END: c = n - 1; break;
+        case VK_SPACE:
+          if (multi(hwnd) && c >= 0) select(hwnd, c, !s->items[(size_t)c].selected);
+          return MRFROMLONG(TRUE);
+        case VK_ENTER:
+        case VK_NEWLINE:
+          notify(hwnd, LN_ENTER);
+          return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default:
+          return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      }
+      if (n == 0) return MRFROMLONG(TRUE);
+      if (multi(hwnd)) {
+        s->cursor = c;
+        ensureVisible(hwnd, s, c);
+      } else if (c != s->cursor || !s->items[(size_t)c].selected) {
+        select(hwnd, c, true);
+      }
+      return MRFROMLONG(TRUE);
+    }
+    case WM_SETFOCUS:
+      invalidate(hwnd);
+      notify(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
+      return 0;
+    case WM_ENABLE:
+      invalidate(hwnd);
+      return 0;
+    case LM_QUERYITEMCOUNT:
+      return MRFROMSHORT(s ? s->items.size() : 0);
+    case LM_INSERTITEM:
+      if (!s) return MRFROMSHORT((SHORT)LIT_ERROR);
+      return MRFROMSHORT((SHORT)insert(hwnd, s, (SHORT)SHORT1FROMMP(mp1), static_cast<PCSZ>(PVOIDFROMMP(mp2))));
+    case LM_DELETEITEM: {
+      LONG i = (SHORT)SHORT1FROMMP(mp1);
+      if (!s || i < 0 || i >= (LONG)s->items.size()) return MRFROMSHORT((SHORT)LIT_ERROR);
+      s->items.erase(s->items.begin() + i);
+      if (s->cursor >= (LONG)s->items.size()) s->cursor = (LONG)s->items.size() - 1;
+      changed(hwnd, s);
+      return MRFROMSHORT(s->items.size());
+    }
+    case LM_DELETEALL:
+      if (!s) return 0;
+      s->items.clear();
+      s->top = 0;
+      s->cursor = -1;
+      s->hscroll = 0;
+      changed(hwnd, s);
+      return MRFROMLONG(TRUE);
+    case LM_SELECTITEM:
+      return MRFROMLONG(select(hwnd, (SHORT)SHORT1FROMMP(mp1), SHORT1FROMMP(mp2) != 0));
+    case LM_QUERYSELECTION: {
+      if (!s) return MRFROMSHORT((SHORT)LIT_NONE);
+      LONG from = (SHORT)SHORT1FROMMP(mp1);
+      if (from == LIT_CURSOR) return MRFROMSHORT((SHORT)s->cursor);
+      for (LONG i = from < 0 ? 0 : from + 1; i < (LONG)s->items.size(); ++i)
+        if (s->items[(size_t)i].selected) return MRFROMSHORT((SHORT)i);
+      return MRFROMSHORT((SHORT)LIT_NONE);
+    }
+    case LM_SETITEMTEXT: {
+      LONG i = (SHORT)SHORT1FROMMP(mp1);
+      PCSZ t = static_cast<PCSZ>(PVOIDFROMMP(mp2));
+      if (!s || !t || i < 0 || i >= (LONG)s->items.size()) return 0;
+      s->items[(size_t)i].text = std::string(t).substr(0, kMaxText);
+      changed(hwnd, s);
+      return MRFROMLONG(TRUE);
+    }
+    case LM_QUERYITEMTEXTLENGTH: {
+      LONG i = (SHORT)SHORT1FROMMP(mp1);
+      if (!s || i < 0 || i >= (LONG)s->items.size()) return MRFROMSHORT((SHORT)LIT_ERROR);
+      return MRFROMSHORT(s->items[(size_t)i].text.size());
+    }
+    case LM_QUERYITEMTEXT: {
+      LONG i = (SHORT)SHORT1FROMMP(mp1), cch = SHORT2FROMMP(mp1);
+      char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
+      if (!s || !buf || cch <= 0 || i < 0 || i >= (LONG)s->items.size()) return 0;
+      const std::string& t = s->items[(size_t)i].text;
+      size_t n = std::min<size_t>(t.size(), (size_t)cch - 1);
+      while (n > 0 && n < t.size() && ((unsigned char)t[n] & 0xC0) == 0x80) --n;
+      std::memcpy(buf, t.data(), n);
+      buf[n] = 0;
+      return MRFROMSHORT(n);
+    }
+    case LM_SETITEMHANDLE: {
+      LONG i = (SHORT)SHORT1FROMMP(mp1);
+      if (!s || i < 0 || i >= (LONG)s->items.size()) return 0;
+      s->items[(size_t)i].handle = (uintptr_t)mp2;
+      return MRFROMLONG(TRUE);
+    }
+    case LM_QUERYITEMHANDLE: {
+      LONG i = (SHORT)SHORT1FROMMP(mp1);
+      if (!s || i < 0 || i >= (LONG)s->items.size()) return 0;
+      return (MRESULT)s->items[(size_t)i].handle;
+    }
+    case LM_SEARCHSTRING: {
+      USHORT fl = SHORT1FROMMP(mp1);
+      LONG start = (SHORT)SHORT2FROMMP(mp1);
+      PCSZ key = static_cast<PCSZ>(PVOIDFROMMP(mp2));
+      if (!s || !key) return MRFROMSHORT((SHORT)LIT_ERROR);
+      LONG n = (LONG)s->items.size();
+      for (LONG k = 0; k < n; ++k) {
+        LONG i = start < 0 ? k : (start + 1 + k) % n;
+        if (matches(s->items[(size_t)i].text, key, fl)) return MRFROMSHORT((SHORT)i);
+      }
+      return MRFROMSHORT((SHORT)LIT_NONE);
+    }
+    case LM_SETTOPINDEX:
+      if (!s) return 0;
+      s->top = (SHORT)SHORT1FROMMP(mp1);
+      changed(hwnd, s);
+      return MRFROMLONG(TRUE);
+    case LM_QUERYTOPINDEX:
+      return MRFROMSHORT(s ? s->top : (SHORT)LIT_NONE);
+    case LM_SETITEMHEIGHT:
+      if (!s) return 0;
+      s->itemHeight = (LONG)LONGFROMMP(mp1);
+      changed(hwnd, s);
+      return MRFROMLONG(TRUE);
+    case WM_QUERYDLGCODE:
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}

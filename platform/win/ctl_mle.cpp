@@ -1,0 +1,440 @@
+// The multi-line entry: text with "\n" line breaks (one character each in lengths and offsets),
+// word wrap, read-only mode, a text limit, import and export through a buffer, scroll bars.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/ctl_common.h"
+
+using namespace ctl;
+
+namespace {
+
+const LONG kBar = 16;
+
+struct Line {
+  size_t start, end;  // end excludes the "\n"
+};
+
+struct MleState : wm::ControlData {
+  size_t limit = 4096;
+  size_t cursor = 0, anchor = 0;
+  LONG topLine = 0, hscroll = 0;
+  bool changed = false;
+  char* buffer = nullptr;
+  size_t bufferSize = 0;
+  ULONG format = MLFIE_CFTEXT;
+  HWND vbar = 0, hbar = 0;
+};
+
+std::string& textOf(HWND h) { return wm::find(h)->text; }
+bool readOnly(HWND h) { return (styleOf(h) & MLS_READONLY) != 0; }
+
+RECTL area(HWND hwnd, MleState* s) {
+  Window* w = wm::find(hwnd);
+  LONG b = (w->style & MLS_BORDER) ? 1 : 0;
+  RECTL r{b + 2, b + (s->hbar ? kBar : 0), w->cx - b - (s->vbar ? kBar : 0) - 2, w->cy - b - 1};
+  return r;
+}
+
+std::vector<Line> layout(HWND hwnd, MleState* s) {
+  const std::string& t = textOf(hwnd);
+  std::vector<Line> lines;
+  bool wrap = (styleOf(hwnd) & MLS_WORDWRAP) != 0;
+  RECTL r = area(hwnd, s);
+  LONG width = r.xRight - r.xLeft;
+  size_t start = 0;
+  while (true) {
+    size_t nl = t.find('\n', start);
+    size_t end = nl == std::string::npos ? t.size() : nl;
+    if (!wrap || width <= 0 || textWidth(hwnd, t.substr(start, end - start)) <= width) {
+      lines.push_back({start, end});
+    } else {
+      size_t ls = start;
+      while (ls < end) {
+        // The longest run that fits, cut after a space when there is one.
+        size_t fit = ls, lastSpace = std::string::npos;
+        for (size_t i = ls; i < end; i = nextChar(t, i)) {
+          size_t n = nextChar(t, i);
+          if (textWidth(hwnd, t.substr(ls, n - ls)) > width) break;
+          fit = n;
+          if (t[i] == ' ') lastSpace = n;
+        }
+        if (fit == ls) fit = nextChar(t, ls);
+        size_t cut = fit < end && lastSpace != std::string::npos && lastSpace > ls ? lastSpace : fit;
+        lines.push_back({ls, cut});
+        ls = cut;
+      }
+      if (lines.empty() || lines.back().end != end) lines.push_back({end, end});
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+LONG lineOf(const std::vector<Line>& lines, size_t off) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (off >= lines[i].start && (off <= lines[i].end) && (i + 1 == lines.size() || off < lines[i + 1].start || lines[i].end == off))
+      return (LONG)i;
+  return (LONG)lines.size() - 1;
+}
+
+LONG visibleLines(HWND hwnd, MleState* s) {
+  RECTL r = area(hwnd, s);
+  return std::max<LONG>(1, (r.yTop - r.yBottom) / lineHeight(hwnd));
+}
+
+void updateBars(HWND hwnd, MleState* s, const std::vector<Line>& lines) {
+  LONG vis = visibleLines(hwnd, s), n = (LONG)lines.size();
+  LONG maxTop = std::max<LONG>(0, n - vis);
+  s->topLine = std::max<LONG>(0, std::min(s->topLine, maxTop));
+  if (s->vbar) {
+    WinSendMsg(s->vbar, SBM_SETSCROLLBAR, MPFROMSHORT(s->topLine), MPFROM2SHORT(0, maxTop));
+    WinSendMsg(s->vbar, SBM_SETTHUMBSIZE, MPFROM2SHORT(vis, std::max<LONG>(1, n)), 0);
+  }
+  if (s->hbar) WinSendMsg(s->hbar, SBM_SETSCROLLBAR, MPFROMSHORT(s->hscroll), MPFROM2SHORT(0, 2000));
+}
+
+void keepCursorVisible(HWND hwnd, MleState* s) {
+  std::vector<Line> lines = layout(hwnd, s);
+  LONG l = lineOf(lines, s->cursor), vis = visibleLines(hwnd, s);
+  if (l < s->topLine) s->topLine = l;
+  if (l >= s->topLine + vis) s->topLine = l - vis + 1;
+  updateBars(hwnd, s, lines);
+}
+
+void changedText(HWND hwnd, MleState* s) {
+  s->changed = true;
+  keepCursorVisible(hwnd, s);
+  invalidate(hwnd);
+  notify(hwnd, MLN_CHANGE);
+}
+
+// Inserts at the cursor what fits under the limit; returns the bytes inserted.
+size_t insertText(HWND hwnd, MleState* s, std::string add) {
+  std::string& t = textOf(hwnd);
+  size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
+  t.erase(a, b - a);
+  s->cursor = s->anchor = a;
+  size_t room = s->limit > t.size() ? s->limit - t.size() : 0;
+  if (add.size() > room) {
+    size_t n = room;
+    while (n > 0 && ((unsigned char)add[n] & 0xC0) == 0x80) --n;
+    add.resize(n);
+    notify(hwnd, MLN_OVERFLOW);
+  }
+  t.insert(a, add);
+  s->cursor = s->anchor = a + add.size();
+  return add.size();
+}
+
+std::string fromFormat(MleState* s, const char* p, size_t n) {
+  std::string out(p, n);
+  if (s->format != MLFIE_NOTRANS) out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+  return out;
+}
+
+bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
+  USHORT fl = keyFlags(mp1);
+  if (fl & KC_KEYUP) return false;
+  std::string& t = textOf(hwnd);
+  bool shift = fl & KC_SHIFT;
+  if (fl & KC_VIRTUALKEY) {
+    USHORT vk = keyVk(mp2);
+    size_t c = s->cursor;
+    std::vector<Line> lines;
+    auto vertical = [&](int d) {
+      lines = layout(hwnd, s);
+      LONG l = lineOf(lines, c), nl = l + d;
+      if (nl < 0 || nl >= (LONG)lines.size()) return;
+      LONG x = textWidth(hwnd, t.substr(lines[(size_t)l].start, c - lines[(size_t)l].start));
+      const Line& L = lines[(size_t)nl];
+      size_t best = L.start;
+      for (size_t i = L.start; i <= L.end; i = nextChar(t, i)) {
+        if (textWidth(hwnd, t.substr(L.start, i - L.start)) > x) break;
+        best = i;
+        if (i == L.end) break;
+      }
+      c = best;
+    };
+    switch (vk) {
+      case VK_LEFT: c = prevChar(t, c); break;
+      case VK_RIGHT: c = nextChar(t, c); break;
+      case VK_UP: vertical(-1); break;
+      case VK_DOWN: vertical(1); break;
+      case VK_HOME: lines = layout(hwnd, s); c = lines[(size_t)lineOf(lines, c)].start; break;
+      case VK_END: lines = layout(hwnd, s); c = lines[(size_t)lineOf(lines, c)].end; break;
+      case VK_PAGEUP: vertical(-visibleLines(hwnd, s)); break;
+      case VK_PAGEDOWN: vertical(visibleLines(hwnd, s)); break;
+      case VK_BACKSPACE:
+      case VK_DELETE: {
+        if (readOnly(hwnd)) return true;
+        size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
+        if (a == b) {
+          if (vk == VK_BACKSPACE) a = prevChar(t, a);
+          else b = nextChar(t, b);
+        }
+        if (a == b) return true;
+        t.erase(a, b - a);
+        s->cursor = s->anchor = a;
+        changedText(hwnd, s);
+        return true;
+      }
+      case VK_ENTER:
+      case VK_NEWLINE:
+        if (readOnly(hwnd)) return false;
+        insertText(hwnd, s, "\n");
+        changedText(hwnd, s);
+        return true;
+      case VK_TAB:
+      case VK_BACKTAB:
+        if ((styleOf(hwnd) & MLS_IGNORETAB) || readOnly(hwnd) || vk == VK_BACKTAB) return false;
+        insertText(hwnd, s, "\t");
+        changedText(hwnd, s);
+        return true;
+      case VK_ESC:
+        return false;
+      default:
+        goto character;
+    }
+    s->cursor = c;
+    if (!shift) s->anchor = c;
+    keepCursorVisible(hwnd, s);
+    invalidate(hwnd);
+    return true;
+  }
+character:
+  if ((fl & KC_CHAR) && !(fl & (KC_CTRL | KC_ALT))) {
+    ULONG ch = keyChar(mp2);
+    if (ch == '\r') ch = '\n';
+    if ((ch < 0x20 && ch != '\n') || ch == 0x7F) return false;
+    if (readOnly(hwnd)) return true;
+    insertText(hwnd, s, utf8(ch));
+    changedText(hwnd, s);
+    return true;
+  }
+  return false;
+}
+
+void paint(HWND hwnd) {
+  beginPaint(hwnd);
+  Window* w = wm::find(hwnd);
+  MleState* s = state<MleState>(hwnd);
+  if (!w || !s) return;
+  RECTL all{0, 0, w->cx, w->cy};
+  ULONG bg = readOnly(hwnd) ? background(hwnd, SYSCLR_DIALOGBACKGROUND) : background(hwnd, SYSCLR_ENTRYFIELD);
+  fill(hwnd, all, bg);
+  if (w->style & MLS_BORDER) bevel(hwnd, all, true);
+  RECTL r = area(hwnd, s);
+  std::vector<Line> lines = layout(hwnd, s);
+  LONG h = lineHeight(hwnd), y = r.yTop;
+  bool focus = WinQueryFocus(HWND_DESKTOP) == hwnd;
+  ULONG fore = WinIsWindowEnabled(hwnd) ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
+  const std::string& t = w->text;
+  size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
+  for (LONG i = s->topLine; i < (LONG)lines.size() && y - h >= r.yBottom - h / 2; ++i, y -= h) {
+    const Line& L = lines[(size_t)i];
+    std::string line = t.substr(L.start, L.end - L.start);
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    RECTL lr{r.xLeft - s->hscroll, y - h, r.xRight, y};
+    if (focus && a < b && b > L.start && a < L.end) {
+      size_t sa = std::max(a, L.start), sb = std::min(b, L.end);
+      LONG x0 = lr.xLeft + textWidth(hwnd, t.substr(L.start, sa - L.start));
+      LONG x1 = lr.xLeft + textWidth(hwnd, t.substr(L.start, sb - L.start));
+      fill(hwnd, RECTL{x0, y - h, std::min(x1, r.xRight), y}, sys(SYSCLR_HILITEBACKGROUND));
+    }
+    text(hwnd, lr, line, fore, DT_LEFT);
+    if (focus && lineOf(lines, s->cursor) == i) {
+      LONG cx = lr.xLeft + textWidth(hwnd, t.substr(L.start, s->cursor - L.start));
+      fill(hwnd, RECTL{cx, y - h, cx + 1, y}, sys(SYSCLR_WINDOWTEXT));
+    }
+  }
+}
+
+}  // namespace
+
+MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  MleState* s = state<MleState>(hwnd);
+  switch (msg) {
+    case WM_CREATE: {
+      s = makeState<MleState>(hwnd);
+      ULONG st = styleOf(hwnd);
+      HWND v = 0, h = 0;
+      if (st & MLS_VSCROLL)
+        v = WinCreateWindow(hwnd, WC_SCROLLBAR, nullptr, SBS_VERT | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, 0xFFF1, nullptr, nullptr);
+      if (st & MLS_HSCROLL)
+        h = WinCreateWindow(hwnd, WC_SCROLLBAR, nullptr, SBS_HORZ | WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, 0xFFF2, nullptr, nullptr);
+      if ((s = state<MleState>(hwnd))) {
+        s->vbar = v;
+        s->hbar = h;
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (s) {
+        Window* w = wm::find(hwnd);
+        LONG b = (w->style & MLS_BORDER) ? 1 : 0;
+        if (s->vbar) WinSetWindowPos(s->vbar, 0, w->cx - b - kBar, b + (s->hbar ? kBar : 0), kBar,
+                                     std::max<LONG>(0, w->cy - 2 * b - (s->hbar ? kBar : 0)), SWP_MOVE | SWP_SIZE);
+        if (s->hbar) WinSetWindowPos(s->hbar, 0, b, b, std::max<LONG>(0, w->cx - 2 * b - (s->vbar ? kBar : 0)), kBar,
+                                     SWP_MOVE | SWP_SIZE);
+        keepCursorVisible(hwnd, s);
+      }
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_CHAR:
+      if (s && handleKey(hwnd, s, mp1, mp2)) return MRFROMLONG(TRUE);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1DOWN: {
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      if (!(s = state<MleState>(hwnd))) return MRFROMLONG(TRUE);
+      std::vector<Line> lines = layout(hwnd, s);
+      RECTL r = area(hwnd, s);
+      LONG l = s->topLine + (r.yTop - 1 - (SHORT)SHORT2FROMMP(mp1)) / lineHeight(hwnd);
+      l = std::max<LONG>(0, std::min<LONG>((LONG)lines.size() - 1, l));
+      const Line& L = lines[(size_t)l];
+      const std::string& t = textOf(hwnd);
+      LONG x = (SHORT)SHORT1FROMMP(mp1) - r.xLeft + s->hscroll;
+      size_t c = L.start;
+      for (size_t i = L.start; i <= L.end; i = nextChar(t, i)) {
+        if (textWidth(hwnd, t.substr(L.start, i - L.start)) > x) break;
+        c = i;
+        if (i == L.end) break;
+      }
+      s->cursor = s->anchor = c;
+      invalidate(hwnd);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      if (!s) return 0;
+      LONG& v = msg == WM_VSCROLL ? s->topLine : s->hscroll;
+      LONG line = msg == WM_VSCROLL ? 1 : 8, page = msg == WM_VSCROLL ? visibleLines(hwnd, s) : 40;
+      switch (SHORT2FROMMP(mp2)) {
+        case SB_LINEUP: v -= line; break;
+        case SB_LINEDOWN: v += line; break;
+        case SB_PAGEUP: v -= page; break;
+        case SB_PAGEDOWN: v += page; break;
+        case SB_SLIDERTRACK:
+        case SB_SLIDERPOSITION: v = (SHORT)SHORT1FROMMP(mp2); break;
+        default: return 0;
+      }
+      v = std::max<LONG>(0, v);
+      updateBars(hwnd, s, layout(hwnd, s));
+      invalidate(hwnd);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      invalidate(hwnd);
+      notify(hwnd, SHORT1FROMMP(mp2) ? MLN_SETFOCUS : MLN_KILLFOCUS);
+      return 0;
+    case WM_SETWINDOWPARAMS:
+      if (s) {
+        std::string& t = textOf(hwnd);
+        t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+        if (t.size() > s->limit) t.resize(s->limit);
+        s->cursor = s->anchor = 0;
+        s->topLine = 0;
+        changedText(hwnd, s);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_ENABLE:
+      invalidate(hwnd);
+      return 0;
+    case MLM_SETTEXTLIMIT:
+      if (!s) return 0;
+      s->limit = (size_t)LONGFROMMP(mp1);
+      return 0;
+    case MLM_QUERYTEXTLIMIT:
+      return MRFROMLONG(s ? s->limit : 0);
+    case MLM_QUERYTEXTLENGTH:
+      return MRFROMLONG(textOf(hwnd).size());
+    case MLM_SETREADONLY: {
+      BOOL old = readOnly(hwnd);
+      WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? MLS_READONLY : 0, MLS_READONLY);
+      invalidate(hwnd);
+      return MRFROMLONG(old);
+    }
+    case MLM_QUERYREADONLY:
+      return MRFROMLONG(readOnly(hwnd));
+    case MLM_QUERYCHANGED:
+      return MRFROMLONG(s && s->changed);
+    case MLM_SETCHANGED: {
+      BOOL old = s && s->changed;
+      if (s) s->changed = SHORT1FROMMP(mp1) != 0;
+      return MRFROMLONG(old);
+    }
+    case MLM_QUERYLINECOUNT:
+      return s ? MRFROMLONG(layout(hwnd, s).size()) : 0;
+    case MLM_FORMAT:
+      if (s) s->format = LONGFROMMP(mp1);
+      return MRFROMLONG(TRUE);
+    case MLM_SETIMPORTEXPORT:
+      if (!s) return 0;
+      s->buffer = static_cast<char*>(PVOIDFROMMP(mp1));
+      s->bufferSize = LONGFROMMP(mp2);
+      return MRFROMLONG(TRUE);
+    case MLM_IMPORT: {
+      PIPT ipt = static_cast<PIPT>(PVOIDFROMMP(mp1));
+      size_t count = std::min<size_t>(LONGFROMMP(mp2), s ? s->bufferSize : 0);
+      if (!s || !s->buffer || !ipt) return 0;
+      size_t at = *ipt < 0 ? s->cursor : std::min<size_t>((size_t)*ipt, textOf(hwnd).size());
+      s->cursor = s->anchor = at;
+      size_t n = insertText(hwnd, s, fromFormat(s, s->buffer, strnlen(s->buffer, count)));
+      *ipt = (IPT)s->cursor;
+      changedText(hwnd, s);
+      return MRFROMLONG(n);
+    }
+    case MLM_EXPORT: {
+      PIPT ipt = static_cast<PIPT>(PVOIDFROMMP(mp1));
+      PULONG count = static_cast<PULONG>(PVOIDFROMMP(mp2));
+      if (!s || !s->buffer || !ipt || !count) return 0;
+      const std::string& t = textOf(hwnd);
+      size_t at = std::min<size_t>((size_t)std::max<IPT>(0, *ipt), t.size());
+      size_t n = std::min<size_t>({(size_t)*count, t.size() - at, s->bufferSize});
+      std::memcpy(s->buffer, t.data() + at, n);
+      *ipt = (IPT)(at + n);
+      *count -= (ULONG)n;
+      return MRFROMLONG(n);
+    }
+    case MLM_DELETE: {
+      if (!s) return 0;
+      std::string& t = textOf(hwnd);
+      size_t at = std::min<size_t>(LONGFROMMP(mp1), t.size());
+      size_t n = std::min<size_t>(LONGFROMMP(mp2), t.size() - at);
+      t.erase(at, n);
+      s->cursor = s->anchor = std::min(s->cursor, t.size());
+      changedText(hwnd, s);
+      return MRFROMLONG(n);
+    }
+    case MLM_INSERT: {
+      PCSZ p = static_cast<PCSZ>(PVOIDFROMMP(mp1));
+      if (!s || !p) return 0;
+      size_t n = insertText(hwnd, s, fromFormat(s, p, std::strlen(p)));
+      changedText(hwnd, s);
+      return MRFROMLONG(n);
+    }
+    case MLM_SETSEL:
+      if (!s) return 0;
+      s->anchor = std::min<size_t>(LONGFROMMP(mp1), textOf(hwnd).size());
+      s->cursor = std::min<size_t>(LONGFROMMP(mp2), textOf(hwnd).size());
+      keepCursorVisible(hwnd, s);
+      invalidate(hwnd);
+      return MRFROMLONG(TRUE);
+    case MLM_QUERYSEL:
+      if (!s) return 0;
+      switch (SHORT1FROMMP(mp1)) {
+        case MLFQS_MINSEL: return MRFROMLONG(std::min(s->anchor, s->cursor));
+        case MLFQS_MAXSEL: return MRFROMLONG(std::max(s->anchor, s->cursor));
+        case MLFQS_ANCHORSEL: return MRFROMLONG(s->anchor);
+        case MLFQS_CURSORSEL: return MRFROMLONG(s->cursor);
+        default: return MRFROM2SHORT(std::min(s->anchor, s->cursor), std::max(s->anchor, s->cursor));
+      }
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_MLE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
