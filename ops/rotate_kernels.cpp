@@ -189,13 +189,25 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
         sdx[j] = sn * dx;
       }
       const int bpp = s.bitsPerPixel;
-      for (int32_t i = 0; i < H; ++i) {
+      // Covered span of every row first (and the fill beside it); then the copies in blocks of
+      // rows and columns, so that the source rows a block reads stay in the caches.
+      int32_t* lo = new (std::nothrow) int32_t[2 * static_cast<size_t>(H)];
+      if (!lo) {
+        delete[] cdx;
+        releaseRaster(result);
+        return Raster();
+      }
+      int32_t* hi = lo + H;
+      auto rowTerms = [&](int32_t i, double& sdy, double& cdy) {
         const double dy = static_cast<double>(static_cast<int32_t>(i + b.yBottom)) - centre.y;
-        const double sdy = sn * dy, cdy = c * dy;
-        BYTE* out = rowAt(d, i);
+        sdy = sn * dy;
+        cdy = c * dy;
+      };
+      for (int32_t i = 0; i < H; ++i) {
+        double sdy, cdy;
+        rowTerms(i, sdy, cdy);
         auto sxAt = [&](int32_t j) { return centre.x + static_cast<int64_t>(cdx[j] - sdy); };
         auto syAt = [&](int32_t j) { return centre.y + static_cast<int64_t>(sdx[j] + cdy); };
-        int32_t lo, hi;
         insideSpan(W, [&](int k, int32_t j) {
           switch (k) {
             case 0: return sxAt(j) >= 0;
@@ -203,28 +215,46 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
             case 2: return syAt(j) >= 0;
             default: return syAt(j) < s.height;
           }
-        }, lo, hi);
-        fillSpan(d, out, 0, lo, fill);
-        fillSpan(d, out, hi, W, fill);
-        if (bpp == 24) {
-          // Source offsets first (a loop the compiler can vectorise), then the copies; four
-          // bytes at a time where the next pixel or the rest of the row overwrites the fourth.
-          for (int32_t j = lo; j < hi; ++j)
-            offsets[j] = syAt(j) * s.bytesPerLine + 3 * sxAt(j);
-          const int64_t lastFour = static_cast<int64_t>(rasterByteSize(s)) - 4;
-          int32_t j = lo;
-          for (; j + 1 < hi; ++j) {
-            if (offsets[j] <= lastFour) std::memcpy(out + 3 * j, s.data + offsets[j], 4);
-            else std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+        }, lo[i], hi[i]);
+        BYTE* out = rowAt(d, i);
+        fillSpan(d, out, 0, lo[i], fill);
+        fillSpan(d, out, hi[i], W, fill);
+      }
+      const int64_t lastFour = static_cast<int64_t>(rasterByteSize(s)) - 4;
+      constexpr int32_t kBlockRows = 32, kBlockColumns = 256;
+      for (int32_t i0 = 0; i0 < H; i0 += kBlockRows) {
+        const int32_t i1 = std::min(H, i0 + kBlockRows);
+        for (int32_t j0 = 0; j0 < W; j0 += kBlockColumns) {
+          const int32_t j1 = std::min(W, j0 + kBlockColumns);
+          for (int32_t i = i0; i < i1; ++i) {
+            const int32_t a0 = std::max(lo[i], j0), a1 = std::min(hi[i], j1);
+            if (a0 >= a1) continue;
+            double sdy, cdy;
+            rowTerms(i, sdy, cdy);
+            BYTE* out = rowAt(d, i);
+            auto sxAt = [&](int32_t j) { return centre.x + static_cast<int64_t>(cdx[j] - sdy); };
+            auto syAt = [&](int32_t j) { return centre.y + static_cast<int64_t>(sdx[j] + cdy); };
+            if (bpp == 24) {
+              // Offsets first (a loop the compiler can vectorise), then the copies; four bytes
+              // at a time where the next pixel of the span overwrites the fourth.
+              for (int32_t j = a0; j < a1; ++j) offsets[j] = syAt(j) * s.bytesPerLine + 3 * sxAt(j);
+              const bool spanEndsRow = a1 == hi[i];
+              int32_t j = a0;
+              for (; j + 1 < a1 || (j < a1 && !spanEndsRow); ++j) {
+                if (offsets[j] <= lastFour) std::memcpy(out + 3 * j, s.data + offsets[j], 4);
+                else std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+              }
+              if (j < a1) std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+            } else if (bpp == 8) {
+              for (int32_t j = a0; j < a1; ++j) out[j] = rowAt(s, static_cast<int32_t>(syAt(j)))[sxAt(j)];
+            } else {
+              for (int32_t j = a0; j < a1; ++j)
+                putBit(out, j, rowBit(rowAt(s, static_cast<int32_t>(syAt(j))), static_cast<int32_t>(sxAt(j))));
+            }
           }
-          if (j < hi) std::memcpy(out + 3 * j, s.data + offsets[j], 3);
-        } else if (bpp == 8) {
-          for (int32_t j = lo; j < hi; ++j) out[j] = rowAt(s, static_cast<int32_t>(syAt(j)))[sxAt(j)];
-        } else {
-          for (int32_t j = lo; j < hi; ++j)
-            putBit(out, j, rowBit(rowAt(s, static_cast<int32_t>(syAt(j))), static_cast<int32_t>(sxAt(j))));
         }
       }
+      delete[] lo;
       delete[] cdx;
       break;
     }
