@@ -236,14 +236,7 @@ TEST(WinPaint, OverlappingChildFramesClipEachOther) {
   fx.frame(HWND_DESKTOP, 0, 0, 800, 600, &mainClient);
   HWND a = fx.frame(mainClient, 20, 20, 300, 200, &aClient, FCF_TITLEBAR | FCF_SIZEBORDER);
   HWND b = fx.frame(mainClient, 150, 100, 300, 200, &bClient, FCF_TITLEBAR | FCF_SIZEBORDER);
-  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM, MRESULT*) {
-    if (m != WM_PAINT) return false;
-    RECTL r;
-    HPS ps = WinBeginPaint(h, 0, &r);
-    WinFillRect(ps, &r, h == aClient ? CLR_RED : h == bClient ? CLR_BLUE : CLR_PALEGRAY);
-    WinEndPaint(ps);
-    return true;
-  };
+  hook() = paintWith([&](HWND h) { return h == aClient ? CLR_RED : h == bClient ? CLR_BLUE : CLR_PALEGRAY; });
   for (HWND c : {mainClient, aClient, bClient}) WinInvalidateRect(c, nullptr, FALSE);
   fx.drv.pump();
   RECTL ra = fx.drv.desktopRect(aClient), rb = fx.drv.desktopRect(bClient);
@@ -273,14 +266,7 @@ TEST(WinPaint, InvertedLineDrawnTwiceLeavesThePixelsUnchanged) {
   Fixture fx;
   HWND client;
   fx.frame(HWND_DESKTOP, 30, 30, 400, 300, &client);
-  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM, MRESULT*) {
-    if (m != WM_PAINT) return false;
-    RECTL r;
-    HPS ps = WinBeginPaint(h, 0, &r);
-    WinFillRect(ps, &r, 0x00336699);
-    WinEndPaint(ps);
-    return true;
-  };
+  hook() = paintWith([](HWND) { return CLR_DARKCYAN; });
   WinInvalidateRect(client, nullptr, FALSE);
   fx.drv.pump();
   RECTL rc = fx.drv.desktopRect(client);

@@ -37,6 +37,18 @@ inline MRESULT recorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 inline const char* kClass = "TestRecorder";
 
+// A hook that paints each window's update rectangle in the colour the function gives for it.
+inline Hook paintWith(std::function<LONG(HWND)> colourOf) {
+  return [colourOf](HWND h, ULONG m, MPARAM, MPARAM, MRESULT*) {
+    if (m != WM_PAINT) return false;
+    RECTL r;
+    HPS ps = WinBeginPaint(h, 0, &r);
+    WinFillRect(ps, &r, colourOf(h));
+    WinEndPaint(ps);
+    return true;
+  };
+}
+
 // Messages of one kind that `hwnd` received, in order.
 inline std::vector<Seen> seen(HWND hwnd, ULONG msg) {
   std::vector<Seen> out;

@@ -138,14 +138,7 @@ TEST(WinDesktop, OnlyChangedRectanglesArePresented) {
   Fixture fx;
   HWND client;
   fx.frame(HWND_DESKTOP, 100, 100, 400, 300, &client);
-  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM, MRESULT*) {
-    if (m != WM_PAINT) return false;
-    RECTL r;
-    HPS ps = WinBeginPaint(h, 0, &r);
-    WinFillRect(ps, &r, CLR_YELLOW);
-    WinEndPaint(ps);
-    return true;
-  };
+  hook() = paintWith([](HWND) { return CLR_YELLOW; });
   RECTL small{10, 10, 30, 25};
   WinInvalidateRect(client, &small, FALSE);
   fx.drv.pump();
