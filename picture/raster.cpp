@@ -21,14 +21,20 @@ int32_t bytesPerLine(const Raster& raster) {
   return bytesPerLineFor(raster.width, raster.bitsPerPixel);
 }
 
+namespace {
+bool gAvx2Allowed = true;
+}
+
 bool cpuHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
+  return yes && gAvx2Allowed;
 #else
   return false;
 #endif
 }
+
+void allowAvx2(bool allowed) { gAvx2Allowed = allowed; }
 
 int32_t bitsForKind(PictureKind kind) {
   if (kind == PIC_KIND_BW) return 1;

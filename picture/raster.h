@@ -76,8 +76,10 @@ inline bool fitsAsMask(const Raster* mask, const Raster& partner) {
 // Pixel x of a 1-bit row: 1 when set; the leftmost pixel is the top bit.
 inline int rowBit(const BYTE* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
-// True when the processor runs AVX2 code (the vector paths check it once).
+// True when the processor runs AVX2 code and those paths are allowed (the default).
 bool cpuHasAvx2();
+// Lets tests run the portable paths on a processor that has AVX2.
+void allowAvx2(bool allowed);
 
 // Bits per pixel of a kind: 1 for black and white, 8 for grey and palette, else 24.
 int32_t bitsForKind(PictureKind kind);

@@ -40,7 +40,14 @@ int uniformResult(const int32_t* table, int n, BYTE p) {
 
 }  // namespace
 
-TEST(Filters, FastPathMatchesReference) {
+class FiltersPaths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { allowAvx2(GetParam()); }
+  void TearDown() override { allowAvx2(true); }
+};
+INSTANTIATE_TEST_SUITE_P(VectorOrPortable, FiltersPaths, ::testing::Bool());
+
+TEST_P(FiltersPaths, FastPathMatchesReference) {
   uint32_t seed = 3;
   auto next = [&](int m) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)m); };
   for (int round = 0; round < 60; ++round) {

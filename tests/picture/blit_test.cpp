@@ -70,7 +70,14 @@ void referenceBlit(const Raster* src, const Raster* sm, RECTL r, const Raster* d
 
 }  // namespace
 
-TEST(Blit, FastPathsMatchReferenceOnRandomRasters) {
+class BlitPaths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { allowAvx2(GetParam()); }
+  void TearDown() override { allowAvx2(true); }
+};
+INSTANTIATE_TEST_SUITE_P(VectorOrPortable, BlitPaths, ::testing::Bool());
+
+TEST_P(BlitPaths, FastPathsMatchReferenceOnRandomRasters) {
   uint32_t seed = 7;
   auto next = [&](int n) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)n); };
   for (int round = 0; round < 400; ++round) {
