@@ -205,9 +205,18 @@ void hostEvent(const HostEvent& ev) {
     case HostEventType::Expose:
       invalidateWindowFull(desktop(), true);
       return;
-    case HostEventType::Quit:
+    case HostEventType::Quit: {
+      // Closing the host window closes the main frame, so the program can ask about its work.
+      for (HWND c : desktop()->children) {
+        Window* w = find(c);
+        if (w && w->isFrame && !w->owner && (w->style & WS_VISIBLE) && !w->destroying) {
+          WinPostMsg(c, WM_CLOSE, 0, 0);
+          return;
+        }
+      }
       WinPostMsg(0, WM_QUIT, 0, 0);
       return;
+    }
     case HostEventType::MouseMove:
       if (!raw.empty() && raw.back().type == HostEventType::MouseMove) {
         raw.back() = ev;

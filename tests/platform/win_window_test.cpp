@@ -134,6 +134,18 @@ TEST(WinDesktop, FollowsTheHostWindowAndKeepsFramesReachable) {
   EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), cy);
 }
 
+TEST(WinDesktop, ClosingTheHostWindowClosesTheMainFrame) {
+  Fixture fx;
+  HWND client;
+  fx.frame(HWND_DESKTOP, 10, 10, 300, 200, &client);
+  HostEvent ev;
+  ev.type = HostEventType::Quit;
+  hostInjectEvent(ev);
+  fx.drv.pump();
+  EXPECT_EQ(seen(client, WM_CLOSE).size(), 1u);
+  EXPECT_TRUE(fx.drv.quitSeen());  // the client's default answer to WM_CLOSE
+}
+
 TEST(WinDesktop, OnlyChangedRectanglesArePresented) {
   Fixture fx;
   HWND client;
