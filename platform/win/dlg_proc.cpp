@@ -133,12 +133,8 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code) {
     case EDI_PREVTABITEM: {
       int step = code == EDI_NEXTTABITEM ? 1 : -1;
       int start = cur < 0 ? (step > 0 ? -1 : n) : cur;
-      // A group counts once: from inside a group, Tab leaves it.
-      int gf = -1, gl = -1;
-      if (cur >= 0) groupOf(items, cur, gf, gl);
       for (int k = 1; k <= n; ++k) {
         int i = ((start + step * k) % n + n) % n;
-        if (i >= gf && i <= gl && cur >= 0 && k < n) continue;
         if (tabbable(i)) return items[i];
       }
       return cur >= 0 ? items[cur] : 0;
@@ -185,7 +181,9 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   winCancelCaptureForModal();
   WinSetWindowPos(hwndDlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
   HWND f = WinQueryFocus(HWND_DESKTOP);
-  if (!f || f == hwndDlg || !WinIsChild(f, hwndDlg)) {
+  if ((s = dlg::find(hwndDlg)) && s->initialFocus && wm::find(s->initialFocus)) {
+    WinSetFocus(HWND_DESKTOP, s->initialFocus);
+  } else if (!f || f == hwndDlg || !WinIsChild(f, hwndDlg)) {
     HWND first = WinEnumDlgItem(hwndDlg, 0, EDI_FIRSTTABITEM);
     std::vector<HWND> items = dlg::items(hwndDlg);
     int i = indexOf(items, first);

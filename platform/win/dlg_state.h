@@ -16,6 +16,7 @@ struct DialogState {
   bool inLoop = false;
   bool ownerDisabled = false;
   HWND disabledOwner = 0;
+  HWND initialFocus = 0;  // where the modal loop puts the focus, when set
 };
 
 // The record of a dialog window, null for other windows.
