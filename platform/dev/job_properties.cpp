@@ -24,7 +24,7 @@ std::map<std::string, JobProperties>& remembered() {
 }
 
 JobPropertiesEditor& editor() {
-  static JobPropertiesEditor e = nullptr;
+  static JobPropertiesEditor e = runJobPropertiesDialog;
   return e;
 }
 
@@ -84,7 +84,7 @@ size_t formIndex(const std::vector<Form>& forms, const JobProperties& props) {
   return 0;
 }
 
-void setJobPropertiesEditor(JobPropertiesEditor e) { editor() = e; }
+void setJobPropertiesEditor(JobPropertiesEditor e) { editor() = e ? e : runJobPropertiesDialog; }
 
 }  // namespace virel::dev
 
@@ -110,7 +110,6 @@ LONG DevPostDeviceModes(HAB hab, PDRIVDATA pdrivDriverData, PCSZ pszDriverName,
       writeDrivData(queue.name, props, pdrivDriverData);
       return DEV_OK;
     case DPDM_POSTJOBPROP: {
-      if (!editor()) return DPDM_ERROR;
       int rc = editor()(hab, queue, forms, &props);
       if (rc < 0) return DPDM_ERROR;
       if (rc == 0) return DPDM_NONE;

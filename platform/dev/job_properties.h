@@ -30,7 +30,10 @@ size_t formIndex(const std::vector<Form>& forms, const JobProperties& props);
 // The modal dialog: edits props, returns 1 after OK, 0 after Cancel, -1 when it cannot be shown.
 typedef int (*JobPropertiesEditor)(HAB hab, const Queue& queue, const std::vector<Form>& forms,
                                    JobProperties* props);
-// Installs the dialog (the windowing layer provides it); null removes it.
+// The layer's own dialog (form list, portrait or landscape, OK and Cancel).
+int runJobPropertiesDialog(HAB hab, const Queue& queue, const std::vector<Form>& forms,
+                           JobProperties* props);
+// Replaces the dialog (tests script it); null brings the layer's own back.
 void setJobPropertiesEditor(JobPropertiesEditor editor);
 
 }  // namespace virel::dev

@@ -155,6 +155,14 @@ TEST(CupsQueue, JobIsAcceptedAndCompletedWithItsPagesAndCopies) {
   TempDir work;
   std::vector<RenderedPage> pages = renderPdf(pdf, 30, work);
   ASSERT_EQ(pages.size(), 3u);
+
+  // A queue that refuses jobs: the submission at the end of the document fails.
+  ASSERT_EQ(system(("cupsreject -h '" + cupsd.socket + "' testq").c_str()), 0);
+  hdc = od.open(OD_QUEUED);
+  ASSERT_EQ(DevEscape(hdc, DEVESC_STARTDOC, 1, (PBYTE) "x", nullptr, nullptr), DEV_OK);
+  outCount = 2;
+  EXPECT_EQ(DevEscape(hdc, DEVESC_ENDDOC, 0, nullptr, &outCount, (PBYTE)&job), DEVESC_ERROR);
+  DevCloseDC(hdc);
 }
 
 }  // namespace

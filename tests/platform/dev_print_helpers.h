@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dev/job_properties.h"
 #include "platform/pm.h"
 #include "sys_test_dir.h"
 
@@ -27,6 +28,8 @@ struct PrintEnvironment {
     unsetenv("PRINTER");
     unsetenv("LPDEST");
     useServer(server.empty() ? home / "no-cups.sock" : server);
+    // Job properties chosen by an earlier test of this run do not carry over.
+    virel::dev::rememberProperties("PDF", virel::dev::JobProperties{"iso_a4_210x297mm", false});
   }
   static void useServer(const std::string& server) {
     setenv("CUPS_SERVER", server.c_str(), 1);

@@ -108,6 +108,10 @@ int chooseA5Landscape(HAB, const virel::dev::Queue&, const std::vector<virel::de
   props->landscape = true;
   return 1;
 }
+int broken(HAB, const virel::dev::Queue&, const std::vector<virel::dev::Form>&,
+           virel::dev::JobProperties*) {
+  return -1;
+}
 int cancel(HAB, const virel::dev::Queue&, const std::vector<virel::dev::Form>&,
            virel::dev::JobProperties* props) {
   props->landscape = true;  // changed, then cancelled: nothing may stick
@@ -117,8 +121,10 @@ int cancel(HAB, const virel::dev::Queue&, const std::vector<virel::dev::Form>&,
 TEST_F(PdfQueue, JobPropertiesEditTheQueuesDriverDataInPlace) {
   QueueBuffer qb;
   PRQINFO3* q = qb.find("PDF");
-  virel::dev::setJobPropertiesEditor(nullptr);
+  virel::dev::setJobPropertiesEditor(broken);
   EXPECT_EQ(DevPostDeviceModes(0, q->pDriverData, "PDF", "PDF", "PDF", DPDM_POSTJOBPROP),
+            DPDM_ERROR);
+  EXPECT_EQ(DevPostDeviceModes(0, q->pDriverData, "PDF", "PDF", "nosuch", DPDM_POSTJOBPROP),
             DPDM_ERROR);
   std::vector<char> before((char*)q->pDriverData, (char*)q->pDriverData + q->pDriverData->cb);
   virel::dev::setJobPropertiesEditor(cancel);
@@ -152,7 +158,6 @@ TEST_F(PdfQueue, JobPropertiesEditTheQueuesDriverDataInPlace) {
   ASSERT_TRUE(DevQueryCaps(hdc, CAPS_HEIGHT, 1, caps));
   EXPECT_EQ(caps[0], 1748);
   DevCloseDC(hdc);
-  virel::dev::rememberProperties("PDF", virel::dev::JobProperties{"iso_a4_210x297mm", false});
 }
 
 TEST_F(PdfQueue, ThreePageJobPlacesEachBitmapAtItsRectangle) {
