@@ -177,6 +177,36 @@ __attribute__((target("avx2"))) void convolveRowAvx2(const BYTE* const* rows, co
   convolveScalar(rows, taps, done, count, divisor, offset, clamp, out);
 }
 
+// Sixteen bytes widened to 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i widenSixteen(const BYTE* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The quotient, offset and clamp or low byte of sixteen sums, stored as bytes.
+__attribute__((target("avx2"), always_inline)) inline void finishSixteen(
+    __m256i acc, __m256 d, __m256i off, int32_t divisor, bool clamp, BYTE* o) {
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+  __m256i lo = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(acc));
+  __m256i hi = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(acc, 1));
+  if (divisor != 1) {
+    lo = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(lo), d));
+    hi = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(hi), d));
+  }
+  lo = _mm256_add_epi32(lo, off);
+  hi = _mm256_add_epi32(hi, off);
+  if (clamp) {
+    lo = _mm256_min_epi32(_mm256_max_epi32(lo, zero), top);
+    hi = _mm256_min_epi32(_mm256_max_epi32(hi, zero), top);
+  } else {
+    lo = _mm256_and_si256(lo, top);
+    hi = _mm256_and_si256(hi, top);
+  }
+  // 0..255 in every lane: the saturating packs only reorder.
+  const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+}
+
 // The 16-bit case written out for AVX2: the generic vectors above pack their bytes poorly.
 __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* rows,
                                                            const Taps& taps, int32_t count,
@@ -189,36 +219,32 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
     weight[g] = _mm256_set1_epi16(static_cast<int16_t>(taps.k[taps.groupStart[g]]));
   const __m256 d = _mm256_set1_ps(static_cast<float>(divisor));
   const __m256i off = _mm256_set1_epi32(offset);
-  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+  const __m256i zero = _mm256_setzero_si256();
   int32_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    __m256i acc0 = zero, acc1 = zero;
+    for (int g = 0; g < taps.groups; ++g) {
+      __m256i sum0 = zero, sum1 = zero;
+      for (int t = taps.groupStart[g]; t < taps.groupStart[g + 1]; ++t) {
+        const BYTE* p = src[t] + i;
+        sum0 = _mm256_add_epi16(sum0, widenSixteen(p));
+        sum1 = _mm256_add_epi16(sum1, widenSixteen(p + 16));
+      }
+      acc0 = _mm256_add_epi16(acc0, _mm256_mullo_epi16(sum0, weight[g]));
+      acc1 = _mm256_add_epi16(acc1, _mm256_mullo_epi16(sum1, weight[g]));
+    }
+    finishSixteen(acc0, d, off, divisor, clamp, out + i);
+    finishSixteen(acc1, d, off, divisor, clamp, out + i + 16);
+  }
   for (; i + 16 <= count; i += 16) {
     __m256i acc = zero;
     for (int g = 0; g < taps.groups; ++g) {
       __m256i sum = zero;
       for (int t = taps.groupStart[g]; t < taps.groupStart[g + 1]; ++t)
-        sum = _mm256_add_epi16(sum, _mm256_cvtepu8_epi16(_mm_loadu_si128(
-                                        reinterpret_cast<const __m128i*>(src[t] + i))));
+        sum = _mm256_add_epi16(sum, widenSixteen(src[t] + i));
       acc = _mm256_add_epi16(acc, _mm256_mullo_epi16(sum, weight[g]));
     }
-    __m256i lo = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(acc));
-    __m256i hi = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(acc, 1));
-    if (divisor != 1) {
-      lo = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(lo), d));
-      hi = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(hi), d));
-    }
-    lo = _mm256_add_epi32(lo, off);
-    hi = _mm256_add_epi32(hi, off);
-    if (clamp) {
-      lo = _mm256_min_epi32(_mm256_max_epi32(lo, zero), top);
-      hi = _mm256_min_epi32(_mm256_max_epi32(hi, zero), top);
-    } else {
-      lo = _mm256_and_si256(lo, top);
-      hi = _mm256_and_si256(hi, top);
-    }
-    // 0..255 in every lane: the saturating packs only reorder.
-    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
+    finishSixteen(acc, d, off, divisor, clamp, out + i);
   }
   convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
 }
