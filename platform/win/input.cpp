@@ -396,8 +396,14 @@ static void activateSuccessor(Window* w) {
         }
       }
   }
-  switchActive(next);
-  if (Window* top = topLevelOf(find(next))) top->lastActiveChild = next;
+  if (next && w->parent == HWND_DESKTOP) {
+    // The top-level window that takes over gets back the child frame that was active in it.
+    setActive(next, false);
+    if (active == w->hwnd) switchActive(next);
+  } else {
+    switchActive(next);
+    if (Window* top = topLevelOf(find(next))) top->lastActiveChild = next;
+  }
   if (focus && isAncestor(w->hwnd, focus)) {
     HWND t = next ? WinWindowFromID(next, FID_CLIENT) : 0;
     setFocusInternal(t ? t : next);
@@ -411,7 +417,10 @@ void activationWindowDestroyed(Window* w) {
 
 void focusWindowHidden(Window* w) {
   if (active && isAncestor(w->hwnd, active)) activateSuccessor(w);
-  if (focus && isAncestor(w->hwnd, focus)) setFocusInternal(active);
+  if (focus && isAncestor(w->hwnd, focus)) {
+    HWND client = active ? WinWindowFromID(active, FID_CLIENT) : 0;
+    setFocusInternal(client ? client : active);
+  }
 }
 
 static void setFocusInternal(HWND h) {

@@ -58,6 +58,23 @@ TEST(WinInput, ActivatingTheActiveWindowAgainSendsNothing) {
   EXPECT_EQ(seen(t.bClient, WM_BUTTON1DOWN).size(), 1u);
 }
 
+TEST(WinInput, ClosingAnOwnedDialogGivesActivationBackToThePictureWindow) {
+  TwoChildren t;
+  WinSetActiveWindow(HWND_DESKTOP, t.b);
+  HWND dlgClient;
+  HWND dlg = t.frame(HWND_DESKTOP, 300, 300, 200, 100, &dlgClient);
+  WinSetOwner(dlg, t.mainClient);
+  WinSetActiveWindow(HWND_DESKTOP, dlg);
+  EXPECT_FALSE(t.drv.active(t.b));
+  log().clear();
+  WinDestroyWindow(dlg);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), t.b);
+  EXPECT_EQ(t.drv.focus(), t.bClient);
+  auto gained = seen(t.bClient, WM_ACTIVATE);
+  ASSERT_EQ(gained.size(), 1u);
+  EXPECT_EQ(SHORT1FROMMP(gained[0].mp1), 1);
+}
+
 TEST(WinInput, CaptureDeliversReleaseOutsideWithNegativeCoordinates) {
   TwoChildren t;
   t.drv.press(t.aClient, 20, 20);
