@@ -53,8 +53,10 @@ bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& b
   const int32_t blockSize = ok ? checkedBlockSize(static_cast<uint64_t>(length) + slack) : 0;
   if (blockSize <= 0) ok = false;
   if (ok) {
-    block = static_cast<BYTE*>(memoryManager().alloc(blockSize, true));
+    // Only the slack needs clearing: the file fills the rest.
+    block = static_cast<BYTE*>(memoryManager().alloc(blockSize, false));
     ok = block && fread(block, 1, static_cast<size_t>(length), fp) == static_cast<size_t>(length);
+    if (ok) memset(block + length, 0, slack);
   }
   fclose(fp);
   if (!ok) {
