@@ -224,6 +224,18 @@ TEST_F(PdfQueue, ThreePageJobPlacesEachBitmapAtItsRectangle) {
   EXPECT_TRUE(sameColour(pages[0].at(2272 / 4, row(2200)), 0xFFFFFFu));
 }
 
+TEST_F(PdfQueue, JobsOfTheSameNameNeverReplaceEachOther) {
+  QueueBuffer qb;
+  OpenData od(qb.find("PDF"));
+  for (int i = 0; i < 3; ++i) {
+    HDC hdc = od.open(OD_QUEUED);
+    ASSERT_EQ(DevEscape(hdc, DEVESC_STARTDOC, 4, (PBYTE) "Same", nullptr, nullptr), DEV_OK);
+    ASSERT_EQ(DevEscape(hdc, DEVESC_ENDDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
+    DevCloseDC(hdc);
+  }
+  EXPECT_EQ(env.documents().size(), 3u);
+}
+
 TEST_F(PdfQueue, FailuresAreErrors) {
   QueueBuffer qb;
   OpenData od(qb.find("PDF"));
