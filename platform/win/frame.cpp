@@ -240,7 +240,7 @@ MRESULT frameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PWNDPARAMS wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
       if (wp && (wp->fsStatus & WPM_TEXT)) {
         if (HWND t = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(t, wp->pszText);
-        if (f->parent == HWND_DESKTOP && hostExists()) host().setTitle(wp->pszText);
+        if (f->parent == HWND_DESKTOP && !f->owner && hostExists()) host().setTitle(wp->pszText);
       }
       return MRFROMLONG(TRUE);
     }

@@ -220,7 +220,11 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
 BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl) {
   if (!pqmsg) return FALSE;
   WinInitialize(0);
-  if (!getMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE, false)) return FALSE;
+  if (!getMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE, false)) {
+    // Loops that only peek still show what they drew.
+    winPresentDirty();
+    return FALSE;
+  }
   if (fl & PM_REMOVE) afterRetrieve(pqmsg);
   return TRUE;
 }
