@@ -171,6 +171,16 @@ TEST_F(BmpTest, EightBitGreyRampBecomesGreyUnlessOneEntryIsColoured) {
   EXPECT_EQ(c.count, 256);
 }
 
+TEST_F(BmpTest, Os2v2SixtyFourByteHeaderIsRead) {
+  std::vector<uint32_t> palette(256);
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = bgr(i, 0, 255 - i);
+  Result r = read(longBmp(64, 3, 1, 8, 0, palette, {0, 1, 2, 0}));
+  ASSERT_EQ(r.ok, 1);
+  EXPECT_EQ(r.kind, PIC_KIND_COLOR8);
+  EXPECT_EQ(r.palette[2], bgr(2, 0, 253));
+  EXPECT_EQ(r.raster.data[1], 1);
+}
+
 TEST_F(BmpTest, TopDownFileIsFlipped) {
   // 1 x 2 pixels, 24 bits; the first stored row is the top.
   const std::vector<BYTE> pixels = {1, 2, 3, 0, 4, 5, 6, 0};

@@ -54,8 +54,9 @@ class JpegTest : public CodecTest {
     }
     return ras;
   }
-  // A 8 x 8 CMYK file written straight through the codec.
-  void writeCmyk(const std::string& file, const BYTE ink[4], bool adobe) {
+  // A 8 x 8 file of four components (CMYK), or of two (an unknown colour space), written
+  // straight through the codec.
+  void writeCmyk(const std::string& file, const BYTE ink[4], bool adobe, int components = 4) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -65,14 +66,14 @@ class JpegTest : public CodecTest {
     jpeg_stdio_dest(&c, fp);
     c.image_width = 8;
     c.image_height = 8;
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
+    c.input_components = components;
+    c.in_color_space = components == 4 ? JCS_CMYK : JCS_UNKNOWN;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 100, TRUE);
     c.write_Adobe_marker = adobe ? TRUE : FALSE;
     jpeg_start_compress(&c, TRUE);
     BYTE row[32];
-    for (int x = 0; x < 8; ++x) memcpy(row + 4 * x, ink, 4);
+    for (int x = 0; x < 8; ++x) memcpy(row + components * x, ink, components);
     JSAMPROW rows[1] = {row};
     for (int y = 0; y < 8; ++y) jpeg_write_scanlines(&c, rows, 1);
     jpeg_finish_compress(&c);
@@ -258,7 +259,15 @@ TEST_F(JpegTest, DamagedFiles) {
   writeBytes(path("wide.jpg"), bytes);
   EXPECT_EQ(load(path("wide.jpg")).ok, 0);
 
+  // Two components: no colour space the program knows; refused without a message.
+  const BYTE two[4] = {10, 20, 0, 0};
+  writeCmyk(path("two.jpg"), two, false, 2);
   shown().clear();
+  Loaded unknown = load(path("two.jpg"));
+  EXPECT_EQ(unknown.ok, 0);
+  EXPECT_EQ(unknown.raster.data, nullptr);
+  EXPECT_TRUE(shown().empty());
+
   EXPECT_EQ(load(path("missing.jpg")).ok, 0);
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_EQ(shown()[0], "Die Datei\n" + path("missing.jpg") + "\nkann nicht geöffnet werden.");
