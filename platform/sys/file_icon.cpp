@@ -236,6 +236,8 @@ BOOL WinSetFileIcon(PCSZ pszFileName, const ICONINFO* pIcon) {
   if (!encodePng(rgba, side, uri, std::to_string(static_cast<long long>(st.st_mtime)), &png))
     return FALSE;
   if (!makeDir(root) || !makeDir(thumbs) || !makeDir(folder)) return FALSE;
-  return SysWriteFileSafely((folder + "/" + name).c_str(), png.data(), png.size(), 0600) ? TRUE
-                                                                                         : FALSE;
+  std::string target = folder + "/" + name;
+  if (!SysWriteFileSafely(target.c_str(), png.data(), png.size(), 0600)) return FALSE;
+  chmod(target.c_str(), 0600);  // also when it replaced a thumbnail made with other rights
+  return TRUE;
 }
