@@ -62,7 +62,7 @@ typedef HDIR* PHDIR;
 #define CCHMAXPATH 260
 #define CCHMAXPATHCOMP 256
 
-// Dates and times packed as the original: day 1-31 | month 1-12 << 5 | (year - 1980) << 9 and
+// Dates and times packed in 16 bits: day 1-31 | month 1-12 << 5 | (year - 1980) << 9 and
 // seconds / 2 | minutes << 5 | hours << 11, in local time.
 struct FDATE {
   USHORT value;
@@ -87,13 +87,13 @@ struct FILEFINDBUF3 {
 };
 typedef FILEFINDBUF3* PFILEFINDBUF3;
 
-// Searches one directory for names matching the last component of pszFileSpec. The wildcard
+// Searches one directory for names matching the last component of pszFileMask. The wildcard
 // ('*' any run, '?' one character; "*.*" every name) ignores case. Found are regular files, plus
 // directories with FILE_DIRECTORY and names starting with "." with FILE_HIDDEN in attr.
 // One entry per call (*pcFileNames is set to 1 or 0); the end is ERROR_NO_MORE_FILES, after
 // which the handle is closed. With *phdir == HDIR_CREATE a new handle is returned;
 // HDIR_SYSTEM restarts the one shared handle.
-APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG attr, PVOID pfindbuf, ULONG cbBuf,
+APIRET DosFindFirst(PCSZ pszFileMask, PHDIR phdir, ULONG attr, PVOID pfindbuf, ULONG cbBuf,
                     PULONG pcFileNames, ULONG ulInfoLevel);
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET DosFindClose(HDIR hDir);

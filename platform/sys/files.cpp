@@ -183,9 +183,9 @@ APIRET DosSetCurrentDir(PCSZ pszDir) {
   return NO_ERROR;
 }
 
-APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG attr, PVOID pfindbuf, ULONG cbBuf,
+APIRET DosFindFirst(PCSZ pszFileMask, PHDIR phdir, ULONG attr, PVOID pfindbuf, ULONG cbBuf,
                     PULONG pcFileNames, ULONG ulInfoLevel) {
-  if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
+  if (!pszFileMask || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0)
     return ERROR_INVALID_PARAMETER;
   if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_PARAMETER;
   if (cbBuf < sizeof(FILEFINDBUF3)) return ERROR_BUFFER_OVERFLOW;
@@ -199,10 +199,10 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG attr, PVOID pfindbuf, U
   }
   closeSearch(h);
 
-  std::string spec = virel::sys::absolutePath(pszFileSpec);
-  size_t slash = spec.rfind('/');
-  std::string dir = spec.substr(0, slash + 1);
-  std::string pattern = spec.substr(slash + 1);
+  std::string full = virel::sys::absolutePath(pszFileMask);
+  size_t slash = full.rfind('/');
+  std::string dir = full.substr(0, slash + 1);
+  std::string pattern = full.substr(slash + 1);
   if (pattern.empty()) return ERROR_FILE_NOT_FOUND;
   DIR* d = opendir(dir.c_str());
   if (!d) return ERROR_PATH_NOT_FOUND;

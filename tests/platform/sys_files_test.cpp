@@ -12,12 +12,12 @@
 
 namespace {
 
-std::set<std::string> findAll(const std::string& spec, ULONG attr, APIRET* first = nullptr) {
+std::set<std::string> findAll(const std::string& mask, ULONG attr, APIRET* first = nullptr) {
   std::set<std::string> names;
   HDIR h = HDIR_CREATE;
   FILEFINDBUF3 buf;
   ULONG count = 1;
-  APIRET rc = DosFindFirst(spec.c_str(), &h, attr, &buf, sizeof buf, &count, FIL_STANDARD);
+  APIRET rc = DosFindFirst(mask.c_str(), &h, attr, &buf, sizeof buf, &count, FIL_STANDARD);
   if (first) *first = rc;
   if (rc != NO_ERROR) return names;
   while (rc == NO_ERROR) {
