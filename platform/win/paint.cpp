@@ -76,7 +76,7 @@ void invalidateIn(Window* w, const RECTL& rcLocal, bool children) {
   if (!(w->style & WS_VISIBLE)) return;
   RECTL r = rectIntersect(rcLocal, windowRect(w));
   if (rectEmpty(r)) return;
-  w->invalid.add(r);
+  w->invalid.addCoarse(r);
   if ((w->style & WS_SYNCPAINT) && std::find(syncPending.begin(), syncPending.end(), w->hwnd) == syncPending.end())
     syncPending.push_back(w->hwnd);
   if (children || !(w->style & WS_CLIPCHILDREN)) {

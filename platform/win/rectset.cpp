@@ -47,7 +47,10 @@ void RectSet::add(const RECTL& r) {
     if (pieces.empty()) return;
   }
   rects_.insert(rects_.end(), pieces.begin(), pieces.end());
-  // Keep long invalid lists from growing without bound: collapse to the bounding box.
+}
+
+void RectSet::addCoarse(const RECTL& r) {
+  add(r);
   if (rects_.size() > 64) {
     RECTL b = bounds();
     rects_.assign(1, b);

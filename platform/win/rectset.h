@@ -20,6 +20,9 @@ class RectSet {
   bool empty() const { return rects_.empty(); }
   void add(const RECTL& r);
   void add(const RectSet& s);
+  // As add, but a set that grows past 64 rectangles becomes its bounding box: for invalid
+  // regions, where painting a little more is fine and long lists are not.
+  void addCoarse(const RECTL& r);
   void subtract(const RECTL& r);
   void intersect(const RECTL& r);
   void offset(LONG dx, LONG dy);
