@@ -40,6 +40,8 @@ HWND search(HWND root, const std::function<bool(HWND)>& pred) {
 }  // namespace
 
 Driver::Driver() {
+  // Tests run headless unless a host was chosen explicitly.
+  if (!hostExists()) setenv("VIRELMANTA_HOST", "headless", 0);
   hab_ = WinInitialize(0);
   hmq_ = WinCreateMsgQueue(hab_, 0);
   if (!host().headless()) fprintf(stderr, "test driver: the host is not headless\n");

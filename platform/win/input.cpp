@@ -172,15 +172,16 @@ bool routeOne(const HostEvent& ev, QMSG& q) {
   }
 }
 
+// After the desktop shrank: windows that fit move fully onto it, larger ones keep their top-left
+// corner (and so the title bar) on it.
 void keepTopLevelReachable() {
   Window* d = desktop();
-  for (HWND c : d->children) {
+  for (HWND c : std::vector<HWND>(d->children)) {
     Window* w = find(c);
     if (!w) continue;
-    LONG x = w->x, y = w->y;
-    if (x > d->cx - 40) x = std::max<LONG>(0, d->cx - 40);
-    if (y + w->cy > d->cy) y = d->cy - w->cy;
-    if (y + w->cy < 40) y = 40 - w->cy;
+    LONG x = std::max<LONG>(0, std::min(w->x, d->cx - w->cx));
+    LONG y = std::min(w->y, d->cy - w->cy);
+    if (w->cy <= d->cy) y = std::max<LONG>(0, y);
     if (x != w->x || y != w->y) WinSetWindowPos(c, 0, x, y, 0, 0, SWP_MOVE);
   }
 }

@@ -124,8 +124,8 @@ TEST(WinDesktop, FollowsTheHostWindowAndKeepsFramesReachable) {
   fx.drv.pump();
   EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 640);
   RECTL r = fx.drv.desktopRect(frame);
-  EXPECT_LT(r.xLeft, 640);
-  EXPECT_LE(r.yTop, 480);
+  EXPECT_EQ(r.xRight, 640);
+  EXPECT_EQ(r.yTop, 480);
   EXPECT_TRUE(fx.drv.saveScreenshot("win_desktop_resized.png"));
   ev.cx = cx;
   ev.cy = cy;
