@@ -70,3 +70,6 @@ void invalidate(HWND hwnd);
 void beginPaint(HWND hwnd);
 
 }  // namespace ctl
+
+// The queue's accelerator table (WinSetAccelTable with no frame).
+void accelSetQueueTable(HACCEL haccel);
