@@ -8,6 +8,16 @@
 #include "platform/win/surface.h"
 
 namespace wm {
+
+// The frame that takes part in activation for `w`: the nearest frame around it that is a
+// top-level window or has a title bar. Frames without one (views, the tool window, the status
+// line) belong to the frame around them.
+Window* activationFrameOf(Window* w) {
+  for (Window* f = frameOf(w); f; f = frameOf(find(f->parent)))
+    if (f->parent == HWND_DESKTOP || (f->frameFlags & FCF_TITLEBAR)) return f;
+  return nullptr;
+}
+
 namespace {
 
 std::deque<HostEvent> raw;
@@ -71,7 +81,7 @@ Window* mouseTarget(POINTL& local) {
 
 // A click activates the innermost frame around it unless that frame is already in the active chain.
 void clickActivate(Window* w) {
-  Window* f = frameOf(w);
+  Window* f = activationFrameOf(w);
   if (!f) return;
   if (active && isAncestor(f->hwnd, active)) return;
   setActive(f->hwnd, true);
@@ -297,8 +307,8 @@ void cancelCaptureForModal() {
 
 static std::vector<HWND> activeChain(HWND h) {
   std::vector<HWND> chain;  // innermost first
-  for (Window* w = find(h); w && w != desktop(); w = find(w->parent))
-    if (w->isFrame) chain.push_back(w->hwnd);
+  for (Window* w = activationFrameOf(find(h)); w; w = activationFrameOf(find(w->parent)))
+    chain.push_back(w->hwnd);
   return chain;
 }
 
@@ -343,7 +353,7 @@ bool setActive(HWND hwnd, bool fromClick) {
     }
     return false;
   }
-  Window* f = frameOf(w);
+  Window* f = activationFrameOf(w);
   if (!f) f = topLevelOf(w);
   if (!f || f->destroying) return false;
   // A top-level frame gets back the descendant that was active in it.
@@ -382,11 +392,11 @@ HWND focusWindow() { return focus; }
 static void activateSuccessor(Window* w) {
   HWND next = 0;
   if (w->parent != HWND_DESKTOP) {
-    Window* pf = frameOf(find(w->parent));
+    Window* pf = activationFrameOf(find(w->parent));
     if (pf) next = pf->hwnd;
     if (Window* top = pf ? topLevelOf(pf) : nullptr) top->lastActiveChild = 0;
   } else {
-    Window* o = frameOf(find(w->owner));
+    Window* o = activationFrameOf(find(w->owner));
     if (o && o != w && !o->destroying && isShowing(o)) next = o->hwnd;
     if (!next)
       for (HWND c : desktop()->children) {
@@ -431,7 +441,7 @@ static void setFocusInternal(HWND h) {
   if (old && find(old)) WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(h), MPFROMSHORT(FALSE));
   if (focus != h) return;  // the old window moved the focus itself
   if (h && find(h)) {
-    if (Window* f = frameOf(find(h))) f->lastFocus = h;
+    if (Window* f = activationFrameOf(find(h))) f->lastFocus = h;
     WinSendMsg(h, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
   }
 }
@@ -460,7 +470,7 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
   }
   if (hwnd == HWND_DESKTOP) hwnd = 0;
   if (hwnd) {
-    Window* f = frameOf(w);
+    Window* f = activationFrameOf(w);
     if (f && active != f->hwnd) {
       // Activation would put the focus on the client; aim it at this window instead.
       f->lastFocus = hwnd;

@@ -47,6 +47,23 @@ TEST(WinInput, ClickIntoInactiveChildFrameActivatesFirstThenDeliversTheButton) {
   EXPECT_EQ(t.drv.focus(), t.bClient);
 }
 
+TEST(WinInput, FramesWithoutTitleBarTakeNoPartInActivation) {
+  TwoChildren t;
+  // A panel inside the main frame, and a custom-drawn view inside a picture client: frames
+  // without title bars, as dialogs and views are.
+  HWND panel = WinCreateWindow(t.mainFrame, WC_FRAME, "", WS_VISIBLE | FS_BORDER, 600, 400, 100, 80, t.mainFrame,
+                               HWND_TOP, 500, nullptr, nullptr);
+  HWND view = WinCreateWindow(t.aClient, WC_FRAME, "", WS_VISIBLE | WS_SYNCPAINT, 10, 10, 50, 50, t.aClient,
+                              HWND_TOP, 7, nullptr, nullptr);
+  t.drv.pump();
+  log().clear();
+  t.drv.click(panel, 50, 40);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), t.a);
+  t.drv.click(view, 20, 20);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), t.a);
+  EXPECT_TRUE(seen(0, WM_ACTIVATE).empty());
+}
+
 TEST(WinInput, ActivatingTheActiveWindowAgainSendsNothing) {
   TwoChildren t;
   WinSetActiveWindow(HWND_DESKTOP, t.b);
