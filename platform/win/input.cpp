@@ -312,14 +312,13 @@ static std::vector<HWND> activeChain(HWND h) {
   return chain;
 }
 
-// Brings `w` and its frame ancestors to the top of their siblings.
+// Brings the activation frame of `w` and those around it to the top of their siblings.
 static void raiseChain(Window* w) {
-  for (; w && w != desktop(); w = find(w->parent)) {
-    Window* p = find(w->parent);
-    if (!p) break;
-    if (!p->children.empty() && p->children.front() != w->hwnd) {
-      WinSetWindowPos(w->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-    }
+  // Only the frames of the chain move; the windows between them keep their places.
+  for (Window* f = activationFrameOf(w); f; f = activationFrameOf(find(f->parent))) {
+    Window* p = find(f->parent);
+    if (p && !p->children.empty() && p->children.front() != f->hwnd)
+      WinSetWindowPos(f->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   }
 }
 

@@ -62,6 +62,10 @@ TEST(WinInput, FramesWithoutTitleBarTakeNoPartInActivation) {
   t.drv.click(view, 20, 20);
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), t.a);
   EXPECT_TRUE(seen(0, WM_ACTIVATE).empty());
+  // Activating a picture frame leaves the main frame's own children in their order.
+  EXPECT_EQ(WinQueryWindow(t.mainFrame, QW_TOP), panel);
+  WinSetActiveWindow(HWND_DESKTOP, t.b);
+  EXPECT_EQ(WinQueryWindow(t.mainFrame, QW_TOP), panel);
 }
 
 TEST(WinInput, ActivatingTheActiveWindowAgainSendsNothing) {
