@@ -9,7 +9,7 @@
 
 #include "platform/pm_types.h"
 
-enum class HostEventType { None, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Resize, Quit, Expose };
+enum class HostEventType { None, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Resize, Quit, Expose, Restored };
 
 // Modifier bits of HostEvent::mods.
 enum : ULONG { HOSTMOD_SHIFT = 1, HOSTMOD_CTRL = 2, HOSTMOD_ALT = 4 };
@@ -51,6 +51,9 @@ class Host {
   virtual void setGrab(bool on) = 0;             // OS-level mouse grab
   virtual void beep(ULONG style) = 0;            // WA_*
   virtual void setTitle(const char*) {}
+  // The main frame was minimised: the host window goes to the task bar too. It reports its
+  // own restore with a Restored event.
+  virtual void minimize() {}
   // Headless: the last wait found nothing that could ever arrive (no event, no script step, no
   // timer, no watched descriptor), or virtual time ran on too long without input.
   virtual bool starved() const { return false; }

@@ -194,6 +194,8 @@ class SdlHost : public Host {
 
   void setTitle(const char* t) override { SDL_SetWindowTitle(win_, t ? t : ""); }
 
+  void minimize() override { SDL_MinimizeWindow(win_); }
+
  private:
   bool resize(LONG cx, LONG cy) {
     cx = std::max<LONG>(64, cx);
@@ -271,6 +273,10 @@ class SdlHost : public Host {
           ev.type = HostEventType::Resize;
           ev.cx = cx_;
           ev.cy = cy_;
+          return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          ev.type = HostEventType::Restored;
           return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {

@@ -213,6 +213,14 @@ void hostEvent(const HostEvent& ev) {
       invalidateWindowFull(d, true);
       return;
     }
+    case HostEventType::Restored:
+      // The host window came back from the task bar: so does a minimised main frame.
+      for (HWND c : std::vector<HWND>(desktop()->children)) {
+        Window* w = find(c);
+        if (w && w->isFrame && !w->owner && (w->style & WS_MINIMIZED))
+          WinSetWindowPos(c, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
+      }
+      return;
     case HostEventType::Expose:
       invalidateWindowFull(desktop(), true);
       return;

@@ -1,6 +1,7 @@
 // Position, size, z-order, visibility, minimise/maximise/restore and enabling.
 #include <algorithm>
 
+#include "platform/host/host.h"
 #include "platform/win/wm.h"
 
 namespace wm {
@@ -170,6 +171,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (!(w = find(hwnd))) return TRUE;
   if (!(w->style & WS_VISIBLE) && visFlip) focusWindowHidden(w);
   if (fl & SWP_ACTIVATE) setActive(hwnd, false);
+  // The main frame minimised: the host window goes with it.
+  if (stateFlip && (w->style & WS_MINIMIZED) && w->parent == HWND_DESKTOP && !w->owner && hostExists())
+    host().minimize();
   runPendingSyncPaints();
   return TRUE;
 }

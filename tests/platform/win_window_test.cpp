@@ -146,6 +146,22 @@ TEST(WinDesktop, ClosingTheHostWindowClosesTheMainFrame) {
   EXPECT_TRUE(fx.drv.quitSeen());  // the client's default answer to WM_CLOSE
 }
 
+TEST(WinDesktop, HostRestoreRestoresAMinimisedMainFrame) {
+  Fixture fx;
+  HWND client;
+  HWND frame = fx.frame(HWND_DESKTOP, 10, 10, 300, 200, &client);
+  WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  ASSERT_TRUE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+  HostEvent ev;
+  ev.type = HostEventType::Restored;
+  hostInjectEvent(ev);
+  fx.drv.pump();
+  EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
+  SWP s;
+  WinQueryWindowPos(frame, &s);
+  EXPECT_EQ(s.cx, 300);
+}
+
 TEST(WinDesktop, OnlyChangedRectanglesArePresented) {
   Fixture fx;
   HWND client;
