@@ -39,15 +39,9 @@ static void keepOwnedAbove(HWND top) {
   c.insert(std::find(c.begin(), c.end(), top), owned.begin(), owned.end());
 }
 
-static LONG frameBorder(const Window* f) {
-  if (f->frameFlags & FCF_SIZEBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
-  if (f->frameFlags & FCF_DLGBORDER) return WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
-  if (f->frameFlags & FCF_BORDER) return 1;
-  return 0;
-}
-
-// Fills in the geometry of a minimise, maximise or restore request.
-static void minMaxGeometry(Window* w, SWP& swp) {
+// Fills in the geometry of a minimise, maximise or restore request; false when the frame is in
+// that state already.
+static bool minMaxGeometry(Window* w, SWP& swp) {
   bool isMin = w->style & WS_MINIMIZED, isMax = w->style & WS_MAXIMIZED;
   if ((swp.fl & SWP_MINIMIZE) && !isMin) {
     if (!isMax) {
@@ -65,7 +59,7 @@ static void minMaxGeometry(Window* w, SWP& swp) {
       w->hasRestore = true;
     }
     Window* p = find(w->parent);
-    LONG b = frameBorder(w);
+    LONG b = frameBorderWidth(w);
     swp.x = -b;
     swp.y = -b;
     swp.cx = (p ? p->cx : 0) + 2 * b;
@@ -79,7 +73,10 @@ static void minMaxGeometry(Window* w, SWP& swp) {
       swp.cy = w->restore.yTop - w->restore.yBottom;
       swp.fl |= SWP_SIZE | SWP_MOVE;
     }
+  } else {
+    return false;
   }
+  return true;
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
@@ -97,9 +94,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     swp.x = w->x;
     swp.y = w->y;
   }
-  bool minmax = w->isFrame && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE));
+  bool minmax = w->isFrame && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) && minMaxGeometry(w, swp);
   if (minmax) {
-    minMaxGeometry(w, swp);
     WinSendMsg(hwnd, WM_MINMAXFRAME, MPFROMP(&swp), 0);
     if (!(w = find(hwnd))) return FALSE;
   }
