@@ -96,7 +96,7 @@ void paint(HWND hwnd) {
   // A small downward triangle.
   ULONG c = WinIsWindowEnabled(hwnd) ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
   LONG cx = b.xLeft + kButton / 2, cy = w->cy / 2 - 2;
-  for (LONG i = 0; i < 4; ++i) fill(hwnd, RECTL{cx - 4 + i, cy + i, cx + 4 - i, cy + i + 1}, c);
+  for (LONG i = 0; i < 4; ++i) fill(hwnd, RECTL{cx - 4 + i, cy + 3 - i, cx + 4 - i, cy + 4 - i}, c);
 }
 
 }  // namespace

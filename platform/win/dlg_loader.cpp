@@ -107,6 +107,11 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
   HWND hwnd = WinCreateWindow(hwndParent, WC_FRAME, t.title ? t.title : "", t.style & ~WS_VISIBLE, t.x, t.y,
                               t.cx, t.cy, hwndOwner, HWND_TOP, t.id, &fcd, nullptr);
   if (!hwnd) return 0;
+  // The frame lays out its title bar and border parts for the size it was made with.
+  WinSendMsg(hwnd, WM_UPDATEFRAME, 0, 0);
+  // Dialog procedures keep their record in the dialog's QWL_USER word.
+  if (wm::Window* w = wm::find(hwnd))
+    if (w->words.size() < sizeof(PVOID)) w->words.resize(sizeof(PVOID), 0);
   const char* font = t.font ? t.font : kDefaultFont;
   WinSetPresParam(hwnd, PP_FONTNAMESIZE, (ULONG)std::strlen(font) + 1, const_cast<char*>(font));
   dlg::DialogState* s = dlg::create(hwnd);
