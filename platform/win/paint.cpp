@@ -119,7 +119,9 @@ void invalidateWindowFull(Window* w, bool children) {
   invalidateIn(w, windowRect(w), children);
 }
 
-void dropInvalid(Window* w) { w->invalid.clear(); }
+void validateUnpainted(Window* w, uint32_t paintCountBefore) {
+  if (w->paintCount == paintCountBefore) w->invalid.clear();
+}
 
 Window* nextPaintWindow(HWND filter) {
   Window* root = filter ? find(filter) : desktop();
@@ -130,8 +132,9 @@ Window* nextPaintWindow(HWND filter) {
 void paintWindowNow(Window* w) {
   if (w->painting || w->invalid.empty()) return;
   HWND h = w->hwnd;
+  uint32_t before = w->paintCount;
   WinSendMsg(h, WM_PAINT, 0, 0);
-  if ((w = find(h))) w->invalid.clear();
+  if ((w = find(h))) validateUnpainted(w, before);
 }
 
 void runPendingSyncPaints() {
@@ -336,6 +339,7 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   }
   RectSet update = w->invalid;
   w->invalid.clear();
+  ++w->paintCount;
   RECTL box = update.bounds();
   POINTL o = desktopOrigin(w);
   update.offset(o.x, o.y);

@@ -238,12 +238,12 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!pqmsg || !pqmsg->hwnd) return 0;
   Window* w = find(pqmsg->hwnd);
   if (!w) return 0;
+  uint32_t paints = w->paintCount;
   ++dispatchDepth;
   MRESULT r = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
   --dispatchDepth;
-  // A window that does not validate its update region would be asked to paint for ever.
   if (pqmsg->msg == WM_PAINT)
-    if (Window* pw = find(pqmsg->hwnd)) dropInvalid(pw);
+    if (Window* pw = find(pqmsg->hwnd)) validateUnpainted(pw, paints);
   return r;
 }
 

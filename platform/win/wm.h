@@ -48,6 +48,7 @@ struct Window {
   bool destroying = false;
   bool createDone = false;
   bool painting = false;
+  uint32_t paintCount = 0;  // WinBeginPaint calls, to see whether a WM_PAINT handler painted
   // Frames: creation flags, restore rectangle and the active descendant to return to.
   ULONG frameFlags = 0;
   bool isFrame = false;
@@ -79,7 +80,10 @@ void visChanged();
 // Painting
 void invalidateDesktopArea(const RECTL& desk);  // parts of every window under the area
 void invalidateWindowFull(Window* w, bool children);
-void dropInvalid(Window* w);
+// Sends or dispatches WM_PAINT: a handler that never called WinBeginPaint has its region
+// validated afterwards (else it would be asked again for ever); what a handler invalidated
+// while painting stays.
+void validateUnpainted(Window* w, uint32_t paintCountBefore);
 Window* nextPaintWindow(HWND filter);  // first invalid window in paint order
 void syncPaint(Window* w);
 void runPendingSyncPaints();

@@ -118,6 +118,25 @@ TEST(WinQueue, PeekingAPaintAwayKeepsTheInvalidRegion) {
   EXPECT_FALSE(WinPeekMsg(fx.drv.hab(), &q, client, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+TEST(WinQueue, InvalidatingWhilePaintingPaintsAgainAndNotPaintingIsNotAskedForEver) {
+  Fixture fx;
+  HWND client;
+  fx.frame(HWND_DESKTOP, 10, 10, 200, 150, &client);
+  int paints = 0;
+  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM, MRESULT*) {
+    if (m != WM_PAINT || h != client) return false;
+    if (++paints == 1) {
+      HPS ps = WinBeginPaint(h, 0, nullptr);
+      WinEndPaint(ps);
+      WinInvalidateRect(h, nullptr, FALSE);  // an animation asks for the next frame
+    }
+    return true;  // the second time it does not paint at all
+  };
+  WinInvalidateRect(client, nullptr, FALSE);
+  fx.drv.pump();
+  EXPECT_EQ(paints, 2);
+}
+
 // ---- Timers ----------------------------------------------------------------------------------
 
 TEST(WinTimers, DeliveredLaterCoalescedAndPerWindow) {
