@@ -156,6 +156,20 @@ TEST(WinInput, KeyStateMatchesTheMessageAndCtrlKeepsTheCharacter) {
   EXPECT_TRUE(SHORT1FROMMP(chars[1].mp1) & KC_KEYUP);
 }
 
+TEST(WinInput, TypedTextArrivesAsCodePointsAndTheDriverFindsWindows) {
+  TwoChildren t;
+  WinSetWindowText(t.b, "Bild 2");
+  EXPECT_EQ(t.drv.findByText("Bild 2"), t.b);  // the frame comes before its title bar
+  EXPECT_EQ(t.drv.findById(FID_CLIENT, t.b), t.bClient);
+  EXPECT_EQ(t.drv.findByClass("#9", t.a), WinWindowFromID(t.a, FID_TITLEBAR));
+  WinSetFocus(HWND_DESKTOP, t.aClient);
+  t.drv.typeText("a\xC3\xBC ");  // "aü "
+  std::vector<ULONG> chars;
+  for (const Seen& s : seen(t.aClient, WM_CHAR))
+    if (!(SHORT1FROMMP(s.mp1) & KC_KEYUP)) chars.push_back(SHORT1FROMMP(s.mp2));
+  EXPECT_EQ(chars, (std::vector<ULONG>{'a', 0xFC, ' '}));
+}
+
 TEST(WinInput, WindowsInsideADisabledOwnerRefuseInput) {
   TwoChildren t;
   WinEnableWindow(t.mainFrame, FALSE);
