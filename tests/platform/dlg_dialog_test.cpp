@@ -36,7 +36,10 @@ TEST(DlgDialog, TypingTabbingAndEnterReachTheProcedureInOrder) {
   fx.drv.whenIdle([&] { inputKey(VK_TAB); });  // into the radio group
   fx.drv.whenIdle([&] { inputKey(VK_DOWN); });
   fx.drv.whenIdle([&] { inputKey(VK_DOWN); });
-  fx.drv.whenIdle([&] { inputKey(VK_ENTER, '\r'); });
+  fx.drv.whenIdle([&] {
+    fx.drv.saveScreenshot("dialog_test.png");
+    inputKey(VK_ENTER, '\r');
+  });
   ULONG r = WinProcessDlg(dlg);
   EXPECT_EQ(r, (ULONG)DID_OK);
   EXPECT_FALSE(WinIsWindowVisible(dlg));

@@ -16,7 +16,7 @@ enum : USHORT {
 };
 
 inline const DlgItemTemplate kItems[] = {
-    {WC_STATIC, kLabel, SS_TEXT | DT_LEFT, "~Name:", 10, 150, 60, 18, 0, nullptr},
+    {WC_STATIC, kLabel, SS_TEXT | DT_LEFT | DT_MNEMONIC, "~Name:", 10, 150, 60, 18, 0, nullptr},
     {WC_ENTRYFIELD, kName, ES_MARGIN, "", 75, 150, 150, 20, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, kCheck, BS_AUTOCHECKBOX, "~Keep", 10, 120, 120, 20, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, kGroup, SS_GROUPBOX, "Size", 5, 40, 230, 75, 0, nullptr},

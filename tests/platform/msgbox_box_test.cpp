@@ -13,7 +13,7 @@ namespace {
 
 HWND openBox() {
   for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
-    if (WinIsWindowVisible(h) && WinWindowFromID(h, MBID_OK | 0) == 0 && WinWindowFromID(h, 1000)) return h;
+    if (WinIsWindowVisible(h) && WinWindowFromID(h, 1000)) return h;
   return 0;
 }
 
@@ -86,6 +86,33 @@ TEST(MsgBox, StaleOwnerAndSystemModalBoxes) {
   EXPECT_TRUE(othersHeld);
   EXPECT_TRUE(WinIsWindowEnabled(f1));
   EXPECT_TRUE(WinIsWindowEnabled(f2));
+}
+
+TEST(MsgBox, OnlyAMoveableBoxFollowsATitleBarDrag) {
+  DlgFixture fx;
+  for (ULONG style : {(ULONG)MB_OK, (ULONG)(MB_OK | MB_MOVEABLE)}) {
+    RECTL before{}, after{};
+    fx.drv.pumpFor(2000);  // no double click with the drag before
+    fx.drv.whenIdle([&] {
+      HWND title = WinWindowFromID(openBox(), FID_TITLEBAR);
+      before = fx.drv.desktopRect(openBox());
+      inputMouse(HostEventType::ButtonDown, title, 20, 5);
+    });
+    fx.drv.whenIdle([&] { inputMouse(HostEventType::MouseMove, WinWindowFromID(openBox(), FID_TITLEBAR), 60, -35); });
+    fx.drv.whenIdle([&] { inputMouse(HostEventType::ButtonUp, WinWindowFromID(openBox(), FID_TITLEBAR), 20, 5); });
+    fx.drv.whenIdle([&] {
+      after = fx.drv.desktopRect(openBox());
+      inputKey(VK_ENTER, '\r');
+    });
+    WinMessageBox(HWND_DESKTOP, 0, "Drag me", "Title", 0, style);
+    if (style & MB_MOVEABLE) {
+      EXPECT_EQ(after.xLeft - before.xLeft, 40);
+      EXPECT_EQ(after.yBottom - before.yBottom, -40);
+    } else {
+      EXPECT_EQ(after.xLeft, before.xLeft);
+      EXPECT_EQ(after.yBottom, before.yBottom);
+    }
+  }
 }
 
 TEST(MsgBox, ShownWhilePaintingAnotherWindow) {
