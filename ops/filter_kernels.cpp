@@ -207,6 +207,59 @@ __attribute__((target("avx2"), always_inline)) inline void finishSixteen(
   _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
 }
 
+// Truncating division of 16-bit sums by a fixed divisor without leaving 16 bits: |n| / d =
+// (|n| * magic) >> (16 + shift) exactly for |n| < 2^15 when the error term allows it, checked
+// once per call; then sign, offset and clamp or low byte in 16-bit lanes.
+struct FixedQuotient {
+  bool usable = false;
+  bool negate = false;  // a negative divisor: divide -n by |d|
+  bool unit = false;    // |d| = 1
+  uint16_t magic = 0;
+  int shift = 0;
+};
+
+FixedQuotient fixedQuotientFor(int32_t divisor, int32_t offset, int64_t bound) {
+  FixedQuotient q;
+  const int64_t d = divisor < 0 ? -static_cast<int64_t>(divisor) : divisor;
+  if (d == 0 || bound > 32767 || bound / d + (offset < 0 ? -int64_t{offset} : offset) > 32767)
+    return q;
+  q.negate = divisor < 0;
+  if (d == 1) {
+    q.usable = q.unit = true;
+    return q;
+  }
+  for (int shift = 15; shift >= 0; --shift) {
+    const int64_t p = int64_t{1} << (16 + shift);
+    const int64_t magic = (p + d - 1) / d;
+    if (magic > 65535) continue;
+    if ((magic * d - p) * 32768 >= p) continue;  // not exact for every |n| < 2^15
+    q.usable = true;
+    q.magic = static_cast<uint16_t>(magic);
+    q.shift = shift;
+    return q;
+  }
+  return q;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void finishFixed(
+    __m256i acc, const FixedQuotient& q, __m256i off16, bool clamp, BYTE* o) {
+  if (q.negate) acc = _mm256_sub_epi16(_mm256_setzero_si256(), acc);
+  __m256i v = acc;
+  if (!q.unit) {
+    const __m256i mag = _mm256_abs_epi16(acc);
+    const __m256i quot = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(mag, _mm256_set1_epi16(static_cast<int16_t>(q.magic))), q.shift);
+    v = _mm256_sign_epi16(quot, acc);  // back to the sign of the sum; 0 stays 0
+  }
+  v = _mm256_add_epi16(v, off16);
+  if (clamp)
+    v = _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+  else
+    v = _mm256_and_si256(v, _mm256_set1_epi16(255));
+  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(bytes));
+}
+
 // The 16-bit case written out for AVX2: the generic vectors above pack their bytes poorly.
 __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* rows,
                                                            const Taps& taps, int32_t count,
@@ -220,6 +273,8 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
   const __m256 d = _mm256_set1_ps(static_cast<float>(divisor));
   const __m256i off = _mm256_set1_epi32(offset);
   const __m256i zero = _mm256_setzero_si256();
+  const FixedQuotient fixed = fixedQuotientFor(divisor, offset, taps.bound);
+  const __m256i off16 = _mm256_set1_epi16(static_cast<int16_t>(fixed.usable ? offset : 0));
   int32_t i = 0;
   for (; i + 32 <= count; i += 32) {
     __m256i acc0 = zero, acc1 = zero;
@@ -233,8 +288,13 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
       acc0 = _mm256_add_epi16(acc0, _mm256_mullo_epi16(sum0, weight[g]));
       acc1 = _mm256_add_epi16(acc1, _mm256_mullo_epi16(sum1, weight[g]));
     }
-    finishSixteen(acc0, d, off, divisor, clamp, out + i);
-    finishSixteen(acc1, d, off, divisor, clamp, out + i + 16);
+    if (fixed.usable) {
+      finishFixed(acc0, fixed, off16, clamp, out + i);
+      finishFixed(acc1, fixed, off16, clamp, out + i + 16);
+    } else {
+      finishSixteen(acc0, d, off, divisor, clamp, out + i);
+      finishSixteen(acc1, d, off, divisor, clamp, out + i + 16);
+    }
   }
   for (; i + 16 <= count; i += 16) {
     __m256i acc = zero;
@@ -244,7 +304,8 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
         sum = _mm256_add_epi16(sum, widenSixteen(src[t] + i));
       acc = _mm256_add_epi16(acc, _mm256_mullo_epi16(sum, weight[g]));
     }
-    finishSixteen(acc, d, off, divisor, clamp, out + i);
+    if (fixed.usable) finishFixed(acc, fixed, off16, clamp, out + i);
+    else finishSixteen(acc, d, off, divisor, clamp, out + i);
   }
   convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
 }

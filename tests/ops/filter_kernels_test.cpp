@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(VectorOrPortable, FiltersPaths, ::testing::Bool());
 TEST_P(FiltersPaths, FastPathMatchesReference) {
   uint32_t seed = 3;
   auto next = [&](int m) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)m); };
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 150; ++round) {
     const int bits = next(2) ? 24 : 8;
     TestRaster a(1 + next(19), 1 + next(13), bits);
     a.randomize(round);
@@ -58,6 +58,16 @@ TEST_P(FiltersPaths, FastPathMatchesReference) {
     const bool three = round % 4 == 0;
     const int32_t* table = three ? (next(2) ? kKernelSharpen1 : kKernelSmooth1) : kTables5[next(11)];
     const int n = three ? 3 : 5;
+    // Every third round a made-up table: any divisor, offset and clamp, small or large weights.
+    int32_t made[28];
+    if (round % 3 == 1) {
+      const int span = next(2) ? 5 : 60;
+      for (int k = 0; k < n * n; ++k) made[k] = next(2 * span + 1) - span;
+      made[n * n] = next(601) - 300;
+      made[n * n + 1] = next(601) - 300;
+      made[n * n + 2] = next(2);
+      table = made;
+    }
     ASSERT_EQ(convolveRaster(a.r, table, n, nullptr, 0), 1);
     referenceConvolve(b, table, n);
     ASSERT_TRUE(a.samePixels(b)) << round;
