@@ -35,6 +35,13 @@ USHORT keyFlags(MPARAM mp1) { return SHORT1FROMMP(mp1); }
 USHORT keyVk(MPARAM mp2) { return SHORT2FROMMP(mp2); }
 ULONG keyChar(MPARAM mp2) { return SHORT1FROMMP(mp2); }
 
+ULONG typedChar(MPARAM mp1, MPARAM mp2) {
+  USHORT fl = keyFlags(mp1);
+  if ((fl & KC_KEYUP) || !(fl & KC_CHAR) || (fl & (KC_CTRL | KC_ALT))) return 0;
+  ULONG ch = keyChar(mp2);
+  return ch < 0x20 || ch == 0x7F ? 0 : ch;
+}
+
 void fill(HWND hwnd, const RECTL& rc, ULONG rgb) {
   if (Window* w = wm::find(hwnd)) wm::fillDesktop(w, rc, rgb);
 }

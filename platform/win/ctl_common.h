@@ -46,6 +46,8 @@ bool keyDown(MPARAM mp1);  // a WM_CHAR that is not a release
 USHORT keyFlags(MPARAM mp1);
 USHORT keyVk(MPARAM mp2);
 ULONG keyChar(MPARAM mp2);
+// The character a WM_CHAR types (a key press without Ctrl or Alt, no control character), or 0.
+ULONG typedChar(MPARAM mp1, MPARAM mp2);
 
 // Drawing in window coordinates straight into the desktop surface, clipped to the window.
 void fill(HWND hwnd, const RECTL& rc, ULONG rgb);

@@ -136,9 +136,7 @@ bool handleKey(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
     return true;
   }
 character:
-  if ((fl & KC_CHAR) && !(fl & (KC_CTRL | KC_ALT))) {
-    ULONG ch = keyChar(mp2);
-    if (ch < 0x20 || ch == 0x7F) return false;
+  if (ULONG ch = typedChar(mp1, mp2)) {
     if (readOnly(hwnd)) return true;
     if (s->numeric && !((ch >= '0' && ch <= '9') || ch == '-')) {
       WinAlarm(HWND_DESKTOP, WA_WARNING);

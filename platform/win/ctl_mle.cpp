@@ -204,10 +204,7 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
     return true;
   }
 character:
-  if ((fl & KC_CHAR) && !(fl & (KC_CTRL | KC_ALT))) {
-    ULONG ch = keyChar(mp2);
-    if (ch == '\r') ch = '\n';
-    if ((ch < 0x20 && ch != '\n') || ch == 0x7F) return false;
+  if (ULONG ch = typedChar(mp1, mp2)) {
     if (readOnly(hwnd)) return true;
     insertText(hwnd, s, utf8(ch));
     changedText(hwnd, s);

@@ -2,6 +2,7 @@
 // cancel button and the state of its modal loop. Internal to platform/win.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/pm_ctl.h"
@@ -29,5 +30,26 @@ bool isDialog(HWND hwnd);
 std::vector<HWND> items(HWND hwndDlg);
 // Whether an item can take the focus: visible, enabled, not a static or group box.
 bool canFocus(HWND hwnd);
+
+// The records of the standard dialogs running now, innermost last. A record pushed before its
+// window exists belongs to the first window that asks for one (its dialog, from WM_INITDLG on).
+template <typename S>
+class RunningDialogs {
+ public:
+  void push(S* s) { list_.push_back(s); }
+  void pop(S* s) { list_.erase(std::remove(list_.begin(), list_.end(), s), list_.end()); }
+  S* find(HWND hwnd) {
+    for (S* s : list_)
+      if (s->hwnd == hwnd) return s;
+    if (!list_.empty() && !list_.back()->hwnd) {
+      list_.back()->hwnd = hwnd;
+      return list_.back();
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<S*> list_;
+};
 
 }  // namespace dlg

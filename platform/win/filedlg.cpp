@@ -3,9 +3,7 @@
 // drives, and name filters match without regard to case. The caller's procedure sees every
 // message first and passes the rest to WinDefFileDlgProc.
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/pm_sys.h"
+#include "platform/sys/paths.h"
 #include "platform/win/ctl_common.h"
 #include "platform/win/dlg_state.h"
 
@@ -30,16 +30,12 @@ struct FileDialogState {
   bool filling = false;
 };
 
-std::vector<FileDialogState*>& running() {
-  static std::vector<FileDialogState*> r;
+dlg::RunningDialogs<FileDialogState>& running() {
+  static dlg::RunningDialogs<FileDialogState> r;
   return r;
 }
 
-FileDialogState* stateOf(HWND hwnd) {
-  for (FileDialogState* s : running())
-    if (s->hwnd == hwnd) return s;
-  return nullptr;
-}
+FileDialogState* stateOf(HWND hwnd) { return running().find(hwnd); }
 
 bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -74,10 +70,8 @@ std::string normalise(const std::string& p) {
   return out.empty() ? "/" : out;
 }
 
-std::string currentDir() {
-  char buf[4096];
-  return getcwd(buf, sizeof buf) ? buf : "/";
-}
+// The layer's current directory (DosSetCurrentDir), which relative names start from.
+std::string currentDir() { return virel::sys::absolutePath(""); }
 
 // Whether a file name matches one of the filter's patterns (";" separates them).
 bool matchesFilter(const std::string& name, const std::string& filter) {
@@ -86,9 +80,7 @@ bool matchesFilter(const std::string& name, const std::string& filter) {
     size_t j = filter.find(';', i);
     if (j == std::string::npos) j = filter.size();
     std::string pat = filter.substr(i, j - i);
-    // "*.*" names every file, also those without a point.
-    if (pat == "*.*" || pat == "*") return true;
-    if (!pat.empty() && fnmatch(pat.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    if (!pat.empty() && SysWildcardMatch(pat.c_str(), name.c_str())) return true;
     i = j + 1;
   }
   return false;
@@ -312,18 +304,11 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
                      FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, items.data(), items.size(), nullptr};
   // The dialog's record must be known from WM_INITDLG on: it is found by its window, set
   // through a creation hook of our own procedure.
-  running().push_back(&st);
-  struct Init {
-    static MRESULT proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-      FileDialogState* s = running().back();
-      if (!s->hwnd) s->hwnd = hwnd;
-      return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
-    }
-  };
+  running().push(&st);
   (void)hwndParent;  // file dialogs always sit on the desktop
-  HWND hwnd = dlgCreate(HWND_DESKTOP, hwndOwner, tpl, Init::proc, nullptr);
+  HWND hwnd = dlgCreate(HWND_DESKTOP, hwndOwner, tpl, WinDefFileDlgProc, nullptr);
   if (!hwnd) {
-    running().erase(std::remove(running().begin(), running().end(), &st), running().end());
+    running().pop(&st);
     pfild->lSRC = FDS_ERR_INVALID_DIALOG;
     return 0;
   }
@@ -344,7 +329,7 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   if (dlg::DialogState* ds = dlg::find(hwnd)) ds->initialFocus = WinWindowFromID(hwnd, DID_FILENAME_ED);
   WinProcessDlg(hwnd);
   if (pfild->lReturn == 0) pfild->lReturn = DID_CANCEL;
-  running().erase(std::remove(running().begin(), running().end(), &st), running().end());
+  running().pop(&st);
   WinDestroyWindow(hwnd);
   return hwnd;
 }

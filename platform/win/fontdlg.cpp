@@ -31,16 +31,12 @@ struct FontDialogState {
   LONG size = 10;
 };
 
-std::vector<FontDialogState*>& running() {
-  static std::vector<FontDialogState*> r;
+dlg::RunningDialogs<FontDialogState>& running() {
+  static dlg::RunningDialogs<FontDialogState> r;
   return r;
 }
 
-FontDialogState* stateOf(HWND hwnd) {
-  for (FontDialogState* s : running())
-    if (s->hwnd == hwnd) return s;
-  return nullptr;
-}
+FontDialogState* stateOf(HWND hwnd) { return running().find(hwnd); }
 
 LONG pixelsOf(LONG points) { return (points * 96 + 36) / 72; }
 
@@ -259,17 +255,10 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
   DlgTemplate tpl = {DID_FONT_DIALOG, pfntd->pszTitle ? pfntd->pszTitle : "Font", std::max<LONG>(0, x),
                      std::max<LONG>(0, y), cx, cy, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER,
                      items.data(), items.size(), nullptr};
-  running().push_back(&st);
-  struct Init {
-    static MRESULT proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-      FontDialogState* s = running().back();
-      if (!s->hwnd) s->hwnd = hwnd;
-      return WinDefFontDlgProc(hwnd, msg, mp1, mp2);
-    }
-  };
-  HWND hwnd = dlgCreate(HWND_DESKTOP, hwndOwner, tpl, Init::proc, nullptr);
+  running().push(&st);
+  HWND hwnd = dlgCreate(HWND_DESKTOP, hwndOwner, tpl, WinDefFontDlgProc, nullptr);
   if (!hwnd) {
-    running().erase(std::remove(running().begin(), running().end(), &st), running().end());
+    running().pop(&st);
     return 0;
   }
   st.hwnd = hwnd;
@@ -298,7 +287,7 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(WinWindowFromID(hwnd, DID_NAME)), MPFROMP(pfntd));
   WinProcessDlg(hwnd);
   if (pfntd->lReturn == 0) pfntd->lReturn = DID_CANCEL;
-  running().erase(std::remove(running().begin(), running().end(), &st), running().end());
+  running().pop(&st);
   WinDestroyWindow(hwnd);
   return hwnd;
 }
