@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -24,6 +25,7 @@ struct Watch {
 std::vector<Watch> watches;
 int nextWatchId = 1;
 int wakePipe[2] = {-1, -1};
+std::atomic<bool> wakePending{false};
 HostDropCallback dropCb = nullptr;
 std::map<ULONG, PointerImage> pointerImages;
 void* dropCtx = nullptr;
@@ -64,6 +66,8 @@ Host& host() {
       }
       theHost.reset(createHeadlessHost(cx, cy));
     }
+    // Made now, on the GUI thread, so that other threads and signal handlers only write to it.
+    ensureWakePipe();
   }
   return *theHost;
 }
@@ -89,7 +93,7 @@ void hostUnwatchFd(int id) {
 bool hostHasWatches() { return !watches.empty(); }
 
 void hostWake() {
-  ensureWakePipe();
+  wakePending.store(true);
   if (wakePipe[1] >= 0) {
     char c = 1;
     ssize_t r = write(wakePipe[1], &c, 1);
@@ -98,7 +102,8 @@ void hostWake() {
 }
 
 bool hostPollFds(int timeoutMs) {
-  if (watches.empty() && wakePipe[0] < 0 && timeoutMs == 0) return false;
+  // The quick look between messages needs no system call when nothing can be ready.
+  if (watches.empty() && timeoutMs == 0 && !wakePending.load()) return false;
   ensureWakePipe();
   std::vector<pollfd> fds;
   if (wakePipe[0] >= 0) fds.push_back(pollfd{wakePipe[0], POLLIN, 0});
@@ -110,6 +115,7 @@ bool hostPollFds(int timeoutMs) {
   size_t i = 0;
   if (wakePipe[0] >= 0) {
     if (fds[0].revents & POLLIN) {
+      wakePending.store(false);
       char buf[64];
       while (read(wakePipe[0], buf, sizeof buf) > 0) {
       }
