@@ -75,6 +75,15 @@ void BM_JpegRead_djpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_JpegRead_djpeg)->Apply(args);
 
+// djpeg throwing its rows away: it never holds a whole picture, which a reader must.
+void BM_JpegRead_djpegDiscard(benchmark::State& state) {
+  const std::string file =
+      Fixture::file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  fixture();
+  for (auto _ : state) runPeer("djpeg -outfile /dev/null '" + file + "'");
+}
+BENCHMARK(BM_JpegRead_djpegDiscard)->Apply(args);
+
 void BM_JpegWrite_ours(benchmark::State& state) {
   Fixture& f = fixture();
   const std::string out = benchPath("out.jpg");
