@@ -40,11 +40,7 @@ int uniformResult(const int32_t* table, int n, BYTE p) {
 
 }  // namespace
 
-class FiltersPaths : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { allowAvx2(GetParam()); }
-  void TearDown() override { allowAvx2(true); }
-};
+class FiltersPaths : public VectorOrPortable {};
 INSTANTIATE_TEST_SUITE_P(VectorOrPortable, FiltersPaths, ::testing::Bool());
 
 TEST_P(FiltersPaths, FastPathMatchesReference) {

@@ -70,11 +70,7 @@ void referenceBlit(const Raster* src, const Raster* sm, RECTL r, const Raster* d
 
 }  // namespace
 
-class BlitPaths : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { allowAvx2(GetParam()); }
-  void TearDown() override { allowAvx2(true); }
-};
+class BlitPaths : public VectorOrPortable {};
 INSTANTIATE_TEST_SUITE_P(VectorOrPortable, BlitPaths, ::testing::Bool());
 
 TEST_P(BlitPaths, FastPathsMatchReferenceOnRandomRasters) {

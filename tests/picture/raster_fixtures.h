@@ -2,11 +2,21 @@
 // pseudo-random bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "picture/raster.h"
+
+// A test run twice: with the AVX2 paths (where the processor has them) and with the portable
+// ones.
+class VectorOrPortable : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { allowAvx2(GetParam()); }
+  void TearDown() override { allowAvx2(true); }
+};
 
 struct TestRaster {
   std::vector<BYTE> bytes;
