@@ -29,6 +29,8 @@ struct HookLog {
   std::vector<ULONG> msgs;
   std::vector<std::string> validated;
   int rejectFirst = 0;
+  bool askOverwrite = false;
+  std::vector<ULONG> answers;
   bool directoryMode = false;
   HWND dialog = 0;
 };
@@ -67,6 +69,13 @@ MRESULT hookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case FDM_VALIDATE:
       h.validated.push_back(static_cast<const char*>(PVOIDFROMMP(mp1)));
+      if (h.askOverwrite) {
+        // As the program's save dialog does: a nested question decides.
+        ULONG a = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "A file already exists. Overwrite it?", "Save picture",
+                                0, MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL | MB_MOVEABLE);
+        h.answers.push_back(a);
+        return MRFROMLONG(a == MBID_YES);
+      }
       if (h.rejectFirst > 0) {
         --h.rejectFirst;
         return MRFROMLONG(FALSE);
@@ -166,6 +175,35 @@ TEST(FileDlg, SaveThroughTheOpenStyleDialogValidatesNewNames) {
   EXPECT_EQ(fx.fd.lReturn, DID_OK);
   EXPECT_EQ(std::string(fx.fd.szFullFile), fx.dir / "new.bmp");
   EXPECT_EQ(fx.log.validated.size(), 2u);
+}
+
+TEST(FileDlg, SaveAsksInANestedBoxAndOnlyYesAccepts) {
+  FileDlgFixture fx;
+  fx.fd.fl = FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
+  fx.setFull(fx.dir.path + "/c.png");
+  fx.log.askOverwrite = true;
+  bool dialogHeld = false;
+  auto box = [] {
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+      if (WinIsWindowVisible(h) && WinWindowFromID(h, MBID_YES)) return h;
+    return (HWND)0;
+  };
+  fx.drv.whenIdle([&] { inputKey(VK_ENTER, '\r'); });
+  fx.drv.whenIdle([&] {
+    dialogHeld = !WinIsWindowEnabled(fx.log.dialog);
+    inputClickItem(box(), MBID_NO);
+  });
+  fx.drv.whenIdle([&] {
+    EXPECT_TRUE(WinIsWindowVisible(fx.log.dialog));
+    EXPECT_TRUE(WinIsWindowEnabled(fx.log.dialog));
+    inputKey(VK_ENTER, '\r');
+  });
+  fx.drv.whenIdle([&] { inputClickItem(box(), MBID_YES); });
+  WinFileDlg(HWND_DESKTOP, 0, &fx.fd);
+  EXPECT_TRUE(dialogHeld);
+  EXPECT_EQ(fx.log.answers, (std::vector<ULONG>{MBID_NO, MBID_YES}));
+  EXPECT_EQ(fx.fd.lReturn, DID_OK);
+  EXPECT_EQ(std::string(fx.fd.szFullFile), fx.dir / "c.png");
 }
 
 TEST(FileDlg, DirectoryChooserReturnsTheEnteredDirectory) {

@@ -67,6 +67,29 @@ TEST(MsgBox, EscAndClicksAnswerByTheBoxKind) {
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Text", "", 0, MB_YESNO), (ULONG)MBID_YES);
 }
 
+TEST(MsgBox, InsideAModalDialogItHoldsTheDialog) {
+  DlgFixture fx;
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, recordingDlgProc, 0, kDialog.id, nullptr);
+  bool dialogHeld = false, nameRefused = false;
+  ULONG answer = 0;
+  // The box runs inside the first step; the next two belong to its loop, the last to the dialog's.
+  fx.drv.whenIdle([&] { answer = WinMessageBox(HWND_DESKTOP, dlg, "Nested", "Box", 0, MB_OKCANCEL); });
+  fx.drv.whenIdle([&] {
+    dialogHeld = !WinIsWindowEnabled(dlg);
+    log().clear();
+    inputClickItem(dlg, kCancel);  // refused while the box is up
+  });
+  fx.drv.whenIdle([&] {
+    nameRefused = seen(WM_COMMAND).empty();
+    inputKey(VK_ENTER, '\r');
+  });
+  fx.drv.whenIdle([&] { inputKey(VK_ENTER, '\r'); });
+  EXPECT_EQ(WinProcessDlg(dlg), (ULONG)DID_OK);
+  EXPECT_EQ(answer, (ULONG)MBID_OK);
+  EXPECT_TRUE(dialogHeld);
+  EXPECT_TRUE(nameRefused);
+}
+
 TEST(MsgBox, StaleOwnerAndSystemModalBoxes) {
   DlgFixture fx;
   HWND c1, c2;
