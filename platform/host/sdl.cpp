@@ -123,9 +123,9 @@ class SdlHost : public Host {
 
   bool nextEvent(HostEvent& ev, ULONG deadline) override {
     for (;;) {
-      if (!pendingText_.empty()) {
-        ev = pendingText_.front();
-        pendingText_.erase(pendingText_.begin());
+      if (!pending_.empty()) {
+        ev = pending_.front();
+        pending_.erase(pending_.begin());
         return true;
       }
       SDL_Event e;
@@ -235,6 +235,10 @@ class SdlHost : public Host {
         ev.type = e.type == SDL_MOUSEBUTTONDOWN ? HostEventType::ButtonDown : HostEventType::ButtonUp;
         ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
         mouse(ev, e.button.x, e.button.y);
+        if (ev.type == HostEventType::ButtonDown)
+          held_ |= 1u << ev.button;
+        else
+          held_ &= ~(1u << ev.button);
         return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -260,11 +264,11 @@ class SdlHost : public Host {
           k.type = HostEventType::KeyDown;
           k.ch = c;
           k.mods = modsOf(SDL_GetModState());
-          pendingText_.push_back(k);
+          pending_.push_back(k);
         }
-        if (pendingText_.empty()) return false;
-        ev = pendingText_.front();
-        pendingText_.erase(pendingText_.begin());
+        if (pending_.empty()) return false;
+        ev = pending_.front();
+        pending_.erase(pending_.begin());
         return true;
       }
       case SDL_WINDOWEVENT:
@@ -274,6 +278,20 @@ class SdlHost : public Host {
           ev.cx = cx_;
           ev.cy = cy_;
           return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && held_) {
+          // A release the window will never see: end the drag where the pointer was.
+          for (int b = 1; b <= 3; ++b)
+            if (held_ & (1u << b)) {
+              HostEvent up;
+              up.type = HostEventType::ButtonUp;
+              up.button = b;
+              up.x = lastX_;
+              up.y = lastY_;
+              pending_.push_back(up);
+            }
+          held_ = 0;
+          return false;
         }
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
           ev.type = HostEventType::Restored;
@@ -311,11 +329,12 @@ class SdlHost : public Host {
   LONG cx_ = 0, cy_ = 0;
   int scale_ = 1;
   bool grab_ = false;
+  ULONG held_ = 0;  // mouse buttons down, bit per button
   LONG lastX_ = 0, lastY_ = 0;
   std::map<int, SDL_Cursor*> cursors_;
   std::map<ULONG, SDL_Cursor*> imageCursors_;
   std::vector<std::string> drops_;
-  std::vector<HostEvent> pendingText_;
+  std::vector<HostEvent> pending_;
 };
 
 }  // namespace
