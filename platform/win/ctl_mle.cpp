@@ -2,6 +2,7 @@
 // word wrap, read-only mode, a text limit, import and export through a buffer, scroll bars.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/win/ctl_common.h"
 
@@ -24,6 +25,7 @@ struct MleState : wm::ControlData {
   size_t bufferSize = 0;
   ULONG format = MLFIE_CFTEXT;
   HWND vbar = 0, hbar = 0;
+  std::unordered_map<ULONG, LONG> advance;  // character widths for wrapping, per font
 };
 
 std::string& textOf(HWND h) { return wm::find(h)->text; }
@@ -36,6 +38,19 @@ RECTL area(HWND hwnd, MleState* s) {
   return r;
 }
 
+LONG charWidth(HWND hwnd, MleState* s, const std::string& t, size_t i) {
+  size_t n = nextChar(t, i);
+  ULONG key = 0;
+  for (size_t k = i; k < n; ++k) key = (key << 8) | (unsigned char)t[k];
+  auto it = s->advance.find(key);
+  if (it != s->advance.end()) return it->second;
+  LONG w = t[i] == '\t' ? textWidth(hwnd, " ") : textWidth(hwnd, t.substr(i, n - i));
+  s->advance[key] = w;
+  return w;
+}
+
+// Lines at "\n" and, with word wrap, where the next character would pass the width: after the
+// last space when the line has one.
 std::vector<Line> layout(HWND hwnd, MleState* s) {
   const std::string& t = textOf(hwnd);
   std::vector<Line> lines;
@@ -46,25 +61,25 @@ std::vector<Line> layout(HWND hwnd, MleState* s) {
   while (true) {
     size_t nl = t.find('\n', start);
     size_t end = nl == std::string::npos ? t.size() : nl;
-    if (!wrap || width <= 0 || textWidth(hwnd, t.substr(start, end - start)) <= width) {
+    if (!wrap || width <= 0) {
       lines.push_back({start, end});
     } else {
-      size_t ls = start;
-      while (ls < end) {
-        // The longest run that fits, cut after a space when there is one.
-        size_t fit = ls, lastSpace = std::string::npos;
-        for (size_t i = ls; i < end; i = nextChar(t, i)) {
-          size_t n = nextChar(t, i);
-          if (textWidth(hwnd, t.substr(ls, n - ls)) > width) break;
-          fit = n;
-          if (t[i] == ' ') lastSpace = n;
+      size_t ls = start, lastSpace = std::string::npos;
+      LONG x = 0;
+      for (size_t i = start; i < end; i = nextChar(t, i)) {
+        LONG w = charWidth(hwnd, s, t, i);
+        if (x + w > width && i > ls) {
+          size_t cut = lastSpace != std::string::npos && lastSpace > ls ? lastSpace : i;
+          lines.push_back({ls, cut});
+          ls = cut;
+          lastSpace = std::string::npos;
+          x = 0;
+          for (size_t k = ls; k < i; k = nextChar(t, k)) x += charWidth(hwnd, s, t, k);
         }
-        if (fit == ls) fit = nextChar(t, ls);
-        size_t cut = fit < end && lastSpace != std::string::npos && lastSpace > ls ? lastSpace : fit;
-        lines.push_back({ls, cut});
-        ls = cut;
+        x += w;
+        if (t[i] == ' ') lastSpace = nextChar(t, i);
       }
-      if (lines.empty() || lines.back().end != end) lines.push_back({end, end});
+      lines.push_back({ls, end});
     }
     if (nl == std::string::npos) break;
     start = nl + 1;
@@ -338,6 +353,10 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(TRUE);
     case WM_ENABLE:
+      invalidate(hwnd);
+      return 0;
+    case WM_PRESPARAMCHANGED:
+      if (s) s->advance.clear();
       invalidate(hwnd);
       return 0;
     case MLM_SETTEXTLIMIT:

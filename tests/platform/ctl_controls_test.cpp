@@ -215,6 +215,16 @@ TEST(CtlMle, NewlinesCountOnceAndImportMovesTheInsertionPoint) {
   EXPECT_EQ(fx.drv.text(mle), "abZcd12");
 }
 
+TEST(CtlMle, WordWrapBreaksLongLinesOnlyWhenAsked) {
+  CtlFixture fx;
+  HWND mle = fx.item(kMle);
+  WinSetWindowText(mle, "one two three four five six seven eight nine ten eleven twelve\nshort");
+  LONG wrapped = (LONG)LONGFROMMR(fx.send(kMle, MLM_QUERYLINECOUNT));
+  EXPECT_GT(wrapped, 3);
+  WinSetWindowBits(mle, QWL_STYLE, 0, MLS_WORDWRAP);
+  EXPECT_EQ(LONGFROMMR(fx.send(kMle, MLM_QUERYLINECOUNT)), 2u);
+}
+
 TEST(CtlStatic, ChangedTextIsPaintedAtOnce) {
   CtlFixture fx;
   HWND st = fx.item(kStatus);
