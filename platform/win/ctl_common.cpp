@@ -170,6 +170,17 @@ std::string utf8(ULONG cp) {
   return o;
 }
 
+LONG CharWidths::of(HWND hwnd, const std::string& t, size_t i) {
+  size_t n = nextChar(t, i);
+  ULONG key = 0;
+  for (size_t k = i; k < n; ++k) key = (key << 8) | (unsigned char)t[k];
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
+  LONG w = t[i] == '\t' ? textWidth(hwnd, " ") : textWidth(hwnd, t.substr(i, n - i));
+  cache_[key] = w;
+  return w;
+}
+
 ULONG background(HWND hwnd, LONG sysclr) {
   ULONG rgb = 0;
   if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof rgb, &rgb, QPF_NOINHERIT) == sizeof rgb)

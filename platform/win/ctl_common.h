@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pm_ctl.h"
@@ -64,6 +65,17 @@ std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width);
 size_t nextChar(const std::string& s, size_t pos);
 size_t prevChar(const std::string& s, size_t pos);
 std::string utf8(ULONG cp);
+
+// Widths of single characters in a window's font, remembered (cleared when the font changes),
+// so that scrolling and wrapping cost one lookup per character.
+class CharWidths {
+ public:
+  LONG of(HWND hwnd, const std::string& t, size_t i);
+  void clear() { cache_.clear(); }
+
+ private:
+  std::unordered_map<ULONG, LONG> cache_;
+};
 // The window's background: PP_BACKGROUNDCOLOR when set, else the system colour.
 ULONG background(HWND hwnd, LONG sysclr);
 

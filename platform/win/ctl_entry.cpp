@@ -14,6 +14,7 @@ struct EntryState : wm::ControlData {
   size_t first = 0;  // first byte shown
   bool changed = false;
   bool numeric = false;
+  CharWidths widths;
 };
 
 bool readOnly(HWND h) { return (styleOf(h) & ES_READONLY) != 0; }
@@ -36,8 +37,18 @@ void keepCursorVisible(HWND hwnd, EntryState* s) {
   LONG avail = std::max<LONG>(1, w->cx - 2 * margin(hwnd) - 2);
   if (s->first > t.size()) s->first = 0;
   if (s->cursor < s->first) s->first = s->cursor;
-  while (s->first < s->cursor && textWidth(hwnd, shown(hwnd, t.substr(s->first, s->cursor - s->first))) > avail)
-    s->first = nextChar(t, s->first);
+  // Back from the cursor while the characters fit.
+  LONG used = 0;
+  size_t i = s->cursor;
+  while (i > s->first) {
+    size_t p = prevChar(t, i);
+    used += (styleOf(hwnd) & ES_UNREADABLE) ? s->widths.of(hwnd, "*", 0) : s->widths.of(hwnd, t, p);
+    if (used > avail) {
+      s->first = i;
+      break;
+    }
+    i = p;
+  }
 }
 
 void changedText(HWND hwnd, EntryState* s) {
@@ -82,16 +93,12 @@ void insert(HWND hwnd, EntryState* s, const std::string& add) {
 
 size_t offsetAt(HWND hwnd, EntryState* s, LONG x) {
   const std::string& t = textOf(hwnd);
-  LONG base = margin(hwnd) + 1;
-  size_t best = s->first;
-  for (size_t i = s->first; i <= t.size(); i = nextChar(t, i)) {
-    LONG wx = base + textWidth(hwnd, shown(hwnd, t.substr(s->first, i - s->first)));
-    if (wx > x) {
-      LONG prevX = base + textWidth(hwnd, shown(hwnd, t.substr(s->first, best - s->first)));
-      return (x - prevX < wx - x) ? best : i;
-    }
-    best = i;
-    if (i == t.size()) break;
+  bool hidden = (styleOf(hwnd) & ES_UNREADABLE) != 0;
+  LONG cx = margin(hwnd) + 1;
+  for (size_t i = std::min(s->first, t.size()); i < t.size(); i = nextChar(t, i)) {
+    LONG w = hidden ? s->widths.of(hwnd, "*", 0) : s->widths.of(hwnd, t, i);
+    if (x < cx + w / 2) return i;
+    cx += w;
   }
   return t.size();
 }
@@ -247,6 +254,10 @@ MRESULT ctlEntryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(TRUE);
     case WM_ENABLE:
+      invalidate(hwnd);
+      return 0;
+    case WM_PRESPARAMCHANGED:
+      if (s) s->widths.clear();
       invalidate(hwnd);
       return 0;
     case EM_SETTEXTLIMIT:

@@ -2,7 +2,6 @@
 // word wrap, read-only mode, a text limit, import and export through a buffer, scroll bars.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/win/ctl_common.h"
 
@@ -25,7 +24,7 @@ struct MleState : wm::ControlData {
   size_t bufferSize = 0;
   ULONG format = MLFIE_CFTEXT;
   HWND vbar = 0, hbar = 0;
-  std::unordered_map<ULONG, LONG> advance;  // character widths for wrapping, per font
+  CharWidths widths;
 };
 
 std::string& textOf(HWND h) { return wm::find(h)->text; }
@@ -36,17 +35,6 @@ RECTL area(HWND hwnd, MleState* s) {
   LONG b = (w->style & MLS_BORDER) ? 1 : 0;
   RECTL r{b + 2, b + (s->hbar ? kBar : 0), w->cx - b - (s->vbar ? kBar : 0) - 2, w->cy - b - 1};
   return r;
-}
-
-LONG charWidth(HWND hwnd, MleState* s, const std::string& t, size_t i) {
-  size_t n = nextChar(t, i);
-  ULONG key = 0;
-  for (size_t k = i; k < n; ++k) key = (key << 8) | (unsigned char)t[k];
-  auto it = s->advance.find(key);
-  if (it != s->advance.end()) return it->second;
-  LONG w = t[i] == '\t' ? textWidth(hwnd, " ") : textWidth(hwnd, t.substr(i, n - i));
-  s->advance[key] = w;
-  return w;
 }
 
 // Lines at "\n" and, with word wrap, where the next character would pass the width: after the
@@ -67,14 +55,14 @@ std::vector<Line> layout(HWND hwnd, MleState* s) {
       size_t ls = start, lastSpace = std::string::npos;
       LONG x = 0;
       for (size_t i = start; i < end; i = nextChar(t, i)) {
-        LONG w = charWidth(hwnd, s, t, i);
+        LONG w = s->widths.of(hwnd, t, i);
         if (x + w > width && i > ls) {
           size_t cut = lastSpace != std::string::npos && lastSpace > ls ? lastSpace : i;
           lines.push_back({ls, cut});
           ls = cut;
           lastSpace = std::string::npos;
           x = 0;
-          for (size_t k = ls; k < i; k = nextChar(t, k)) x += charWidth(hwnd, s, t, k);
+          for (size_t k = ls; k < i; k = nextChar(t, k)) x += s->widths.of(hwnd, t, k);
         }
         x += w;
         if (t[i] == ' ') lastSpace = nextChar(t, i);
@@ -356,7 +344,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       invalidate(hwnd);
       return 0;
     case WM_PRESPARAMCHANGED:
-      if (s) s->advance.clear();
+      if (s) s->widths.clear();
       invalidate(hwnd);
       return 0;
     case MLM_SETTEXTLIMIT:

@@ -174,6 +174,21 @@ TEST(DlgDialog, DismissHidesAModelessDialog) {
   EXPECT_TRUE(WinIsWindow(0, dlg));
 }
 
+TEST(DlgDialog, LongEntryTextsScrollToKeepTheCursorInView) {
+  DlgFixture fx;
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, recordingDlgProc, 0, kDialog.id, nullptr);
+  WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+  HWND name = WinWindowFromID(dlg, kName);
+  WinSendMsg(name, EM_SETTEXTLIMIT, MPFROMSHORT(1023), 0);
+  WinSetFocus(HWND_DESKTOP, name);
+  std::string line(300, 'x');
+  fx.drv.typeText(line);
+  EXPECT_EQ(fx.drv.text(name).size(), 300u);
+  EXPECT_GT(SHORT1FROMMR(WinSendMsg(name, EM_QUERYFIRSTCHAR, 0, 0)), 200);
+  fx.drv.key(VK_HOME);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(name, EM_QUERYFIRSTCHAR, 0, 0)), 0);
+}
+
 TEST(DlgDialog, ItemHelpersReadAndWriteTexts) {
   DlgFixture fx;
   HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, recordingDlgProc, 0, kDialog.id, nullptr);
