@@ -81,6 +81,10 @@ BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned
 #define BN_DBLCLICKED 2
 #define BN_PAINT 3
 
+// Pictures of BS_ICON buttons and SS_ICON statics, whose text "#n" names icon resource n. The
+// resources register each icon's pixels (0xAARRGGBB, top row first; alpha 0 is transparent).
+BOOL WinRegisterIconImage(ULONG idIcon, const uint32_t* argb, LONG cx, LONG cy);
+
 // ---- Static controls --------------------------------------------------------------------------
 #define SS_TEXT 0x0001L
 #define SS_GROUPBOX 0x0002L

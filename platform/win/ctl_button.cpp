@@ -93,8 +93,9 @@ void paint(HWND hwnd) {
     if (!(w->style & BS_NOBORDER)) bevel(hwnd, r, down);
     RECTL t{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2};
     if (down) t = RECTL{t.xLeft + 1, t.yBottom - 1, t.xRight + 1, t.yTop - 1};
-    bool icon = (w->style & (BS_ICON | BS_MINIICON)) && !w->text.empty() && w->text[0] == '#';
-    if (!icon) text(hwnd, t, w->text, down && !enabled ? sys(SYSCLR_BUTTONLIGHT) : fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    ULONG icon = (w->style & (BS_ICON | BS_MINIICON)) ? iconIdOf(w->text) : 0;
+    if (icon) drawIcon(hwnd, icon, t, !enabled);
+    else text(hwnd, t, w->text, down && !enabled ? sys(SYSCLR_BUTTONLIGHT) : fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     if (focus) frameRect(hwnd, RECTL{r.xLeft + 3, r.yBottom + 3, r.xRight - 3, r.yTop - 3}, sys(SYSCLR_BUTTONDARK));
     return;
   }

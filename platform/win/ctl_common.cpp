@@ -1,7 +1,9 @@
 // Helpers shared by the controls, and the registration of the control classes.
 #include "platform/win/ctl_common.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "platform/win/surface.h"
 
@@ -188,6 +190,65 @@ ULONG background(HWND hwnd, LONG sysclr) {
   return sys(sysclr);
 }
 
+namespace {
+
+struct Icon {
+  std::vector<uint32_t> px;
+  LONG cx = 0, cy = 0;
+};
+
+std::map<ULONG, Icon>& icons() {
+  static std::map<ULONG, Icon> m;
+  return m;
+}
+
+}  // namespace
+
+ULONG iconIdOf(const std::string& t) {
+  if (t.size() < 2 || t[0] != '#') return 0;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(t.c_str() + 1, &end, 10);
+  return end && !*end ? (ULONG)v : 0;
+}
+
+bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed) {
+  auto it = icons().find(id);
+  if (it == icons().end()) return false;
+  const Icon& ic = it->second;
+  const DesktopSurface& surf = winDesktopSurface();
+  POINTL o;
+  std::vector<RECTL> vis;
+  if (!surf.pixels || !winQueryDesktopOrigin(hwnd, &o, nullptr) || !winQueryVisibleRects(hwnd, vis)) return true;
+  // Desktop position of the icon's top-left pixel.
+  LONG left = o.x + rc.xLeft + (rc.xRight - rc.xLeft - ic.cx) / 2;
+  LONG top = o.y + rc.yBottom + (rc.yTop - rc.yBottom + ic.cy) / 2;  // exclusive
+  RECTL box{left, top - ic.cy, left + ic.cx, top};
+  RECTL dirty{0, 0, 0, 0};
+  for (const RECTL& v : vis) {
+    RECTL r = wm::rectIntersect(wm::rectIntersect(v, box), RECTL{0, 0, surf.width, surf.height});
+    if (wm::rectEmpty(r)) continue;
+    for (LONG y = r.yBottom; y < r.yTop; ++y) {
+      const uint32_t* src = ic.px.data() + (size_t)(top - 1 - y) * (size_t)ic.cx;
+      uint32_t* dst = surf.pixels + (ptrdiff_t)(surf.height - 1 - y) * surf.stride;
+      for (LONG x = r.xLeft; x < r.xRight; ++x) {
+        uint32_t s = src[x - left], a = s >> 24;
+        if (!a) continue;
+        if (dimmed) a /= 3;
+        uint32_t d = dst[x], out = 0;
+        for (int sh = 0; sh < 24; sh += 8) {
+          uint32_t cs = (s >> sh) & 0xFF, cd = (d >> sh) & 0xFF;
+          out |= ((cs * a + cd * (255 - a) + 127) / 255) << sh;
+        }
+        dst[x] = out;
+      }
+    }
+    dirty = wm::rectEmpty(dirty) ? r : RECTL{std::min(dirty.xLeft, r.xLeft), std::min(dirty.yBottom, r.yBottom),
+                                              std::max(dirty.xRight, r.xRight), std::max(dirty.yTop, r.yTop)};
+  }
+  if (!wm::rectEmpty(dirty)) winSurfaceDirty(dirty);
+  return true;
+}
+
 void invalidate(HWND hwnd) {
   if (WinIsWindowShowing(hwnd)) WinInvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -197,6 +258,15 @@ void beginPaint(HWND hwnd) {
 }
 
 }  // namespace ctl
+
+BOOL WinRegisterIconImage(ULONG idIcon, const uint32_t* argb, LONG cx, LONG cy) {
+  if (!argb || cx <= 0 || cy <= 0 || cx > 1024 || cy > 1024) return FALSE;
+  ctl::Icon& ic = ctl::icons()[idIcon];
+  ic.px.assign(argb, argb + (size_t)cx * (size_t)cy);
+  ic.cx = cx;
+  ic.cy = cy;
+  return TRUE;
+}
 
 MRESULT ctlButtonProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ctlStaticProc(HWND, ULONG, MPARAM, MPARAM);

@@ -79,6 +79,11 @@ class CharWidths {
 // The window's background: PP_BACKGROUNDCOLOR when set, else the system colour.
 ULONG background(HWND hwnd, LONG sysclr);
 
+// Draws registered icon n centred in rc (window coordinates); false when there is none.
+bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed);
+// The icon number of a "#n" text, or 0.
+ULONG iconIdOf(const std::string& text);
+
 void invalidate(HWND hwnd);
 // Clears the invalid region before a control paints itself whole.
 void beginPaint(HWND hwnd);

@@ -66,6 +66,11 @@ void paint(HWND hwnd) {
     case SS_HALFTONERECT:
       fill(hwnd, r, sys(SYSCLR_BUTTONDARK));
       return;
+    case SS_ICON:
+    case SS_SYSICON:
+      fill(hwnd, r, bg);
+      if (ULONG id = iconIdOf(w->text)) drawIcon(hwnd, id, r, false);
+      return;
     default:
       fill(hwnd, r, bg);
       return;

@@ -225,6 +225,23 @@ TEST(CtlMle, WordWrapBreaksLongLinesOnlyWhenAsked) {
   EXPECT_EQ(LONGFROMMR(fx.send(kMle, MLM_QUERYLINECOUNT)), 2u);
 }
 
+TEST(CtlButton, IconButtonsShowTheRegisteredIconOfTheirText) {
+  DlgFixture fx;
+  std::vector<uint32_t> px(16 * 16, 0xFFFF0000u);
+  px[0] = 0;  // the top-left corner is transparent
+  ASSERT_TRUE(WinRegisterIconImage(1001, px.data(), 16, 16));
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 100, 100, 0, HWND_TOP, 1, nullptr, nullptr);
+  HWND b = WinCreateWindow(frame, WC_BUTTON, "#1001", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_NOPOINTERFOCUS, 10, 10,
+                           36, 36, frame, HWND_TOP, 7, nullptr, nullptr);
+  fx.drv.pump();
+  // 36 x 36 with two pixels of border each side: the 16 x 16 icon starts at (10, 10) from the top left.
+  EXPECT_EQ(fx.drv.pixelIn(b, 18, 18), 0xFF0000u);
+  EXPECT_NE(fx.drv.pixelIn(b, 10, 25), 0xFF0000u);  // the transparent corner
+  WinEnableWindow(b, FALSE);
+  fx.drv.pump();
+  EXPECT_NE(fx.drv.pixelIn(b, 18, 18), 0xFF0000u);  // dimmed
+}
+
 TEST(CtlStatic, ChangedTextIsPaintedAtOnce) {
   CtlFixture fx;
   HWND st = fx.item(kStatus);
