@@ -17,6 +17,10 @@ CodecPicture& source() {
   return s;
 }
 
+void levels(benchmark::internal::Benchmark* b) {
+  b->ArgName("level")->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 std::string file(int level) { return benchPath("l" + std::to_string(level) + ".png"); }
 
 void BM_PngWrite(benchmark::State& state) {
@@ -26,13 +30,7 @@ void BM_PngWrite(benchmark::State& state) {
     if (!writePng(source(), file(options.compression).c_str(), false, options)) abort();
   }
 }
-BENCHMARK(BM_PngWrite)
-    ->ArgName("level")
-    ->Arg(1)
-    ->Arg(6)
-    ->Arg(9)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PngWrite)->Apply(levels);
 
 void BM_PngRead(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -48,12 +46,6 @@ void BM_PngRead(benchmark::State& state) {
     releaseRaster(r);
   }
 }
-BENCHMARK(BM_PngRead)
-    ->ArgName("level")
-    ->Arg(1)
-    ->Arg(6)
-    ->Arg(9)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PngRead)->Apply(levels);
 
 }  // namespace
