@@ -245,6 +245,12 @@ TEST(Accel, TablesAreTriedFromTheFocusOutwards) {
   fx.drv.key(0, 'l', KC_CTRL);
   fx.drv.key(0, 'E', KC_SHIFT);  // the picture frame does not hold the focus
   EXPECT_EQ(fx.commands(), (std::vector<P>{{fx.mainClient, 300}}));
+  // AltGr composes characters: with it held, Ctrl and Alt do not count.
+  wintest::log().clear();
+  fx.drv.keyDown(VK_ALTGRAF);
+  fx.drv.key(0, 'l', KC_CTRL | KC_ALT);
+  fx.drv.keyUp(VK_ALTGRAF);
+  EXPECT_TRUE(fx.commands().empty());
 }
 
 TEST(Accel, BeforeMnemonicsNotForDisabledItemsNotFromOtherFrames) {
