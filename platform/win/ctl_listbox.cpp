@@ -102,7 +102,7 @@ BOOL select(HWND hwnd, LONG i, bool on) {
     for (Item& it : s->items) it.selected = false;
   s->items[(size_t)i].selected = on;
   if (on) s->cursor = i;
-  if (!(styleOf(hwnd) & LS_NOADJUSTPOS) || on) ensureVisible(hwnd, s, i);
+  if (on) ensureVisible(hwnd, s, i);
   changed(hwnd, s);
   notify(hwnd, LN_SELECT);
   return TRUE;
