@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 double degreesToRadians(double degrees) { return degrees * 0.005555555555555555 * 3.141592654; }
 
 POINTL rotatePoint(int32_t x, int32_t y, double a, int32_t cx, int32_t cy) {
@@ -122,6 +126,48 @@ void insideSpan(int32_t width, Inside inside, int32_t& lo, int32_t& hi) {
   if (lo > hi) lo = hi;
 }
 
+// Byte offsets of the source pixels of result columns a0 .. a1 - 1 of one row: the same
+// subtraction and truncation as rotatePoint, four columns at a time with AVX2. Every column
+// given lies inside the source, so the coordinates and offsets fit 32 bits.
+void sourceOffsetsScalar(const double* cdx, const double* sdx, double sdy, double cdy,
+                         int32_t cx, int32_t cy, int32_t bpl, int32_t a0, int32_t a1,
+                         int32_t* offsets) {
+  for (int32_t j = a0; j < a1; ++j) {
+    const int32_t sx = cx + static_cast<int32_t>(cdx[j] - sdy);
+    const int32_t sy = cy + static_cast<int32_t>(sdx[j] + cdy);
+    offsets[j] = sy * bpl + 3 * sx;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void sourceOffsetsAvx2(const double* cdx, const double* sdx,
+                                                       double sdy, double cdy, int32_t cx,
+                                                       int32_t cy, int32_t bpl, int32_t a0,
+                                                       int32_t a1, int32_t* offsets) {
+  const __m256d vsdy = _mm256_set1_pd(sdy), vcdy = _mm256_set1_pd(cdy);
+  const __m128i vcx = _mm_set1_epi32(cx), vcy = _mm_set1_epi32(cy), vbpl = _mm_set1_epi32(bpl);
+  int32_t j = a0;
+  for (; j + 4 <= a1; j += 4) {
+    const __m128i sx = _mm_add_epi32(vcx, _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_loadu_pd(cdx + j), vsdy)));
+    const __m128i sy = _mm_add_epi32(vcy, _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_loadu_pd(sdx + j), vcdy)));
+    const __m128i off = _mm_add_epi32(_mm_mullo_epi32(sy, vbpl), _mm_add_epi32(sx, _mm_add_epi32(sx, sx)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + j), off);
+  }
+  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, bpl, j, a1, offsets);
+}
+#endif
+
+void sourceOffsets(const double* cdx, const double* sdx, double sdy, double cdy, int32_t cx,
+                   int32_t cy, int32_t bpl, int32_t a0, int32_t a1, int32_t* offsets) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (cpuHasAvx2()) {
+    sourceOffsetsAvx2(cdx, sdx, sdy, cdy, cx, cy, bpl, a0, a1, offsets);
+    return;
+  }
+#endif
+  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, bpl, a0, a1, offsets);
+}
+
 }  // namespace
 
 Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
@@ -182,7 +228,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
         return Raster();
       }
       double* sdx = cdx + W;
-      int64_t* offsets = reinterpret_cast<int64_t*>(sdx + W);
+      int32_t* offsets = reinterpret_cast<int32_t*>(sdx + W);
       for (int32_t j = 0; j < W; ++j) {
         const double dx = static_cast<double>(static_cast<int32_t>(j + b.xLeft)) - centre.x;
         cdx[j] = c * dx;
@@ -237,7 +283,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
             if (bpp == 24) {
               // Offsets first (a loop the compiler can vectorise), then the copies; four bytes
               // at a time where the next pixel of the span overwrites the fourth.
-              for (int32_t j = a0; j < a1; ++j) offsets[j] = syAt(j) * s.bytesPerLine + 3 * sxAt(j);
+              sourceOffsets(cdx, sdx, sdy, cdy, centre.x, centre.y, s.bytesPerLine, a0, a1, offsets);
               const bool spanEndsRow = a1 == hi[i];
               int32_t j = a0;
               for (; j + 1 < a1 || (j < a1 && !spanEndsRow); ++j) {

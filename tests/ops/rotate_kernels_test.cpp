@@ -43,7 +43,10 @@ TEST(Rotate, ExactQuarterTurns) {
   EXPECT_LE(near.r.width, 51);
 }
 
-TEST(Rotate, GeneralAngleMatchesRotatePoint) {
+class RotatePaths : public VectorOrPortable {};
+INSTANTIATE_TEST_SUITE_P(VectorOrPortable, RotatePaths, ::testing::Bool());
+
+TEST_P(RotatePaths, GeneralAngleMatchesRotatePoint) {
   for (int bits : {1, 8, 24}) {
     TestRaster s(37, 23, bits);
     s.randomize(bits);
