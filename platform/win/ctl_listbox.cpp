@@ -260,8 +260,9 @@ MRESULT ctlListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return MRFROMLONG(TRUE);
         case VK_ENTER:
         case VK_NEWLINE:
+          // The list takes Enter: it is the list's own "choose", not the dialog's default button.
           notify(hwnd, LN_ENTER);
-          return WinDefWindowProc(hwnd, msg, mp1, mp2);
+          return MRFROMLONG(TRUE);
         default:
           return WinDefWindowProc(hwnd, msg, mp1, mp2);
       }

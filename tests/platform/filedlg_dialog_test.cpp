@@ -221,6 +221,7 @@ TEST(FileDlg, DirectoryChooserReturnsTheEnteredDirectory) {
     inputKey(VK_ENTER, '\r');  // into "sub"
   });
   fx.drv.whenIdle([&] {
+    EXPECT_TRUE(WinIsWindowVisible(fx.log.dialog));  // Enter in the list did not press OK
     EXPECT_EQ(fx.drv.text(WinWindowFromID(fx.log.dialog, DID_DIRECTORY_TXT)), fx.dir / "sub");
     EXPECT_EQ(fx.files(), std::vector<std::string>{"d.bmp"});
     inputClickItem(fx.log.dialog, DID_OK);
