@@ -260,9 +260,10 @@ MRESULT ctlListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return MRFROMLONG(TRUE);
         case VK_ENTER:
         case VK_NEWLINE:
-          // The list takes Enter: it is the list's own "choose", not the dialog's default button.
-          notify(hwnd, LN_ENTER);
-          return MRFROMLONG(TRUE);
+          // Enter goes on to the dialog's default button unless the owner took it as the list's
+          // own choice (answering LN_ENTER with TRUE).
+          if (LONGFROMMR(notify(hwnd, LN_ENTER))) return MRFROMLONG(TRUE);
+          return WinDefWindowProc(hwnd, msg, mp1, mp2);
         default:
           return WinDefWindowProc(hwnd, msg, mp1, mp2);
       }

@@ -206,6 +206,7 @@ MRESULT WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (id == DID_DIRECTORY_LB && code == LN_ENTER) {
         std::string d = listText(hwnd, DID_DIRECTORY_LB);
         if (!d.empty()) changeDir(s, d);
+        return MRFROMLONG(TRUE);  // Enter in the directory list enters it and is not OK
       } else if (id == DID_FILES_LB && (code == LN_SELECT || code == LN_ENTER)) {
         std::string f = listText(hwnd, DID_FILES_LB);
         if (!f.empty()) WinSetDlgItemText(hwnd, DID_FILENAME_ED, f.c_str());
