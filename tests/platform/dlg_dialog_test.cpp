@@ -165,6 +165,24 @@ TEST(DlgDialog, ModalDialogsDisableTheirOwnerAndNestInsideEachOther) {
   EXPECT_TRUE(WinIsWindowEnabled(frame));
 }
 
+TEST(DlgDialog, DialogBoxRunsFromInsideWmCreateWithoutOwner) {
+  DlgFixture fx;
+  ULONG result = 0;
+  wintest::hook() = [&](HWND, ULONG m, MPARAM, MPARAM, MRESULT*) {
+    if (m == WM_CREATE) result = WinDlgBox(HWND_DESKTOP, 0, recordingDlgProc, 0, kDialog.id, nullptr);
+    return false;
+  };
+  fx.drv.whenIdle([&] { inputKey(VK_ESC); });
+  HWND client;
+  ULONG fl = FCF_TITLEBAR;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, wintest::kClass, "Main", 0, 0, 1, &client);
+  wintest::hook() = nullptr;
+  EXPECT_NE(frame, 0u);
+  EXPECT_EQ(result, (ULONG)kCancel);
+  fx.drv.pump();
+  EXPECT_FALSE(fx.drv.quitSeen());
+}
+
 TEST(DlgDialog, DismissHidesAModelessDialog) {
   DlgFixture fx;
   HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, recordingDlgProc, 0, kDialog.id, nullptr);
