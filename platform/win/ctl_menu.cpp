@@ -252,7 +252,7 @@ class MenuMode {
   // Opens the submenu of the selected item of `menu`.
   void openSub(HWND menu, bool selectFirst) {
     MenuState* s = st(menu);
-    if (!s || s->sel < 0) return;
+    if (!s || s->sel < 0 || s->sel >= (LONG)s->items.size()) return;
     MItem it = s->items[(size_t)s->sel];
     if (!it.mi.hwndSubMenu || (it.mi.afAttribute & MIA_DISABLED) || !wm::find(it.mi.hwndSubMenu)) return;
     closeAfter(menu);
@@ -284,7 +284,7 @@ class MenuMode {
 
   void choose(HWND menu, size_t i) {
     MenuState* s = st(menu);
-    if (!s) return;
+    if (!s || i >= s->items.size()) return;
     const MItem& it = s->items[i];
     if (it.mi.hwndSubMenu) {
       openSub(menu, true);
@@ -351,7 +351,8 @@ class MenuMode {
       } else if (s->sel != i) {
         closeAfter(m);
         select(m, i);
-        if (st(m) && st(m)->items[(size_t)i].mi.hwndSubMenu) openSub(m, false);
+        // The owner may have changed the menu while it was told of the selection.
+        if ((s = st(m)) && i < (LONG)s->items.size() && s->items[(size_t)i].mi.hwndSubMenu) openSub(m, false);
       }
       return;
     }
@@ -360,9 +361,8 @@ class MenuMode {
         if (movedAway_) done_ = true;
         return;
       }
-      if (i < 0) return;
       MenuState* s = st(m);
-      if (!s) return;
+      if (!s || i < 0 || i >= (LONG)s->items.size()) return;
       if (!s->items[(size_t)i].mi.hwndSubMenu && (!isBar(m) || s->sel == i)) choose(m, (size_t)i);
     }
   }
@@ -401,7 +401,7 @@ class MenuMode {
             selectStep(m, dir, false);
             return;
           }
-          if (dir > 0 && s->sel >= 0 && s->items[(size_t)s->sel].mi.hwndSubMenu) {
+          if (dir > 0 && s->sel >= 0 && s->sel < (LONG)s->items.size() && s->items[(size_t)s->sel].mi.hwndSubMenu) {
             openSub(m, true);
             return;
           }
