@@ -117,8 +117,9 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
   dlg::DialogState* s = dlg::create(hwnd);
   WinSubclassWindow(hwnd, proc ? proc : WinDefDlgProc);
   std::vector<HWND> made;
-  for (size_t i = 0; i < t.itemCount; ++i) {
+  for (size_t i = 0; t.items && i < t.itemCount; ++i) {
     const DlgItemTemplate& it = t.items[i];
+    if (!it.cls) continue;
     ULONG style = it.style;
     if (!(it.marks & DLGI_HIDDEN)) style |= WS_VISIBLE;
     if (it.marks & DLGI_GROUP) style |= WS_GROUP;

@@ -133,7 +133,10 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, 
     rowW += widths.back();
   }
   rowW += 8 * (LONG)(buttons.size() - 1);
-  LONG textH = std::max<LONG>(iconSize, lh * (LONG)lines.size());
+  LONG border0 = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), title0 = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  // A text taller than the screen is cut, so the title and the buttons stay on it.
+  LONG room = wm::desktop()->cy - (2 * border0 + title0 + 3 * margin + 26);
+  LONG textH = std::max<LONG>(iconSize, std::min<LONG>(lh * (LONG)lines.size(), std::max<LONG>(lh, room)));
   LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), titleH = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
   LONG cx = std::max(iconSize + gap + textW, rowW) + 2 * margin + 2 * border;
   cx = std::max<LONG>(cx, 200);

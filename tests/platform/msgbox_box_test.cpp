@@ -138,6 +138,20 @@ TEST(MsgBox, OnlyAMoveableBoxFollowsATitleBarDrag) {
   }
 }
 
+TEST(MsgBox, ATextTallerThanTheScreenKeepsTheBoxOnIt) {
+  DlgFixture fx;
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line\n";
+  RECTL r{};
+  fx.drv.whenIdle([&] {
+    r = fx.drv.desktopRect(openBox());
+    inputKey(VK_ENTER, '\r');
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, text.c_str(), "Tall", 0, MB_OK), (ULONG)MBID_OK);
+  EXPECT_GE(r.yBottom, 0);
+  EXPECT_LE(r.yTop, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+}
+
 TEST(MsgBox, ShownWhilePaintingAnotherWindow) {
   DlgFixture fx;
   HWND client;
