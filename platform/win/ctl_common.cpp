@@ -172,6 +172,32 @@ std::string utf8(ULONG cp) {
   return o;
 }
 
+bool EditCursor::erase(std::string& t, bool backwards) {
+  size_t a = selMin(), b = selMax();
+  if (a == b) {
+    if (backwards) a = prevChar(t, a);
+    else b = nextChar(t, b);
+  }
+  if (a >= b) return false;
+  t.erase(a, b - a);
+  cursor = anchor = a;
+  return true;
+}
+
+size_t EditCursor::replace(std::string& t, std::string add, size_t limit) {
+  size_t a = selMin(), b = selMax();
+  t.erase(a, b - a);
+  size_t room = limit > t.size() ? limit - t.size() : 0;
+  if (add.size() > room) {
+    size_t n = room;
+    while (n > 0 && ((unsigned char)add[n] & 0xC0) == 0x80) --n;
+    add.resize(n);
+  }
+  t.insert(a, add);
+  cursor = anchor = a + add.size();
+  return add.size();
+}
+
 LONG CharWidths::of(HWND hwnd, const std::string& t, size_t i) {
   size_t n = nextChar(t, i);
   ULONG key = 0;

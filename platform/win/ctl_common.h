@@ -66,6 +66,23 @@ size_t nextChar(const std::string& s, size_t pos);
 size_t prevChar(const std::string& s, size_t pos);
 std::string utf8(ULONG cp);
 
+// A cursor and a selection anchor in UTF-8 text, and the edits the entry fields share.
+struct EditCursor {
+  size_t cursor = 0, anchor = 0;
+  size_t selMin() const { return cursor < anchor ? cursor : anchor; }
+  size_t selMax() const { return cursor < anchor ? anchor : cursor; }
+  void moveTo(size_t c, bool extend) {
+    cursor = c;
+    if (!extend) anchor = c;
+  }
+  // Deletes the selection, or else the character before (backwards) or after the cursor.
+  // False when nothing was deleted.
+  bool erase(std::string& t, bool backwards);
+  // Replaces the selection with `add`, cut on a character boundary so the text keeps within
+  // `limit` bytes; the cursor ends behind it. Returns the bytes inserted.
+  size_t replace(std::string& t, std::string add, size_t limit);
+};
+
 // Widths of single characters in a window's font, remembered (cleared when the font changes),
 // so that scrolling and wrapping cost one lookup per character.
 class CharWidths {

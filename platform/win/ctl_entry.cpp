@@ -8,9 +8,8 @@ using namespace ctl;
 
 namespace {
 
-struct EntryState : wm::ControlData {
+struct EntryState : wm::ControlData, EditCursor {
   size_t limit = 32;
-  size_t cursor = 0, anchor = 0;
   size_t first = 0;  // first byte shown
   bool changed = false;
   bool numeric = false;
@@ -69,25 +68,14 @@ void clampToLimit(HWND hwnd, EntryState* s) {
   s->anchor = std::min(s->anchor, t.size());
 }
 
-bool deleteSelection(HWND hwnd, EntryState* s) {
-  if (s->cursor == s->anchor) return false;
-  size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
-  textOf(hwnd).erase(a, b - a);
-  s->cursor = s->anchor = a;
-  return true;
-}
-
 void insert(HWND hwnd, EntryState* s, const std::string& add) {
   std::string& t = textOf(hwnd);
-  size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
-  if (t.size() - (b - a) + add.size() > s->limit) {
+  // The entry field refuses what does not fit whole.
+  if (t.size() - (s->selMax() - s->selMin()) + add.size() > s->limit) {
     WinAlarm(HWND_DESKTOP, WA_WARNING);
     return;
   }
-  deleteSelection(hwnd, s);
-  textOf(hwnd).insert(s->cursor, add);
-  s->cursor += add.size();
-  s->anchor = s->cursor;
+  s->replace(t, add, s->limit);
   changedText(hwnd, s);
 }
 
@@ -116,28 +104,13 @@ bool handleKey(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
       case VK_HOME: c = 0; break;
       case VK_END: c = t.size(); break;
       case VK_BACKSPACE:
-        if (readOnly(hwnd)) return true;
-        if (!deleteSelection(hwnd, s)) {
-          if (s->cursor == 0) return true;
-          size_t p = prevChar(t, s->cursor);
-          t.erase(p, s->cursor - p);
-          s->cursor = s->anchor = p;
-        }
-        changedText(hwnd, s);
-        return true;
       case VK_DELETE:
-        if (readOnly(hwnd)) return true;
-        if (!deleteSelection(hwnd, s)) {
-          if (s->cursor >= t.size()) return true;
-          t.erase(s->cursor, nextChar(t, s->cursor) - s->cursor);
-        }
-        changedText(hwnd, s);
+        if (!readOnly(hwnd) && s->erase(t, keyVk(mp2) == VK_BACKSPACE)) changedText(hwnd, s);
         return true;
       default:
         goto character;
     }
-    s->cursor = c;
-    if (!shift) s->anchor = c;
+    s->moveTo(c, shift);
     keepCursorVisible(hwnd, s);
     invalidate(hwnd);
     return true;
@@ -299,7 +272,7 @@ MRESULT ctlEntryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case EM_QUERYFIRSTCHAR:
       return MRFROMSHORT(s ? s->first : 0);
     case EM_CLEAR:
-      if (s && !readOnly(hwnd) && deleteSelection(hwnd, s)) changedText(hwnd, s);
+      if (s && !readOnly(hwnd) && s->selMin() != s->selMax() && s->erase(textOf(hwnd), false)) changedText(hwnd, s);
       return MRFROMLONG(TRUE);
     case EM_SETINSERTMODE:
       return MRFROMLONG(TRUE);

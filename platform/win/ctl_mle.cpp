@@ -15,9 +15,8 @@ struct Line {
   size_t start, end;  // end excludes the "\n"
 };
 
-struct MleState : wm::ControlData {
+struct MleState : wm::ControlData, EditCursor {
   size_t limit = 4096;
-  size_t cursor = 0, anchor = 0;
   LONG topLine = 0, hscroll = 0;
   bool changed = false;
   char* buffer = nullptr;
@@ -114,21 +113,11 @@ void changedText(HWND hwnd, MleState* s) {
 }
 
 // Inserts at the cursor what fits under the limit; returns the bytes inserted.
-size_t insertText(HWND hwnd, MleState* s, std::string add) {
-  std::string& t = textOf(hwnd);
-  size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
-  t.erase(a, b - a);
-  s->cursor = s->anchor = a;
-  size_t room = s->limit > t.size() ? s->limit - t.size() : 0;
-  if (add.size() > room) {
-    size_t n = room;
-    while (n > 0 && ((unsigned char)add[n] & 0xC0) == 0x80) --n;
-    add.resize(n);
-    notify(hwnd, MLN_OVERFLOW);
-  }
-  t.insert(a, add);
-  s->cursor = s->anchor = a + add.size();
-  return add.size();
+// Inserts at the cursor what fits under the limit; returns the bytes inserted.
+size_t insertText(HWND hwnd, MleState* s, const std::string& add) {
+  size_t n = s->replace(textOf(hwnd), add, s->limit);
+  if (n < add.size()) notify(hwnd, MLN_OVERFLOW);
+  return n;
 }
 
 std::string fromFormat(MleState* s, const char* p, size_t n) {
@@ -170,19 +159,9 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
       case VK_PAGEUP: vertical(-visibleLines(hwnd, s)); break;
       case VK_PAGEDOWN: vertical(visibleLines(hwnd, s)); break;
       case VK_BACKSPACE:
-      case VK_DELETE: {
-        if (readOnly(hwnd)) return true;
-        size_t a = std::min(s->cursor, s->anchor), b = std::max(s->cursor, s->anchor);
-        if (a == b) {
-          if (vk == VK_BACKSPACE) a = prevChar(t, a);
-          else b = nextChar(t, b);
-        }
-        if (a == b) return true;
-        t.erase(a, b - a);
-        s->cursor = s->anchor = a;
-        changedText(hwnd, s);
+      case VK_DELETE:
+        if (!readOnly(hwnd) && s->erase(t, vk == VK_BACKSPACE)) changedText(hwnd, s);
         return true;
-      }
       case VK_ENTER:
       case VK_NEWLINE:
         if (readOnly(hwnd)) return false;
@@ -200,8 +179,7 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
       default:
         goto character;
     }
-    s->cursor = c;
-    if (!shift) s->anchor = c;
+    s->moveTo(c, shift);
     keepCursorVisible(hwnd, s);
     invalidate(hwnd);
     return true;
