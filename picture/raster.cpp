@@ -42,9 +42,8 @@ int32_t bitsForKind(PictureKind kind) {
   return 24;
 }
 
-// Weak for now: the file layer still carries an identical pair, which then takes precedence.
-__attribute__((weak)) bool allocRaster(Raster& raster, int32_t width, int32_t height,
-                                       int32_t bitsPerPixel, bool zeroed) {
+bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
+                 bool zeroed) {
   raster = Raster();
   if (width < 1 || height < 1 || width > kMaxRasterSide || height > kMaxRasterSide) return false;
   if (bitsPerPixel < 1 || bitsPerPixel > 32) return false;
@@ -61,7 +60,7 @@ __attribute__((weak)) bool allocRaster(Raster& raster, int32_t width, int32_t he
   return true;
 }
 
-__attribute__((weak)) void releaseRaster(Raster& raster) {
+void releaseRaster(Raster& raster) {
   if (raster.data) memoryManager().release(raster.data);
   raster = Raster();
 }
