@@ -52,6 +52,7 @@ ULONG messageBoxPlain(const char* text) {
 }
 
 void installMessageBoxHooks() {
+  messageBoxHooks().messageBox = WinMessageBox;
   memoryHooks().showOutOfMemory = [] {
     showMessage("FEHLER_KEIN_SPEICHER", "ZU_WENIG_SPEICHER_AKTUELLE_BEARBEITUNG_MUSS_ABGEBROCHEN_WERDEN",
                 kMessageError);

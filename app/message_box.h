@@ -31,5 +31,6 @@ ULONG showMessageF(ULONG style, const char* titleKey, const char* formatKey, ...
 // The text as it stands, no title, error style, owned by the desktop.
 ULONG messageBoxPlain(const char* text);
 
-// Lets the memory manager's shortage report go through a message box. Called by start-up.
+// Plugs in the window system's box and lets the memory manager's shortage report go through
+// a message box. Called by start-up.
 void installMessageBoxHooks();

@@ -4,6 +4,7 @@
 
 #include "platform/pm_types.h"
 #include "platform/pm_win.h"
+#include "platform/pm_ctl.h"
 #include "platform/pm_gpi.h"
 #include "platform/pm_dev.h"
 #include "platform/pm_sys.h"

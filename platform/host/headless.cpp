@@ -10,6 +10,8 @@ namespace {
 
 class HeadlessHost;
 HeadlessHost* current = nullptr;
+// Above 0 while a scripted step runs inside a loop of the program that waits for input.
+int waitStepDepth = 0;
 
 class HeadlessHost : public Host {
  public:
@@ -44,7 +46,9 @@ class HeadlessHost : public Host {
       std::function<void()> step = std::move(steps_.front());
       steps_.pop_front();
       lastActivity_ = now_;
+      ++waitStepDepth;
       if (step) step();
+      --waitStepDepth;
       return false;
     }
     if (deadline != ~0u) {
@@ -111,6 +115,8 @@ class HeadlessHost : public Host {
 };
 
 }  // namespace
+
+bool hostInWaitStep() { return waitStepDepth > 0; }
 
 Host* createHeadlessHost(LONG cx, LONG cy) { return new HeadlessHost(cx, cy); }
 

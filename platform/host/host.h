@@ -94,6 +94,9 @@ size_t hostIdleSteps();
 void hostClearIdleSteps();
 // Runs the next idle step now; false when there is none.
 bool hostRunIdleStep();
+// Whether a scripted step is running inside a waiting loop of the program (a modal dialog,
+// a drag): input injected then belongs to that loop, which takes it itself.
+bool hostInWaitStep();
 // Headless only: virtual milliseconds a wait may jump ahead with no input before the loops are
 // ended as starved (a test that forgot to script a dialog must not hang).
 void hostSetStarveLimit(ULONG ms);

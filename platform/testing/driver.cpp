@@ -211,6 +211,12 @@ void Driver::typeText(const std::string& utf8) {
 }
 
 void Driver::pump() {
+  // Inside a waiting loop of the program the input is that loop's to take: pumping here would
+  // dispatch it outside the loop, which would then wait for ever.
+  if (hostInWaitStep()) {
+    winPresentDirty();
+    return;
+  }
   QMSG q;
   for (int guard = 0; guard < 1000000; ++guard) {
     if (!WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE)) break;

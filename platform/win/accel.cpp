@@ -72,6 +72,8 @@ bool translate(HACCEL h, Window* frame, PQMSG q) {
 
 void accelSetQueueTable(HACCEL h) { queueTable = h; }
 
+HACCEL accelQueueTable() { return queueTable; }
+
 HACCEL WinCreateAccelTable(HAB, PACCELTABLE pAccelTable) {
   if (!pAccelTable) {
     wm::setError(PMERR_INVALID_PARM);

@@ -109,3 +109,4 @@ void beginPaint(HWND hwnd);
 
 // The queue's accelerator table (WinSetAccelTable with no frame).
 void accelSetQueueTable(HACCEL haccel);
+HACCEL accelQueueTable();

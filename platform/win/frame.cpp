@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/host/host.h"
+#include "platform/win/ctl_common.h"
 #include "platform/win/surface.h"
 #include "platform/win/wm.h"
 
@@ -346,6 +347,10 @@ BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
 }
 
 BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwndFrame) {
+  if (hwndFrame == NULLHANDLE) {  // the queue's own table
+    accelSetQueueTable(haccel);
+    return TRUE;
+  }
   Window* f = find(hwndFrame);
   if (!f) return FALSE;
   f->accel = haccel;
@@ -353,6 +358,7 @@ BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwndFrame) {
 }
 
 HACCEL WinQueryAccelTable(HAB, HWND hwndFrame) {
+  if (hwndFrame == NULLHANDLE) return accelQueueTable();
   Window* f = find(hwndFrame);
   return f ? f->accel : 0;
 }

@@ -26,6 +26,7 @@ struct Timer {
 };
 
 bool initialised = false;
+bool terminated = false;  // after WinTerminate: boxes go to stderr again
 bool queueExists = false;
 std::deque<QMSG> posted;
 typedef std::pair<HWND, ULONG> TimerKey;
@@ -77,7 +78,7 @@ Timer* dueTimer(ULONG now, HWND filt, ULONG first, ULONG last) {
 
 }  // namespace
 
-bool queueInitialised() { return initialised; }
+bool queueInitialised() { return initialised && !terminated; }
 
 void windowDestroyed(HWND hwnd) {
   posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
@@ -159,6 +160,7 @@ using namespace wm;
 BOOL winTranslateAccelHook(PQMSG pqmsg);
 
 HAB WinInitialize(ULONG) {
+  terminated = false;
   if (!initialised) {
     Host& h = host();
     winInitDesktop(h.width(), h.height());
@@ -171,6 +173,7 @@ HAB WinInitialize(ULONG) {
 
 BOOL WinTerminate(HAB hab) {
   if (hab != kHab || !initialised) return FALSE;
+  terminated = true;
   return TRUE;
 }
 
