@@ -1,5 +1,6 @@
 // Buttons: push buttons (default, no-pointer-focus, icon), check boxes and radio buttons,
 // automatic and manual.
+#include <cmath>
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +20,18 @@ struct ButtonState : wm::ControlData {
 
 ULONG kindOf(HWND h) { return styleOf(h) & BS_PRIMARYSTYLES; }
 bool isRadio(ULONG k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
+
+// A filled disc inside the square `box`, shrunk by `inset` pixels, one row at a time.
+void disc(HWND hwnd, const RECTL& box, LONG inset, ULONG colour) {
+  const LONG size = box.xRight - box.xLeft - 2 * inset;
+  const double r = size / 2.0;
+  for (LONG row = 0; row < size; ++row) {
+    const double dy = row + 0.5 - r;
+    const LONG half = (LONG)std::lround(std::sqrt(std::max(0.0, r * r - dy * dy)));
+    const LONG y = box.yBottom + inset + row, cx = box.xLeft + inset + (LONG)r;
+    if (half > 0) fill(hwnd, RECTL{cx - half, y, cx + half, y + 1}, colour);
+  }
+}
 bool isCheck(ULONG k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
 
 // The radio buttons of the group that holds `h`, in dialog order.
@@ -102,18 +115,22 @@ void paint(HWND hwnd) {
   fill(hwnd, r, bg);
   LONG box = 12, by = (w->cy - box) / 2;
   RECTL b{1, by, 1 + box, by + box};
-  fill(hwnd, b, enabled ? sys(SYSCLR_ENTRYFIELD) : bg);
-  bevel(hwnd, b, true);
   ULONG mark = fore;
+  if (isRadio(k)) {
+    // Round, so that a choice among several never looks like a check box.
+    disc(hwnd, b, 0, sys(SYSCLR_BUTTONDARK));
+    disc(hwnd, b, 1, enabled ? sys(SYSCLR_ENTRYFIELD) : bg);
+    if (s->check) disc(hwnd, b, 3, mark);
+  } else {
+    fill(hwnd, b, enabled ? sys(SYSCLR_ENTRYFIELD) : bg);
+    bevel(hwnd, b, true);
+  }
   if (isCheck(k) && s->check == 1) {
     // A tick from short runs of pixels.
     for (int i = 0; i < 3; ++i) fill(hwnd, RECTL{b.xLeft + 3 + i, b.yBottom + 5 - i, b.xLeft + 4 + i, b.yBottom + 7 - i}, mark);
     for (int i = 0; i < 5; ++i) fill(hwnd, RECTL{b.xLeft + 6 + i, b.yBottom + 3 + i, b.xLeft + 7 + i, b.yBottom + 5 + i}, mark);
   } else if (isCheck(k) && s->check == 2) {
     fill(hwnd, RECTL{b.xLeft + 3, b.yBottom + 3, b.xRight - 3, b.yTop - 3}, sys(SYSCLR_BUTTONDARK));
-  } else if (isRadio(k) && s->check) {
-    fill(hwnd, RECTL{b.xLeft + 3, b.yBottom + 4, b.xRight - 3, b.yTop - 4}, mark);
-    fill(hwnd, RECTL{b.xLeft + 4, b.yBottom + 3, b.xRight - 4, b.yTop - 3}, mark);
   }
   if (s->hilite || (s->tracking && s->pressed)) frameRect(hwnd, b, sys(SYSCLR_BUTTONDEFAULT));
   RECTL t{b.xRight + 4, 0, w->cx, w->cy};
