@@ -149,26 +149,6 @@ bool encodePng(const std::vector<uint8_t>& rgba, uint32_t side, const std::strin
   return true;
 }
 
-// The path without ".", ".." and doubled separators (links are kept, as file managers see them).
-std::string lexicalPath(const std::string& abs) {
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i < abs.size()) {
-    size_t j = abs.find('/', i);
-    if (j == std::string::npos) j = abs.size();
-    std::string part = abs.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    i = j + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
-}
-
 // The file URI, escaped as the desktop's file managers escape it when they look a thumbnail up.
 std::string fileUri(const std::string& path) {
   static const char keep[] = "!$&'()*+,-./:=@_~";
@@ -209,7 +189,7 @@ bool makeDir(const std::string& dir) {
 
 BOOL WinSetFileIcon(PCSZ pszFileName, const ICONINFO* pIcon) {
   if (!pszFileName || !*pszFileName) return FALSE;
-  std::string path = lexicalPath(virel::sys::absolutePath(pszFileName));
+  std::string path = virel::sys::lexicalPath(virel::sys::absolutePath(pszFileName));
   std::string uri = fileUri(path);
   std::string name = md5Hex(uri);
   std::string root = cacheRoot();

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/pm_sys.h"
 #include "platform/sys/paths.h"
@@ -136,6 +137,26 @@ std::string absolutePath(const std::string& path) {
   if (path.empty()) return dir;
   if (dir.back() != '/') dir += '/';
   return dir + path;
+}
+
+// The path without ".", ".." and doubled separators (links are kept, as file managers see them).
+std::string lexicalPath(const std::string& abs) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < abs.size()) {
+    size_t j = abs.find('/', i);
+    if (j == std::string::npos) j = abs.size();
+    std::string part = abs.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
 }
 
 }  // namespace virel::sys

@@ -50,26 +50,6 @@ std::string joinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// Resolves "." and ".." without touching the file system.
-std::string normalise(const std::string& p) {
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= p.size()) {
-    size_t j = p.find('/', i);
-    if (j == std::string::npos) j = p.size();
-    std::string part = p.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    i = j + 1;
-  }
-  std::string out;
-  for (const std::string& s : parts) out += "/" + s;
-  return out.empty() ? "/" : out;
-}
-
 // The layer's current directory (DosSetCurrentDir), which relative names start from.
 std::string currentDir() { return virel::sys::absolutePath(""); }
 
@@ -130,7 +110,7 @@ void fill(FileDialogState* s) {
 }
 
 void changeDir(FileDialogState* s, const std::string& to) {
-  std::string d = normalise(joinPath(s->dir, to));
+  std::string d = virel::sys::lexicalPath(joinPath(s->dir, to));
   if (!isDir(d)) return;
   s->dir = d;
   fill(s);
@@ -156,11 +136,11 @@ void ok(FileDialogState* s) {
   std::string name = buf;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) return;
-  std::string full = normalise(joinPath(s->dir, name));
+  std::string full = virel::sys::lexicalPath(joinPath(s->dir, name));
   if (hasWildcard(name)) {
     size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
-      std::string d = normalise(joinPath(s->dir, name.substr(0, slash + 1)));
+      std::string d = virel::sys::lexicalPath(joinPath(s->dir, name.substr(0, slash + 1)));
       if (isDir(d)) s->dir = d;
       name = name.substr(slash + 1);
       WinSetDlgItemText(s->hwnd, DID_FILENAME_ED, name.c_str());
@@ -263,8 +243,8 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   size_t slash = initial.rfind('/');
   std::string dirPart = slash == std::string::npos ? "" : initial.substr(0, slash + 1);
   std::string namePart = slash == std::string::npos ? initial : initial.substr(slash + 1);
-  st.dir = normalise(dirPart.empty() || dirPart[0] != '/' ? joinPath(currentDir(), dirPart) : dirPart);
-  if (!isDir(st.dir)) st.dir = normalise(currentDir());
+  st.dir = virel::sys::lexicalPath(dirPart.empty() || dirPart[0] != '/' ? joinPath(currentDir(), dirPart) : dirPart);
+  if (!isDir(st.dir)) st.dir = virel::sys::lexicalPath(currentDir());
   if (hasWildcard(namePart)) st.filter = namePart;
 
   const ULONG fl = pfild->fl;
