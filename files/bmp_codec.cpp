@@ -235,8 +235,8 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
   }
 
   Raster out;
-  if (!allocPictureRaster(out, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                          rasterBits, true)) {
+  if (!allocRaster(out, static_cast<int32_t>(width), static_cast<int32_t>(height), rasterBits,
+                   true)) {
     if (colors) memoryManager().release(colors);
     return 0;
   }

@@ -1,7 +1,6 @@
 #include "files/codec_common.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,21 +22,6 @@ bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t rat
                          uint64_t allowance) {
   // Both factors are far below 2^32 here, so the product cannot wrap.
   return rasterBytes <= inputBytes * ratio + allowance;
-}
-
-bool allocPictureRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
-                        bool zeroed) {
-  if (!allocRaster(raster, width, height, bitsPerPixel, zeroed)) return false;
-  const uintptr_t huge = uintptr_t{2} << 20;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(raster.data);
-  const uintptr_t end = start + static_cast<uintptr_t>(raster.bytesPerLine) * raster.height;
-  const uintptr_t first = (start + huge - 1) & ~(huge - 1);
-  const uintptr_t last = end & ~(huge - 1);
-#ifdef MADV_HUGEPAGE
-  // Only advice: where the system has no huge pages nothing changes.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-  return true;
 }
 
 size_t readFileHead(const char* path, BYTE* buffer, size_t n) {

@@ -23,11 +23,6 @@ bool pictureSideOk(int64_t width, int64_t height);
 bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio,
                          uint64_t allowance = 1u << 16);
 
-// The raster engine's allocation, for a picture about to be filled from a file: a large block
-// asks for huge pages, since touching millions of small pages costs more than decoding.
-bool allocPictureRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
-                        bool zeroed);
-
 // Reads up to n bytes from the start of a file; the count read, 0 when it cannot be opened.
 size_t readFileHead(const char* path, BYTE* buffer, size_t n);
 

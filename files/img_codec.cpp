@@ -52,7 +52,7 @@ Raster decodeImg(const BYTE* data, size_t length, bool* partial) {
   const size_t lineBytes = (static_cast<size_t>(width) + 7) / 8;
   const size_t rowLength = static_cast<size_t>(rasterRowBytes(width, 1));
   if (!allocationJustified(rowLength * height, length, kRatio)) return raster;
-  if (!allocPictureRaster(raster, width, height, 1, true)) return raster;
+  if (!allocRaster(raster, width, height, 1, true)) return raster;
 
   std::vector<BYTE> line(rowLength, 0);
   size_t fill = 0;

@@ -119,8 +119,8 @@ bool decodeCore(ReadJob* job) {
   cinfo->mem->max_memory_to_use = static_cast<long>(256u * 1024 * 1024 + 3 * rasterBytes);
 
   jpeg_start_decompress(cinfo);
-  if (!allocPictureRaster(job->raster, static_cast<int32_t>(cinfo->output_width),
-                          static_cast<int32_t>(cinfo->output_height), bits, false)) {
+  if (!allocRaster(job->raster, static_cast<int32_t>(cinfo->output_width),
+                   static_cast<int32_t>(cinfo->output_height), bits, false)) {
     jpeg_destroy_decompress(cinfo);
     return false;
   }

@@ -106,8 +106,8 @@ bool decodeCore(ReadJob* job) {
   }
   const uint64_t rasterBytes = rasterRowBytes(width, bits) * height;
   if (!allocationJustified(rasterBytes, job->fileSize, kRatio)) return false;
-  if (!allocPictureRaster(job->raster, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                          bits, true)) {
+  if (!allocRaster(job->raster, static_cast<int32_t>(width), static_cast<int32_t>(height), bits,
+                   true)) {
     return false;
   }
   Raster& r = job->raster;

@@ -123,7 +123,7 @@ Raster readPnmStream(FILE* fp, bool* partial) {
                                              : static_cast<size_t>(header.width) * 3;
   const uint64_t rasterBytes = rasterRowBytes(header.width, bits) * header.height;
   if (!allocationJustified(rasterBytes, available, kRatio)) return raster;
-  if (!allocPictureRaster(raster, header.width, header.height, bits, true)) return raster;
+  if (!allocRaster(raster, header.width, header.height, bits, true)) return raster;
   if (fseek(fp, static_cast<long>(header.sampleOffset), SEEK_SET) != 0) {
     releaseRaster(raster);
     return raster;
