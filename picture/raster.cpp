@@ -6,8 +6,6 @@
 #include <limits>
 #include <new>
 
-#include <sys/mman.h>
-
 #include "app/memory.h"
 
 const char* const kPictureKindKeys[5] = {"PIC_KIND_UNKNOWN", "PIC_KIND_BW", "PIC_KIND_GRAY8",
@@ -44,18 +42,6 @@ int32_t bitsForKind(PictureKind kind) {
   return 24;
 }
 
-void adviseHugePages(const Raster& raster) {
-#ifdef MADV_HUGEPAGE
-  const uintptr_t huge = uintptr_t{2} << 20;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(raster.data);
-  const uintptr_t first = (start + huge - 1) & ~(huge - 1);
-  const uintptr_t last = (start + rasterByteSize(raster)) & ~(huge - 1);
-  if (raster.data && last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)raster;
-#endif
-}
-
 bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
                  bool zeroed) {
   raster = Raster();
@@ -71,7 +57,6 @@ bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerP
   raster.height = height;
   raster.bytesPerLine = line;
   raster.bitsPerPixel = bitsPerPixel;
-  if (size >= (8 << 20)) adviseHugePages(raster);
   return true;
 }
 

@@ -88,10 +88,6 @@ int32_t bitsForKind(PictureKind kind);
 // descriptor left empty) for sides outside 1..30000, a depth outside 1..32 bits, a block that
 // does not fit the memory manager's size, or a shortage (which the manager reports).
 bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel, bool zeroed);
-// Asks the system to back the raster's whole 2 MB pages with huge pages, which saves most page
-// faults of the first touch of a large raster. Only advice. allocRaster does it for 8 MB and
-// more.
-void adviseHugePages(const Raster& raster);
 // Releases the block of a descriptor filled by allocRaster and empties it.
 void releaseRaster(Raster& raster);
 // A fresh copy of a raster's pixels in a new block (empty on failure).
