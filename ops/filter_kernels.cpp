@@ -93,8 +93,10 @@ Taps tapsOf(const int32_t* table, int size, int bpp) {
 }
 
 inline BYTE finishValue(int32_t sum, int32_t divisor, int32_t offset, bool clamp) {
-  const int32_t v = sum / divisor + offset;
-  return clamp ? static_cast<BYTE>(std::min(255, std::max(0, v))) : static_cast<BYTE>(v);
+  // In 64 bits: the most negative sum divided by -1 has no 32-bit quotient.
+  const int64_t v = static_cast<int64_t>(sum) / divisor + offset;
+  return clamp ? static_cast<BYTE>(std::min<int64_t>(255, std::max<int64_t>(0, v)))
+               : static_cast<BYTE>(v & 255);
 }
 
 // Bytes from..count of one output row, value by value, as the rule reads: 32-bit sums,
