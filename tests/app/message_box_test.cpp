@@ -113,7 +113,10 @@ TEST_F(MessageBoxTest, WithoutTheWindowSystemTheBoxGoesToStderr) {
 }
 
 TEST_F(MessageBoxTest, ShortageReportGoesThroughAMessageBox) {
+  const auto recorder = messageBoxHooks().messageBox;
   installMessageBoxHooks();
+  EXPECT_EQ(messageBoxHooks().messageBox, &WinMessageBox);  // the window system's box is plugged in
+  messageBoxHooks().messageBox = recorder;
   reportOutOfMemory();
   EXPECT_EQ(shown.calls, 1);
   EXPECT_EQ(shown.title, "Out of memory");
