@@ -8,6 +8,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 double degreesToRadians(double degrees) { return degrees * 0.005555555555555555 * 3.141592654; }
 
@@ -36,6 +39,22 @@ RECTL rotatedBounds(RECTL r, double a, POINTL centre) {
 
 namespace {
 
+// A fresh result is written once, front to back. Large pages cut the cost of first touching
+// (and later releasing) a block of this size by several times; an advice the system may
+// ignore.
+void adviseLargePages(const Raster& r) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kPage = uintptr_t{1} << 21;
+  const size_t n = rasterByteSize(r);
+  if (n < 4 * kPage) return;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(r.data);
+  const uintptr_t first = (a + kPage - 1) & ~(kPage - 1), last = (a + n) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)r;
+#endif
+}
+
 inline void putBit(BYTE* row, int32_t x, int v) {
   const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
   if (v) row[x >> 3] |= m;
@@ -43,14 +62,20 @@ inline void putBit(BYTE* row, int32_t x, int v) {
 }
 
 // Fills every pixel of the raster with the fill value of its depth.
+void fillPixels24(BYTE* p, int32_t n, ColorValue fill) {
+  if (n <= 0) return;
+  p[0] = static_cast<BYTE>(colorBlue(fill));
+  p[1] = static_cast<BYTE>(colorGreen(fill));
+  p[2] = static_cast<BYTE>(colorRed(fill));
+  // Doubling copies of the pixels already written.
+  const size_t total = static_cast<size_t>(n) * 3;
+  for (size_t done = 3; done < total; done *= 2) std::memcpy(p + done, p, std::min(done, total - done));
+}
+
 void fillRaster(const Raster& r, ColorValue fill) {
   if (r.bitsPerPixel == 24) {
     BYTE* row0 = rowAt(r, 0);
-    for (int32_t x = 0; x < r.width; ++x) {
-      row0[3 * x] = static_cast<BYTE>(colorBlue(fill));
-      row0[3 * x + 1] = static_cast<BYTE>(colorGreen(fill));
-      row0[3 * x + 2] = static_cast<BYTE>(colorRed(fill));
-    }
+    fillPixels24(row0, r.width, fill);
     for (int32_t y = 1; y < r.height; ++y) std::memcpy(rowAt(r, y), row0, static_cast<size_t>(r.width) * 3);
   } else if (r.bitsPerPixel == 8) {
     std::memset(r.data, colorRed(fill), rasterByteSize(r));
@@ -94,11 +119,7 @@ void indexPath(const Raster& s, const Raster& d, Map map) {
 void fillSpan(const Raster& d, BYTE* row, int32_t j0, int32_t j1, ColorValue fill) {
   if (j0 >= j1) return;
   if (d.bitsPerPixel == 24) {
-    for (int32_t j = j0; j < j1; ++j) {
-      row[3 * j] = static_cast<BYTE>(colorBlue(fill));
-      row[3 * j + 1] = static_cast<BYTE>(colorGreen(fill));
-      row[3 * j + 2] = static_cast<BYTE>(colorRed(fill));
-    }
+    fillPixels24(row + 3 * j0, j1 - j0, fill);
   } else if (d.bitsPerPixel == 8) {
     std::memset(row + j0, colorRed(fill), static_cast<size_t>(j1 - j0));
   } else {
@@ -189,6 +210,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
   if (!allocRaster(result, static_cast<int32_t>(w), static_cast<int32_t>(h), source.bitsPerPixel,
                    false))
     return Raster();
+  adviseLargePages(result);
   const Raster& s = source;
   const Raster& d = result;
   const int32_t W = d.width, H = d.height;
@@ -267,7 +289,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
         fillSpan(d, out, hi[i], W, fill);
       }
       const int64_t lastFour = static_cast<int64_t>(rasterByteSize(s)) - 4;
-      constexpr int32_t kBlockRows = 32, kBlockColumns = 256;
+      constexpr int32_t kBlockRows = 64, kBlockColumns = 1024;
       for (int32_t i0 = 0; i0 < H; i0 += kBlockRows) {
         const int32_t i1 = std::min(H, i0 + kBlockRows);
         for (int32_t j0 = 0; j0 < W; j0 += kBlockColumns) {
