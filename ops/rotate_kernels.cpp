@@ -61,7 +61,7 @@ inline void putBit(BYTE* row, int32_t x, int v) {
   else row[x >> 3] &= static_cast<BYTE>(~m);
 }
 
-// Fills every pixel of the raster with the fill value of its depth.
+// n pixels of the 24-bit fill colour from p on.
 void fillPixels24(BYTE* p, int32_t n, ColorValue fill) {
   if (n <= 0) return;
   p[0] = static_cast<BYTE>(colorBlue(fill));
@@ -72,6 +72,7 @@ void fillPixels24(BYTE* p, int32_t n, ColorValue fill) {
   for (size_t done = 3; done < total; done *= 2) std::memcpy(p + done, p, std::min(done, total - done));
 }
 
+// Fills every pixel of the raster with the fill value of its depth.
 void fillRaster(const Raster& r, ColorValue fill) {
   if (r.bitsPerPixel == 24) {
     BYTE* row0 = rowAt(r, 0);
