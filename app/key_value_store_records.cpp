@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/key_value_store.h"
-#include "app/memory.h"
+#include "base/key_value_store.h"
+#include "base/memory.h"
 #include "platform/pm.h"
 
 namespace {

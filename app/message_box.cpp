@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/key_value_store.h"
-#include "app/memory.h"
+#include "base/key_value_store.h"
+#include "base/memory.h"
 #include "platform/pm.h"
 
 namespace {

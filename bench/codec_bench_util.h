@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/codec_common.h"
+#include "files/codecs/codec_common.h"
 
 constexpr int32_t kBenchWidth = 6000;
 constexpr int32_t kBenchHeight = 4000;

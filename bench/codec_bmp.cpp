@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "codec_bench_util.h"
-#include "files/bmp_codec.h"
+#include "files/codecs/bmp_codec.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "codec_bench_util.h"
-#include "files/img_codec.h"
+#include "files/codecs/img_codec.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "codec_bench_util.h"
-#include "files/jpeg_codec.h"
-#include "files/pnm_codec.h"
+#include "files/codecs/jpeg_codec.h"
+#include "files/codecs/pnm_codec.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // PNG read and write of a 6000 x 4000 true-colour picture at compression levels 1, 6 and 9.
 #include <benchmark/benchmark.h>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "codec_bench_util.h"
-#include "files/png_codec.h"
+#include "files/codecs/png_codec.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/key_value_store.h"
+#include "base/config_file.h"
+#include "base/key_value_store.h"
+#include "resources/dictionaries.h"
 
 namespace {
 

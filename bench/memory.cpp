@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/memory.h"
+#include "base/memory.h"
 
 static void BM_SmallBlocks(benchmark::State& state) {
   rrmem mem(1000);

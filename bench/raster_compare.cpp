@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/raster_input.h"
-#include "ops/filter_kernels.h"
-#include "ops/rotate_kernels.h"
-#include "ops/scale.h"
+#include "ops/kernels/filter_kernels.h"
+#include "ops/kernels/rotate_kernels.h"
+#include "ops/kernels/scale.h"
 #include "picture/gamma.h"
 
 namespace {

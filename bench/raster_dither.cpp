@@ -4,7 +4,7 @@
 #include "bench/raster_input.h"
 #include "picture/dither.h"
 #include "picture/random.h"
-#include "window/picture_window.h"
+#include "window/picture_window_pixels.h"
 
 static void BM_OrderedDitherView(benchmark::State& state) {
   static Raster view = generatedRaster(1600, 1000, 24);

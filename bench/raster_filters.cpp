@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "bench/raster_input.h"
-#include "ops/filter_kernels.h"
-#include "ops/rotate_kernels.h"
+#include "ops/kernels/filter_kernels.h"
+#include "ops/kernels/rotate_kernels.h"
 #include "picture/color_models.h"
 #include "picture/gamma.h"
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/raster_input.h"
-#include "ops/scale.h"
+#include "ops/kernels/scale.h"
 #include "picture/stretch.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/memory.h"
-#include "files/bmp_codec.h"
-#include "files/codec_common.h"
+#include "base/memory.h"
+#include "files/codecs/bmp_codec.h"
+#include "files/codecs/codec_common.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

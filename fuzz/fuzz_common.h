@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "files/codec_common.h"
+#include "files/codecs/codec_common.h"
 
 inline void quietCodecMessages() {
   static bool done = false;

@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/codec_common.h"
-#include "files/img_codec.h"
+#include "files/codecs/codec_common.h"
+#include "files/codecs/img_codec.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

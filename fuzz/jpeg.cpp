@@ -1,9 +1,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/codec_common.h"
-#include "files/jpeg_codec.h"
-#include "files/jpeg_records.h"
+#include "files/codecs/codec_common.h"
+#include "files/codecs/jpeg_codec.h"
+#include "files/codecs/jpeg_records.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,9 +1,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/memory.h"
-#include "files/codec_common.h"
-#include "files/png_codec.h"
+#include "base/memory.h"
+#include "files/codecs/codec_common.h"
+#include "files/codecs/png_codec.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,6 @@
 #endif
 
 #include "picture/color_models.h"
-#include "window/picture_window.h"
 
 int32_t opacityStrength(int32_t percent) {
   if (percent == 0) return 255;
@@ -374,13 +373,13 @@ int paintColorMasked(ColorValue color, const Raster* shape, POINTL* shapePoint,
 
 int fillRectWithColorMasked(RECTL* rect, const Raster* dest, POINTL* shapePoint,
                             const Raster* shape, const BYTE* colorBgr, const Raster* coverage,
-                            int32_t opacity, const PictureWindow* window) {
+                            int32_t opacity, const PaletteRef* palette) {
   if (!rect || !colorBgr || !hasPixels(dest) || !isDepth8or24(dest)) return 0;
   const bool shapeOk = shapePoint && shape && shape->data && shape->bitsPerPixel == 8;
   const Raster* sh = shapeOk ? shape : nullptr;
   const Raster* cov =
       (coverage && coverage->data && sameSize(*coverage, *dest)) ? coverage : nullptr;
-  const bool palettePicture = window && window->kind == PIC_KIND_COLOR8;
+  const bool palettePicture = palette != nullptr;
   if (sh && palettePicture) return 0;  // blending palette indices means nothing
   if (!clipToShape(*rect, shapePoint, sh, dest->width, dest->height)) return 0;
 
@@ -390,8 +389,8 @@ int fillRectWithColorMasked(RECTL* rect, const Raster* dest, POINTL* shapePoint,
   const int lum = luminance(red, green, blue);
   BYTE fill8 = static_cast<BYTE>(lum);
   if (!is24 && !sh && palettePicture) {
-    const int32_t index = nearestPaletteIndex(makeColor(red, green, blue), displayPalette(window),
-                                              displayPaletteCount(window));
+    const int32_t index =
+        nearestPaletteIndex(makeColor(red, green, blue), palette->colors, palette->count);
     if (index < 0) return 0;
     fill8 = static_cast<BYTE>(index);
   }
@@ -455,5 +454,6 @@ int fillRectWithColorMasked(RECTL* rect, const Raster* dest, POINTL* shapePoint,
 
 int fillRectWithColor(RECTL* rect, const Raster* dest, POINTL* shapePoint, const Raster* shape,
                       const BYTE* colorBgr) {
-  return fillRectWithColorMasked(rect, dest, shapePoint, shape, colorBgr, nullptr, 0, nullptr);
+  return fillRectWithColorMasked(rect, dest, shapePoint, shape, colorBgr, nullptr, 0,
+                                 static_cast<const PaletteRef*>(nullptr));
 }

@@ -6,7 +6,6 @@
 
 #include "picture/raster.h"
 
-struct PictureWindow;
 
 // Keep-channel bits: the destination keeps its hue, saturation or value.
 enum : int32_t { KEEP_HUE = 1, KEEP_SATURATION = 2, KEEP_VALUE = 4 };
@@ -36,10 +35,11 @@ int paintColorMasked(ColorValue color, const Raster* shape, POINTL* shapePoint,
                      const Raster* coverage, int32_t opacity, int32_t keepFlags);
 
 // Fills a rectangle with a colour (bytes blue, green, red) through an optional shape, with its
-// own coverage rule; the window gives the palette of a palette picture. Shapes are refused on
-// palette pictures (they would blend indices). Writes the clipped rectangle and point back.
+// own coverage rule; a palette marks a palette picture, whose fill is the nearest entry. Shapes
+// are refused on palette pictures (they would blend indices). Writes the clipped rectangle and
+// point back.
 int fillRectWithColorMasked(RECTL* rect, const Raster* dest, POINTL* shapePoint,
                             const Raster* shape, const BYTE* colorBgr, const Raster* coverage,
-                            int32_t opacity, const PictureWindow* window);
+                            int32_t opacity, const PaletteRef* palette);
 int fillRectWithColor(RECTL* rect, const Raster* dest, POINTL* shapePoint, const Raster* shape,
                       const BYTE* colorBgr);

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "picture/random.h"
-#include "window/picture_window.h"
 
 namespace {
 
@@ -185,12 +184,9 @@ int32_t ditherRowsZoomed(const BYTE* source, int32_t sourceX, int32_t sourceY, i
   return rows;
 }
 
-int convertToBilevel(const PictureWindow* source, PictureWindow* dest) {
-  if (!source || !dest) return 0;
-  const Raster& src = source->picture;
-  const Raster& dst = dest->picture;
+int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& palette,
+                     const Raster& dst) {
   if (!src.data || !dst.data || !sameSize(src, dst) || dst.bitsPerPixel != 1) return 0;
-  const PictureKind kind = source->kind;
   if (kind == PIC_KIND_GRAY8 || kind == PIC_KIND_COLOR8) {
     if (src.bitsPerPixel != 8) return 0;
   } else if (kind == PIC_KIND_COLOR24) {
@@ -216,8 +212,8 @@ int convertToBilevel(const PictureWindow* source, PictureWindow* dest) {
   BYTE* n = grey + w + 2;
   BYTE* out = grey + 2 * (w + 2);
   BYTE lum[256];
-  const ColorValue* pal = displayPalette(source);
-  const int32_t count = displayPaletteCount(source);
+  const ColorValue* pal = palette.colors;
+  const int32_t count = palette.count;
   for (int v = 0; v < 256; ++v)
     lum[v] = static_cast<BYTE>((kind == PIC_KIND_COLOR8 && pal && v < count) ? luminance(pal[v]) : v);
   auto fetch = [&](int32_t y, BYTE* row) {

@@ -6,7 +6,6 @@
 
 #include "picture/raster.h"
 
-struct PictureWindow;
 
 // The 8 x 8 x 256 ordered-dither table of cube levels 0..5.
 extern const BYTE (&kDitherTable)[8][8][256];
@@ -40,7 +39,8 @@ int32_t ditherRows(const BYTE* source, int32_t sourceX, int32_t sourceY, int32_t
 int32_t ditherRowsZoomed(const BYTE* source, int32_t sourceX, int32_t sourceY,
                          int32_t sourceBytesPerLine, int32_t width, int32_t height, double zoom);
 
-// Error diffusion of the source window's grey, palette or true-colour picture into the
-// destination window's 1-bit picture of the same size. 1 when converted; 0 (destination
-// unchanged) for other sizes or kinds, or when working memory is short.
-int convertToBilevel(const PictureWindow* source, PictureWindow* dest);
+// Error diffusion of a grey, palette (its colours given) or true-colour picture of the given
+// kind into a 1-bit raster of the same size. 1 when converted; 0 (destination unchanged) for
+// other sizes or kinds, or when working memory is short.
+int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& palette,
+                     const Raster& dst);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "window/picture_window.h"
-
 int32_t buildGammaTable(BYTE* table, int32_t n, double gamma) {
   if (!table || n < 1) return 0;
   if (n == 1) {
@@ -18,12 +16,6 @@ int32_t buildGammaTable(BYTE* table, int32_t n, double gamma) {
     table[i] = static_cast<BYTE>(std::min(n - 1, v));
   }
   return n;
-}
-
-int32_t updateDisplayGammaTable(PictureWindow* window) {
-  if (!window) return 0;
-  window->gammaTableCount = buildGammaTable(window->gammaTable, 256, window->gamma);
-  return window->gammaTableCount;
 }
 
 int applyLookupTable(const BYTE* table, int32_t n, Raster raster, const Raster* mask) {

@@ -5,13 +5,9 @@
 
 #include "picture/raster.h"
 
-struct PictureWindow;
-
 // Entry i = min(n - 1, trunc((n - 1) * (i / (n - 1))^(1 / gamma) + 0.5)); identity for a gamma of
 // 0 or exactly 1.0. Returns n (0 for n < 1).
 int32_t buildGammaTable(BYTE* table, int32_t n, double gamma);
-// Rebuilds the window's 256-entry display table from its display gamma; returns 256.
-int32_t updateDisplayGammaTable(PictureWindow* window);
 // D = T[D] per byte (each channel of 24-bit pixels); with an 8-bit mask of the raster's size,
 // D = (m * T[D] + D * (255 - m)) / 255. A mask that does not fit is ignored.
 int applyLookupTable(const BYTE* table, int32_t n, Raster raster, const Raster* mask);

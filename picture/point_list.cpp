@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "app/memory.h"
+#include "base/memory.h"
 
 PointList* pointListCreate(int32_t capacity) {
   if (capacity < 1) capacity = 1;

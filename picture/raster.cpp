@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "app/memory.h"
+#include "base/memory.h"
 
 const char* const kPictureKindKeys[5] = {"PIC_KIND_UNKNOWN", "PIC_KIND_BW", "PIC_KIND_GRAY8",
                                          "PIC_KIND_COLOR8", "PIC_KIND_COLOR24"};

@@ -97,6 +97,12 @@ Raster copyRaster(const Raster& source);
 // (2, 256, 216, or 0 for kinds without a palette).
 int32_t setDefaultPalette(ColorValue palette[256], PictureKind kind);
 
+// The colour table of a palette picture, for work that must pick an index or a colour.
+struct PaletteRef {
+  const ColorValue* colors;
+  int32_t count;
+};
+
 // Entry of the nearest colour (Euclidean distance, the kept best truncated); -1 without palette
 // or with count <= 0. Callers storing the index in a byte must treat -1 as a failure.
 int32_t nearestPaletteIndex(ColorValue color, const ColorValue* palette, int32_t count);

@@ -2,10 +2,7 @@
 // each ended by a pair of two null pointers. Texts are UTF-8.
 #pragma once
 
-struct DictionaryPair {
-  const char* key;
-  const char* text;
-};
+#include "base/dictionary_pair.h"
 
 extern const DictionaryPair englishDictionary[];
 extern const DictionaryPair germanDictionary[];

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "files/jpeg_records.h"
+#include "picture/picture_records.h"
 #include "picture/raster.h"
 #include "platform/pm_types.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/key_value_store.h"
+#include "base/key_value_store.h"
 #include "resources/dictionaries.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/key_value_store.h"
-#include "app/memory.h"
+#include "base/key_value_store.h"
+#include "base/memory.h"
 #include "platform/pm.h"
 
 namespace {

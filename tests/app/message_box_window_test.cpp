@@ -2,8 +2,8 @@
 // text and the asked-for buttons, answering with the button pressed.
 #include <gtest/gtest.h>
 
-#include "app/key_value_store.h"
-#include "app/memory.h"
+#include "base/key_value_store.h"
+#include "base/memory.h"
 #include "app/message_box.h"
 #include "platform/pm.h"
 #include "platform/testing/driver.h"

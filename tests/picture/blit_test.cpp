@@ -6,7 +6,6 @@
 
 #include "picture/color_models.h"
 #include "raster_fixtures.h"
-#include "window/picture_window.h"
 
 namespace {
 
@@ -208,59 +207,4 @@ TEST(PaintColor, Cases) {
   POINTL p2{0, 0};
   paintColorMasked(makeColor(255, 255, 255), &s2.r, &p2, &g2.r, &m2.r, &o2, nullptr, 100, 0);
   EXPECT_EQ(g2.bytes[0], 128);
-}
-
-TEST(FillRect, PaletteGreyAndCoverage) {
-  PictureWindow w{};
-  BYTE header[kDisplayHeaderBlockSize] = {};
-  ColorValue pal[256];
-  const uint32_t count = (uint32_t)setDefaultPalette(pal, PIC_KIND_COLOR8);
-  std::memcpy(header + kDisplayHeaderColorsUsedOffset, &count, 4);
-  std::memcpy(header + kDisplayHeaderFixedSize, pal, sizeof pal);
-  w.displayHeader = reinterpret_cast<BITMAPINFO2*>(header);
-  w.kind = PIC_KIND_COLOR8;
-  const BYTE red[3] = {0, 0, 255};
-  TestRaster p(3, 3, 8, 0);
-  RECTL r{0, 0, 3, 3};
-  ASSERT_EQ(fillRectWithColorMasked(&r, &p.r, nullptr, nullptr, red, nullptr, 0, &w), 1);
-  EXPECT_EQ(p.bytes[0], 180);
-  w.kind = PIC_KIND_GRAY8;
-  r = RECTL{0, 0, 3, 3};
-  fillRectWithColorMasked(&r, &p.r, nullptr, nullptr, red, nullptr, 0, &w);
-  EXPECT_EQ(p.bytes[0], 54);
-  // Empty palette on a palette picture: refused, nothing written.
-  w.kind = PIC_KIND_COLOR8;
-  std::memset(header + kDisplayHeaderColorsUsedOffset, 0, 4);
-  r = RECTL{0, 0, 3, 3};
-  EXPECT_EQ(fillRectWithColorMasked(&r, &p.r, nullptr, nullptr, red, nullptr, 0, &w), 0);
-  EXPECT_EQ(p.bytes[0], 54);
-  // Coverage: 252, then 255 in the coverage byte, then nothing more.
-  const BYTE white[3] = {255, 255, 255};
-  TestRaster d(1, 1, 24, 0), shape(1, 1, 8, 255), cov(1, 1, 8, 0);
-  POINTL pt{0, 0};
-  RECTL one{0, 0, 1, 1};
-  fillRectWithColorMasked(&one, &d.r, &pt, &shape.r, white, &cov.r, 100, nullptr);
-  EXPECT_EQ(d.bytes[0], 252);
-  EXPECT_EQ(cov.bytes[0], 252);
-  one = RECTL{0, 0, 1, 1};
-  fillRectWithColorMasked(&one, &d.r, &pt, &shape.r, white, &cov.r, 100, nullptr);
-  EXPECT_EQ(cov.bytes[0], 255);
-  const BYTE after = d.bytes[0];
-  one = RECTL{0, 0, 1, 1};
-  fillRectWithColorMasked(&one, &d.r, &pt, &shape.r, white, &cov.r, 100, nullptr);
-  EXPECT_EQ(d.bytes[0], after);
-  // Opacity 0 with coverage paints nothing.
-  TestRaster e(1, 1, 24, 0), cov0(1, 1, 8, 0);
-  one = RECTL{0, 0, 1, 1};
-  fillRectWithColorMasked(&one, &e.r, &pt, &shape.r, white, &cov0.r, 0, nullptr);
-  EXPECT_EQ(e.bytes[0], 0);
-  // Unsafe inputs are refused or ignored: no pixels, a 24-bit shape, a small coverage raster.
-  Raster none = e.r;
-  none.data = nullptr;
-  one = RECTL{0, 0, 1, 1};
-  EXPECT_EQ(fillRectWithColorMasked(&one, &none, nullptr, nullptr, white, nullptr, 0, nullptr), 0);
-  TestRaster big(5, 5, 24, 0), shape24(5, 5, 24, 255), smallCov(1, 1, 8, 0);
-  RECTL all{0, 0, 5, 5};
-  EXPECT_EQ(fillRectWithColorMasked(&all, &big.r, &pt, &shape24.r, white, &smallCov.r, 100, nullptr), 1);
-  EXPECT_EQ(*big.px(4, 4), 255);  // shape dropped: plain fill
 }

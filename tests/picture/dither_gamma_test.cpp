@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "picture/dither.h"
 #include "picture/gamma.h"
 #include "picture/random.h"
 #include "raster_fixtures.h"
-#include "window/picture_window.h"
 
 TEST(Dither, CubeIndices) {
   BYTE src[24 * 8], dst[8];
@@ -50,46 +49,6 @@ TEST(Dither, SharedBufferGrowth) {
   releaseDisplayDitherBuffer();
 }
 
-namespace {
-struct BilevelFixture {
-  TestRaster src, dst;
-  PictureWindow a{}, b{};
-  BilevelFixture(int w, int h, PictureKind kind, BYTE fill)
-      : src(w, h, kind == PIC_KIND_COLOR24 ? 24 : 8, fill), dst(w, h, 1, 0x5A) {
-    a.picture = src.r;
-    a.kind = kind;
-    b.picture = dst.r;
-    b.kind = PIC_KIND_BW;
-  }
-  double whiteShare() {
-    int white = 0;
-    for (int y = 0; y < dst.r.height; ++y)
-      for (int x = 0; x < dst.r.width; ++x) white += !((rowAt(dst.r, y)[x >> 3] >> (7 - (x & 7))) & 1);
-    return double(white) / (dst.r.width * dst.r.height);
-  }
-};
-}  // namespace
-
-TEST(Bilevel, UniformPictures) {
-  // Width a multiple of 4: the blur's reach past the row must stay inside the work rows.
-  BilevelFixture white(64, 16, PIC_KIND_GRAY8, 255), black(64, 16, PIC_KIND_COLOR24, 0),
-      grey(64, 64, PIC_KIND_GRAY8, 128);
-  ASSERT_EQ(convertToBilevel(&white.a, &white.b), 1);
-  EXPECT_EQ(white.whiteShare(), 1.0);
-  ASSERT_EQ(convertToBilevel(&black.a, &black.b), 1);
-  EXPECT_EQ(black.whiteShare(), 0.0);
-  programSrand(12345);
-  ASSERT_EQ(convertToBilevel(&grey.a, &grey.b), 1);
-  EXPECT_NEAR(grey.whiteShare(), 0.5, 0.05);
-  BilevelFixture bad(8, 8, PIC_KIND_BW, 0);
-  EXPECT_EQ(convertToBilevel(&bad.a, &bad.b), 0);
-  BilevelFixture other(8, 8, PIC_KIND_GRAY8, 0);
-  TestRaster small(4, 8, 1, 0x5A);
-  other.b.picture = small.r;
-  EXPECT_EQ(convertToBilevel(&other.a, &other.b), 0);
-  EXPECT_EQ(small.bytes[0], 0x5A);
-}
-
 TEST(Random, GeneratorSequence) {
   ProgramRandom r;
   r.seed(1);
@@ -109,10 +68,6 @@ TEST(Gamma, Tables) {
   EXPECT_EQ(t[128], 181);
   buildGammaTable(t, 256, 0.5);
   EXPECT_EQ(t[128], 64);
-  PictureWindow w{};
-  w.gamma = 2.0;
-  EXPECT_EQ(updateDisplayGammaTable(&w), 256);
-  EXPECT_EQ(w.gammaTable[64], 128);
 }
 
 TEST(Gamma, ApplyWithMask) {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "raster_fixtures.h"
 
 namespace {

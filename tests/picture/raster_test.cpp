@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/memory.h"
+#include "base/memory.h"
 #include "raster_fixtures.h"
 
 TEST(Raster, BytesPerLineRule) {

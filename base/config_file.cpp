@@ -1,0 +1,230 @@
+#include "base/config_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "base/key_value_store.h"
+#include "base/memory.h"
+
+bool (*configWriteFailureHook)(size_t bytes) = nullptr;
+
+namespace {
+
+constexpr unsigned char kFlip = 0x80;
+
+// Position of the next double quote at or after i, or n.
+size_t nextQuote(const std::vector<char>& d, size_t i, size_t n) {
+  while (i < n && d[i] != '"') ++i;
+  return i;
+}
+
+// Position of the quote that closes a text starting at i, skipping escape pairs; n when none.
+size_t closingQuote(const std::vector<char>& d, size_t i, size_t n) {
+  while (i < n) {
+    if (d[i] == '\\' && i + 1 < n && (d[i + 1] == '\\' || d[i + 1] == '"' || d[i + 1] == 'n')) {
+      i += 2;
+    } else if (d[i] == '"') {
+      return i;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+bool writeAll(FILE* f, const char* data, size_t size) {
+  if (configWriteFailureHook && configWriteFailureHook(size)) {
+    errno = ENOSPC;
+    return false;
+  }
+  return std::fwrite(data, 1, size, f) == size;
+}
+
+void reportSaveFailure(const std::string& path, int error) {
+  const std::string text =
+      "cannot save the settings to " + path + ": " + std::strerror(error) + "; the old file is kept";
+  std::fprintf(stderr, "virelmanta: %s\n", text.c_str());
+  if (memoryHooks().log) memoryHooks().log(4, text.c_str());
+}
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The mode a newly created file would get, so that replacing the file keeps a familiar mode.
+mode_t newFileMode(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string configFilePath(const std::string& directory, const char* fileName) {
+  if (directory.empty()) return fileName;
+  if (directory.back() == '/') return directory + fileName;
+  return directory + '/' + fileName;
+}
+
+std::string defaultConfigDirectory() {
+  std::string base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) return std::string();
+    base = std::string(home) + "/.config";
+    ::mkdir(base.c_str(), 0700);
+  }
+  const std::string dir = configFilePath(base, "virelmanta");
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return std::string();
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+  return dir;
+}
+
+std::string escapeConfigText(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    switch (static_cast<unsigned char>(*p)) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case kFlip: out += "\\x80"; break;
+      default: out += *p;
+    }
+  }
+  return out;
+}
+
+std::string unescapeConfigText(const char* text, size_t length) {
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < length) {
+      const char next = text[i + 1];
+      const char* mapped = next == '\\' ? "\\" : next == '"' ? "\"" : next == 'n' ? "\n"
+                         : next == 't'  ? "\t" : next == 'r' ? "\r" : nullptr;
+      if (mapped) {
+        out += *mapped;
+        ++i;
+        continue;
+      }
+      if (i + 3 < length && std::memcmp(text + i + 1, "x80", 3) == 0) {
+        out += static_cast<char>(kFlip);
+        i += 3;
+        continue;
+      }
+      out += c;  // a backslash before anything else stays
+    } else if (c == '\t' || c == '\r') {
+      out += ' ';
+    } else if (c != '\n') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void KeyValueStore::load() {
+  FILE* f = std::fopen(path_.c_str(), "rb");
+  if (!f) return;
+  std::vector<char> data;
+  char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
+  std::fclose(f);
+
+  // The data ends at the first byte that decodes to zero: a zero byte or 0x80 in the file.
+  size_t n = 0;
+  while (n < data.size() && data[n] != 0 && static_cast<unsigned char>(data[n]) != kFlip) {
+    data[n] = static_cast<char>(static_cast<unsigned char>(data[n]) ^ kFlip);
+    ++n;
+  }
+
+  size_t pos = 0;
+  while (pos < n) {
+    const size_t keyOpen = nextQuote(data, pos, n);
+    if (keyOpen >= n) break;
+    const size_t keyClose = closingQuote(data, keyOpen + 1, n);
+    if (keyClose >= n) break;
+    const size_t valueOpen = nextQuote(data, keyClose + 1, n);
+    if (valueOpen >= n) break;
+    const size_t valueClose = closingQuote(data, valueOpen + 1, n);
+    if (valueClose >= n) break;  // a pair without its closing quote is dropped
+    const std::string key = unescapeConfigText(&data[keyOpen + 1], keyClose - keyOpen - 1);
+    const std::string value = unescapeConfigText(&data[valueOpen + 1], valueClose - valueOpen - 1);
+    set(key.c_str(), value.c_str());
+    pos = valueClose + 1;
+  }
+}
+
+int KeyValueStore::save() const {
+  if (path_.empty()) return 1;
+  std::string temp = path_ + ".XXXXXX";
+  const int fd = ::mkstemp(&temp[0]);
+  if (fd < 0) {
+    reportSaveFailure(path_, errno);
+    return 0;
+  }
+  ::fchmod(fd, newFileMode(path_));
+  FILE* f = ::fdopen(fd, "wb");
+  bool ok = f != nullptr;
+  int error = ok ? 0 : errno;
+  if (!f) ::close(fd);
+
+  ok = ok && writeAll(f, kConfigWarningGerman, sizeof kConfigWarningGerman - 1) &&
+       writeAll(f, kConfigWarningEnglish, sizeof kConfigWarningEnglish - 1);
+  std::string record;
+  for (const auto& bucket : buckets_) {
+    for (const KeyValuePair* pair : bucket) {
+      if (!ok) break;
+      try {
+        record = '"' + escapeConfigText(pair->key) + "\"=\"" + escapeConfigText(pair->value) + "\"\n";
+      } catch (const std::bad_alloc&) {
+        reportOutOfMemory();  // the record is skipped
+        continue;
+      }
+      for (char& c : record) c = static_cast<char>(static_cast<unsigned char>(c) ^ kFlip);
+      ok = writeAll(f, record.data(), record.size());
+    }
+  }
+  if (ok && std::fflush(f) != 0) ok = false;
+  if (ok && ::fsync(::fileno(f)) != 0) ok = false;
+  if (!ok && !error) error = errno;
+  if (f && std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    reportSaveFailure(path_, error ? error : EIO);
+    return 0;
+  }
+  // Make the rename itself durable.
+  const int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 1;
+}

@@ -1,0 +1,313 @@
+#include "base/memory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+bool (*rawFailureHook)(size_t size) = nullptr;
+
+void* rawAlloc(size_t size, bool zeroed) {
+  if (rawFailureHook && rawFailureHook(size)) return nullptr;
+  return zeroed ? std::calloc(1, size) : std::malloc(size);
+}
+
+void* rawRealloc(void* p, size_t size) {
+  if (rawFailureHook && rawFailureHook(size)) return nullptr;
+  return std::realloc(p, size);
+}
+
+void rawFree(void*& p) {
+  std::free(p);
+  p = nullptr;
+}
+
+MemoryHooks& memoryHooks() {
+  static MemoryHooks hooks;
+  return hooks;
+}
+
+bool startReleaseTimer() {
+  if (memoryHooks().startReleaseTimer) return memoryHooks().startReleaseTimer();
+  static bool told = false;
+  if (!told) {
+    told = true;
+    std::fprintf(stderr, "virelmanta: release timer not running yet; deferred releases wait\n");
+  }
+  return false;
+}
+
+void reportOutOfMemory() {
+  if (memoryHooks().showOutOfMemory) {
+    memoryHooks().showOutOfMemory();
+    return;
+  }
+  std::fprintf(stderr, "virelmanta: out of memory, the current action has been stopped\n");
+}
+
+int32_t checkedBlockSize(uint64_t a, uint64_t b, uint64_t c) {
+  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+  if (a == 0 || b == 0 || c == 0) return 0;
+  if (a > limit || b > limit / a) return 0;
+  const uint64_t ab = a * b;
+  if (c > limit / ab) return 0;
+  return static_cast<int32_t>(ab * c);
+}
+
+rrmem::rrmem(int32_t capacity) {
+  void* table = rawAlloc(sizeof(AllocEntry) * static_cast<size_t>(std::max(capacity, 0)), true);
+  if (table) {
+    table_ = static_cast<AllocEntry*>(table);
+    capacity_ = capacity;
+  } else {
+    reportOutOfMemory();
+  }
+  void* pool = rawAlloc(static_cast<size_t>(kPoolBlocks) * kPoolBlockSize, true);
+  void* stack = pool ? rawAlloc(sizeof(void*) * kPoolBlocks, false) : nullptr;
+  if (pool && stack) {
+    pool_ = static_cast<unsigned char*>(pool);
+    freeStack_ = static_cast<void**>(stack);
+    for (int32_t i = 0; i < kPoolBlocks; ++i) freeStack_[i] = pool_ + static_cast<size_t>(i) * kPoolBlockSize;
+    freeCount_ = kPoolBlocks;
+  } else {
+    rawFree(pool);  // without its stack the pool is useless: every request goes to the heap
+  }
+}
+
+rrmem::~rrmem() {
+  for (int32_t i = 0; i < count_; ++i) {
+    if (!table_[i].fromPool) {
+      void* p = reinterpret_cast<void*>(table_[i].address);
+      rawFree(p);
+    }
+  }
+  void* t = table_;
+  rawFree(t);
+  void* p = pool_;
+  rawFree(p);
+  void* s = freeStack_;
+  rawFree(s);
+  clear();  // queued addresses are not released again
+}
+
+void rrmem::noteQueued() {
+  if (!timerStarted_ && startReleaseTimer()) timerStarted_ = true;
+}
+
+int rrmem::append(void* const& block) {
+  addRef(block);
+  if (!PtrList<void*>::append(block)) {
+    _rlease(block, false);  // cannot wait in the queue: drop the reference now
+    return 0;
+  }
+  noteQueued();
+  return 1;
+}
+
+int rrmem::insertAt(void* const& block, int32_t index) {
+  addRef(block);
+  if (!PtrList<void*>::insertAt(block, index)) {
+    _rlease(block, false);
+    return 0;
+  }
+  noteQueued();
+  return 1;
+}
+
+void* rrmem::remove(void* const& block) {
+  void* r = PtrList<void*>::remove(block);
+  if (r) _rlease(r, false);
+  return r;
+}
+
+void* rrmem::removeAt(int32_t index) {
+  void* r = PtrList<void*>::removeAt(index);
+  if (r) _rlease(r, false);
+  return r;
+}
+
+void* rrmem::alloc(int32_t size, bool zeroed) {
+  if (size <= 0) return nullptr;
+  void* block;
+  bool fromPool = false;
+  if (size <= kPoolBlockSize && freeCount_ > 0) {
+    block = freeStack_[--freeCount_];
+    if (zeroed) std::memset(block, 0, kPoolBlockSize);
+    fromPool = true;
+  } else {
+    block = rawAlloc(static_cast<size_t>(size), zeroed);
+    if (!block) {
+      reportOutOfMemory();
+      return nullptr;
+    }
+    heapTotal_ += static_cast<size_t>(size);
+  }
+  if (!insertEntry(reinterpret_cast<uintptr_t>(block), static_cast<size_t>(size), fromPool)) {
+    // No record can be kept: give the block back rather than write past the table.
+    if (fromPool) {
+      freeStack_[freeCount_++] = block;
+    } else {
+      rawFree(block);
+      heapTotal_ -= static_cast<size_t>(size);
+    }
+    reportOutOfMemory();
+    return nullptr;
+  }
+  return block;
+}
+
+void* rrmem::realloc(void* block, int32_t newSize) {
+  if (!block) return alloc(newSize, true);
+  if (newSize <= 0) return nullptr;
+  int32_t i;
+  if (!findEntry(reinterpret_cast<uintptr_t>(block), i)) return nullptr;
+  const AllocEntry old = table_[i];
+  const size_t want = static_cast<size_t>(newSize);
+
+  if (old.count != 1 || (old.fromPool && want > kPoolBlockSize)) {
+    // Shared: the other holders keep the old block. Pool block outgrown: move to the heap.
+    void* nb = alloc(newSize, true);
+    if (!nb) return nullptr;
+    std::memcpy(nb, block, old.count != 1 ? std::min(want, old.size) : old.size);
+    release(block);
+    return nb;
+  }
+  if (old.fromPool) {
+    table_[i].size = want;
+    return block;
+  }
+  void* nb = rawRealloc(block, want);
+  if (!nb) {
+    reportOutOfMemory();
+    return nullptr;
+  }
+  heapTotal_ = heapTotal_ - old.size + want;
+  if (nb == block) {
+    table_[i].size = want;
+  } else {
+    removeEntry(i);
+    insertEntry(reinterpret_cast<uintptr_t>(nb), want, false);  // a record was just freed
+  }
+  return nb;
+}
+
+void rrmem::addRef(const void* block) {
+  int32_t i;
+  if (block && findEntry(reinterpret_cast<uintptr_t>(block), i)) ++table_[i].count;
+}
+
+void rrmem::release(const void* block) { _rlease(block, false); }
+
+void rrmem::releaseLater(const void* block) { _rlease(block, true); }
+
+int32_t rrmem::entryCount() const { return count_; }
+
+void rrmem::flushReleased() {
+  // Cleared first, so that a release queued while flushing starts the timer again.
+  timerStarted_ = false;
+  for (int32_t n = count(); n > 0 && count() > 0; --n) {
+    void* a = PtrList<void*>::removeAt(0);
+    _rlease(a, false);
+  }
+}
+
+void rrmem::flush() { flushReleased(); }
+
+int32_t rrmem::referenceCount(const void* block) const {
+  int32_t i;
+  return findEntry(reinterpret_cast<uintptr_t>(block), i) ? table_[i].count : -1;
+}
+
+size_t rrmem::recordedSize(const void* block) const {
+  int32_t i;
+  return findEntry(reinterpret_cast<uintptr_t>(block), i) ? table_[i].size : 0;
+}
+
+bool rrmem::isPoolBlock(const void* block) const {
+  int32_t i;
+  return findEntry(reinterpret_cast<uintptr_t>(block), i) && table_[i].fromPool;
+}
+
+void rrmem::_rlease(const void* address, bool deferred) {
+  int32_t i;
+  if (!address || !findEntry(reinterpret_cast<uintptr_t>(address), i)) return;
+  if (--table_[i].count > 0) return;
+  if (deferred) {
+    // Queued with count 1 again; when no queue node can be had, append releases it now.
+    append(const_cast<void*>(address));
+    return;
+  }
+  freeBlock(i);
+}
+
+void rrmem::freeBlock(int32_t i) {
+  const AllocEntry e = table_[i];
+  void* p = reinterpret_cast<void*>(e.address);
+  if (e.fromPool) {
+    freeStack_[freeCount_++] = p;
+  } else {
+    rawFree(p);
+    heapTotal_ -= e.size;
+    if (memoryHooks().log) {
+      char line[96];
+      std::snprintf(line, sizeof line, "rrmem::_rlease frei:%ld neueGroesse:%ld\n",
+                    static_cast<long>(e.size), static_cast<long>(heapTotal_));
+      memoryHooks().log(4, line);
+    }
+  }
+  removeEntry(i);
+}
+
+void rrmem::removeEntry(int32_t index) {
+  if (index < 0 || index >= count_) return;
+  std::memmove(table_ + index, table_ + index + 1, sizeof(AllocEntry) * static_cast<size_t>(count_ - index - 1));
+  --count_;
+  table_[count_] = AllocEntry{};
+}
+
+bool rrmem::findEntry(uintptr_t address, int32_t& index) const {
+  if (count_ == 0) {
+    index = 0;
+    return false;
+  }
+  int32_t low = 0, high = count_ - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (table_[middle].address < address)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  index = low;
+  return table_[low].address == address;
+}
+
+bool rrmem::growTable() {
+  const size_t newCapacity = static_cast<size_t>(capacity_) + kGrowth;
+  void* grown = rawRealloc(table_, sizeof(AllocEntry) * newCapacity);
+  if (!grown) return false;
+  table_ = static_cast<AllocEntry*>(grown);
+  std::memset(table_ + capacity_, 0, sizeof(AllocEntry) * kGrowth);
+  capacity_ += kGrowth;
+  return true;
+}
+
+bool rrmem::insertEntry(uintptr_t address, size_t size, bool fromPool) {
+  int32_t i;
+  if (findEntry(address, i)) return true;
+  if (count_ >= capacity_ && !growTable()) return false;
+  if (count_ > 0 && table_[i].address < address) ++i;
+  std::memmove(table_ + i + 1, table_ + i, sizeof(AllocEntry) * static_cast<size_t>(count_ - i));
+  table_[i] = AllocEntry{address, 1, size, fromPool ? 1 : 0};
+  ++count_;
+  // Grow ten records early; when that fails the remaining records still fit, and once the
+  // table is full further allocations are refused above.
+  if (count_ == capacity_ - 10 && !growTable()) reportOutOfMemory();
+  return true;
+}
+
+rrmem& memoryManager() {
+  static rrmem manager(1000);
+  return manager;
+}

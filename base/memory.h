@@ -1,0 +1,100 @@
+// The memory manager: every variable-size buffer of the program is a reference-counted block
+// of the one rrmem object. Requests of 1 to 256 bytes come from a pool of 256-byte blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/ptr_list.h"
+
+// Raw layer over the C heap; a failed request is reported by the caller (rrmem).
+void* rawAlloc(size_t size, bool zeroed);
+void* rawRealloc(void* p, size_t size);
+void rawFree(void*& p);
+// Tests set this to make chosen raw requests fail; it answers true for a request to refuse.
+extern bool (*rawFailureHook)(size_t size);
+
+// Services the memory manager needs from the window layer, set by start-up once the main
+// window exists and cleared before it goes. Unset, they do nothing but note it on stderr.
+struct MemoryHooks {
+  bool (*startReleaseTimer)() = nullptr;  // start main-window timer 13; true when started
+  void (*showOutOfMemory)() = nullptr;    // the out-of-memory message box
+  void (*log)(int level, const char* text) = nullptr;  // the debug log, while it exists
+};
+MemoryHooks& memoryHooks();
+// Calls the hooks, or their stderr fallbacks.
+bool startReleaseTimer();
+void reportOutOfMemory();
+
+// The product of the factors as a block size, or 0 (which alloc refuses) when it does not fit
+// the signed 32-bit size of the interface.
+int32_t checkedBlockSize(uint64_t a, uint64_t b = 1, uint64_t c = 1);
+
+struct AllocEntry {
+  uintptr_t address;
+  int32_t count;
+  size_t size;  // the size asked for, not the 256 of a pool block
+  int32_t fromPool;
+};
+
+// The list part holds the addresses waiting for a deferred release.
+class rrmem : public PtrList<void*> {
+ public:
+  static constexpr int32_t kPoolBlocks = 5000;
+  static constexpr int32_t kPoolBlockSize = 256;
+  static constexpr int32_t kGrowth = 1000;
+
+  explicit rrmem(int32_t capacity);
+  ~rrmem() override;
+
+  // Queue operations of the deferred list: adding takes a reference and starts timer 13,
+  // removing releases the address now.
+  int append(void* const& block) override;
+  int insertAt(void* const& block, int32_t index) override;
+  void* remove(void* const& block) override;
+  void* removeAt(int32_t index) override;
+
+  virtual void* alloc(int32_t size, bool zeroed);
+  virtual void* realloc(void* block, int32_t newSize);
+  virtual void addRef(const void* block);
+  // Drop one reference; the caller clears its own variable.
+  virtual void release(const void* block);
+  virtual void releaseLater(const void* block);
+  virtual int32_t entryCount() const;
+  virtual void flushReleased();
+  virtual void flush();
+
+  // For the debug panel and tests.
+  int32_t tableCapacity() const { return capacity_; }
+  int32_t freePoolCount() const { return freeCount_; }
+  size_t heapTotal() const { return heapTotal_; }
+  bool timerStarted() const { return timerStarted_; }
+  int32_t referenceCount(const void* block) const;  // -1 without a record
+  size_t recordedSize(const void* block) const;     // 0 without a record
+  bool isPoolBlock(const void* block) const;
+
+ protected:
+  virtual void _rlease(const void* address, bool deferred);
+  virtual void removeEntry(int32_t index);
+  virtual bool findEntry(uintptr_t address, int32_t& index) const;
+  // False when no record can be stored (the table is full and cannot grow).
+  virtual bool insertEntry(uintptr_t address, size_t size, bool fromPool);
+
+ private:
+  bool growTable();
+  void freeBlock(int32_t index);
+  void noteQueued();
+
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+  AllocEntry* table_ = nullptr;
+  bool timerStarted_ = false;
+  unsigned char* pool_ = nullptr;
+  void** freeStack_ = nullptr;
+  int32_t freeCount_ = 0;
+  size_t heapTotal_ = 0;
+};
+
+// The program's one memory manager. Built on first use, so that it exists before, and
+// outlives, every static object that uses it.
+rrmem& memoryManager();

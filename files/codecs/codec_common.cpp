@@ -1,0 +1,172 @@
+#include "files/codecs/codec_common.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/memory.h"
+
+uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel) {
+  return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
+bool pictureSideOk(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio,
+                         uint64_t allowance) {
+  // Both factors are far below 2^32 here, so the product cannot wrap.
+  return rasterBytes <= inputBytes * ratio + allowance;
+}
+
+size_t readFileHead(const char* path, BYTE* buffer, size_t n) {
+  FILE* fp = path ? fopen(path, "rb") : nullptr;
+  if (!fp) return 0;
+  const size_t got = fread(buffer, 1, n, fp);
+  fclose(fp);
+  return got;
+}
+
+int64_t streamSize(FILE* fp) {
+  if (!fp) return -1;
+  const long here = ftell(fp);
+  if (here < 0 || fseek(fp, 0, SEEK_END) != 0) return -1;
+  const long end = ftell(fp);
+  if (fseek(fp, here, SEEK_SET) != 0) return -1;
+  return end;
+}
+
+bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block,
+                   size_t& size) {
+  block = nullptr;
+  size = 0;
+  if (!path) return false;
+  FILE* fp = fopen(path, "rb");
+  if (!fp) return false;
+  const int64_t length = streamSize(fp);
+  bool ok = length > 0 && static_cast<uint64_t>(length) <= maxBytes;
+  const int32_t blockSize = ok ? checkedBlockSize(static_cast<uint64_t>(length) + slack) : 0;
+  if (blockSize <= 0) ok = false;
+  if (ok) {
+    // Only the slack needs clearing: the file fills the rest.
+    block = static_cast<BYTE*>(memoryManager().alloc(blockSize, false));
+    ok = block && fread(block, 1, static_cast<size_t>(length), fp) == static_cast<size_t>(length);
+    if (ok) memset(block + length, 0, slack);
+  }
+  fclose(fp);
+  if (!ok) {
+    if (block) memoryManager().release(block);
+    block = nullptr;
+    return false;
+  }
+  size = static_cast<size_t>(length);
+  return true;
+}
+
+CodecMessages& codecMessages() {
+  static CodecMessages messages;
+  return messages;
+}
+
+void codecShow(const char* titleKey, const char* textKey) {
+  if (codecMessages().show) {
+    codecMessages().show(titleKey, textKey, 0x40);
+  } else {
+    fprintf(stderr, "%s: %s\n", titleKey, textKey);
+  }
+}
+
+void codecShowValue(const char* titleKey, const char* formatKey, long value) {
+  if (codecMessages().showValue) {
+    codecMessages().showValue(0x40, titleKey, formatKey, value);
+  } else {
+    fprintf(stderr, "%s: %s (%ld)\n", titleKey, formatKey, value);
+  }
+}
+
+void codecSystemBox(const char* format, const char* path) {
+  char text[1200];
+  snprintf(text, sizeof text, format, path ? path : "");
+  if (codecMessages().systemBox) {
+    codecMessages().systemBox(text);
+  } else {
+    fprintf(stderr, "%s\n", text);
+  }
+}
+
+static char* copyText(const char* text, const char* suffix) {
+  const size_t a = strlen(text);
+  const size_t b = strlen(suffix);
+  char* copy = static_cast<char*>(malloc(a + b + 1));
+  if (!copy) return nullptr;
+  memcpy(copy, text, a);
+  memcpy(copy + a, suffix, b + 1);
+  return copy;
+}
+
+static void freeNames(SafeFile& file) {
+  free(file.tempPath);
+  free(file.targetPath);
+  file.tempPath = nullptr;
+  file.targetPath = nullptr;
+}
+
+bool safeFileOpen(SafeFile& file, const char* target) {
+  file = SafeFile();
+  if (!target || !*target) return false;
+  file.targetPath = copyText(target, "");
+  file.tempPath = copyText(target, ".XXXXXX");
+  if (!file.targetPath || !file.tempPath) {
+    freeNames(file);
+    return false;
+  }
+  const int fd = mkstemp(file.tempPath);
+  if (fd < 0) {
+    freeNames(file);
+    return false;
+  }
+  // mkstemp creates the file private; a picture gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  file.fp = fdopen(fd, "wb");
+  if (!file.fp) {
+    close(fd);
+    unlink(file.tempPath);
+    freeNames(file);
+    return false;
+  }
+  return true;
+}
+
+bool safeFileWrite(SafeFile& file, const void* data, size_t size) {
+  if (!file.fp || file.failed) return false;
+  if (size && fwrite(data, 1, size, file.fp) != size) file.failed = true;
+  return !file.failed;
+}
+
+bool safeFileCommit(SafeFile& file) {
+  if (!file.fp) return false;
+  bool ok = !file.failed && fflush(file.fp) == 0 && !ferror(file.fp);
+  if (ok && fsync(fileno(file.fp)) != 0) ok = false;
+  if (fclose(file.fp) != 0) ok = false;
+  file.fp = nullptr;
+  if (ok && rename(file.tempPath, file.targetPath) != 0) ok = false;
+  if (!ok) unlink(file.tempPath);
+  freeNames(file);
+  return ok;
+}
+
+void safeFileAbort(SafeFile& file) {
+  if (file.fp) {
+    fclose(file.fp);
+    file.fp = nullptr;
+    unlink(file.tempPath);
+  }
+  freeNames(file);
+}

@@ -1,0 +1,354 @@
+#include "ops/kernels/rotate_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+double degreesToRadians(double degrees) { return degrees * 0.005555555555555555 * 3.141592654; }
+
+POINTL rotatePoint(int32_t x, int32_t y, double a, int32_t cx, int32_t cy) {
+  const double c = std::cos(a), s = std::sin(a);
+  const double dx = static_cast<double>(x) - cx, dy = static_cast<double>(y) - cy;
+  const double rx = c * dx - s * dy, ry = s * dx + c * dy;
+  return POINTL{static_cast<LONG>(cx + static_cast<int64_t>(rx)),
+                static_cast<LONG>(cy + static_cast<int64_t>(ry))};
+}
+
+RECTL rotatedBounds(RECTL r, double a, POINTL centre) {
+  const POINTL p[4] = {rotatePoint(r.xLeft, r.yBottom, a, centre.x, centre.y),
+                       rotatePoint(r.xRight, r.yBottom, a, centre.x, centre.y),
+                       rotatePoint(r.xRight, r.yTop, a, centre.x, centre.y),
+                       rotatePoint(r.xLeft, r.yTop, a, centre.x, centre.y)};
+  RECTL b{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (const POINTL& q : p) {
+    b.xLeft = std::min(b.xLeft, q.x);
+    b.yBottom = std::min(b.yBottom, q.y);
+    b.xRight = std::max(b.xRight, q.x);
+    b.yTop = std::max(b.yTop, q.y);
+  }
+  return b;
+}
+
+namespace {
+
+// A fresh result is written once, front to back. Large pages cut the cost of first touching
+// (and later releasing) a block of this size by several times; an advice the system may
+// ignore.
+void adviseLargePages(const Raster& r) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kPage = uintptr_t{1} << 21;
+  const size_t n = rasterByteSize(r);
+  if (n < 4 * kPage) return;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(r.data);
+  const uintptr_t first = (a + kPage - 1) & ~(kPage - 1), last = (a + n) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)r;
+#endif
+}
+
+inline void putBit(BYTE* row, int32_t x, int v) {
+  const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
+  if (v) row[x >> 3] |= m;
+  else row[x >> 3] &= static_cast<BYTE>(~m);
+}
+
+// n pixels of the 24-bit fill colour from p on.
+void fillPixels24(BYTE* p, int32_t n, ColorValue fill) {
+  if (n <= 0) return;
+  p[0] = static_cast<BYTE>(colorBlue(fill));
+  p[1] = static_cast<BYTE>(colorGreen(fill));
+  p[2] = static_cast<BYTE>(colorRed(fill));
+  // Doubling copies of the pixels already written.
+  const size_t total = static_cast<size_t>(n) * 3;
+  for (size_t done = 3; done < total; done *= 2) std::memcpy(p + done, p, std::min(done, total - done));
+}
+
+// Fills every pixel of the raster with the fill value of its depth.
+void fillRaster(const Raster& r, ColorValue fill) {
+  if (r.bitsPerPixel == 24) {
+    BYTE* row0 = rowAt(r, 0);
+    fillPixels24(row0, r.width, fill);
+    for (int32_t y = 1; y < r.height; ++y) std::memcpy(rowAt(r, y), row0, static_cast<size_t>(r.width) * 3);
+  } else if (r.bitsPerPixel == 8) {
+    std::memset(r.data, colorRed(fill), rasterByteSize(r));
+  } else {
+    std::memset(r.data, colorRed(fill) < 128 ? 0xFF : 0x00, rasterByteSize(r));
+  }
+}
+
+// Exact index paths: the source position of result pixel (j, i) is an affine map with unit
+// coefficients; pixels whose source lies outside (a box widened by the real angle) keep the fill.
+// Square tiles keep both rasters' rows in the cache while one of them is walked by columns.
+template <int Bits, class Map>
+void indexPathTiled(const Raster& s, const Raster& d, Map map) {
+  constexpr int32_t kTile = 64;
+  for (int32_t i0 = 0; i0 < d.height; i0 += kTile)
+    for (int32_t j0 = 0; j0 < d.width; j0 += kTile) {
+      const int32_t i1 = std::min(d.height, i0 + kTile), j1 = std::min(d.width, j0 + kTile);
+      for (int32_t i = i0; i < i1; ++i) {
+        BYTE* out = rowAt(d, i);
+        for (int32_t j = j0; j < j1; ++j) {
+          int32_t sx, sy;
+          map(j, i, sx, sy);
+          if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
+          const BYTE* in = rowAt(s, sy);
+          if (Bits == 24) std::memcpy(out + 3 * j, in + 3 * sx, 3);
+          else if (Bits == 8) out[j] = in[sx];
+          else putBit(out, j, rowBit(in, sx));
+        }
+      }
+    }
+}
+
+template <class Map>
+void indexPath(const Raster& s, const Raster& d, Map map) {
+  if (s.bitsPerPixel == 24) indexPathTiled<24>(s, d, map);
+  else if (s.bitsPerPixel == 8) indexPathTiled<8>(s, d, map);
+  else indexPathTiled<1>(s, d, map);
+}
+
+// The fill value over columns j0 .. j1 - 1 of one result row.
+void fillSpan(const Raster& d, BYTE* row, int32_t j0, int32_t j1, ColorValue fill) {
+  if (j0 >= j1) return;
+  if (d.bitsPerPixel == 24) {
+    fillPixels24(row + 3 * j0, j1 - j0, fill);
+  } else if (d.bitsPerPixel == 8) {
+    std::memset(row + j0, colorRed(fill), static_cast<size_t>(j1 - j0));
+  } else {
+    for (int32_t j = j0; j < j1; ++j) putBit(row, j, colorRed(fill) < 128);
+  }
+}
+
+// The columns [lo, hi) of a result row whose source lies inside: each of the four bounds holds
+// on a prefix or a suffix of the row, since both source coordinates are monotonic in j.
+template <class Inside>
+void insideSpan(int32_t width, Inside inside, int32_t& lo, int32_t& hi) {
+  lo = 0;
+  hi = width;
+  for (int k = 0; k < 4; ++k) {
+    const bool first = inside(k, 0);
+    int32_t a = 0, b = width;  // first j in (0, width] whose test differs from j = 0
+    while (a + 1 < b) {
+      const int32_t m = a + (b - a) / 2;
+      if (inside(k, m) == first) a = m;
+      else b = m;
+    }
+    if (first) hi = std::min(hi, b);
+    else lo = std::max(lo, b);
+  }
+  if (lo > hi) lo = hi;
+}
+
+// Byte offsets of the source pixels of result columns a0 .. a1 - 1 of one row: the same
+// subtraction and truncation as rotatePoint, four columns at a time with AVX2. Every column
+// given lies inside the source, so the coordinates and offsets fit 32 bits.
+void sourceOffsetsScalar(const double* cdx, const double* sdx, double sdy, double cdy,
+                         int32_t cx, int32_t cy, int32_t bpl, int32_t a0, int32_t a1,
+                         int32_t* offsets) {
+  for (int32_t j = a0; j < a1; ++j) {
+    const int32_t sx = cx + static_cast<int32_t>(cdx[j] - sdy);
+    const int32_t sy = cy + static_cast<int32_t>(sdx[j] + cdy);
+    offsets[j] = sy * bpl + 3 * sx;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void sourceOffsetsAvx2(const double* cdx, const double* sdx,
+                                                       double sdy, double cdy, int32_t cx,
+                                                       int32_t cy, int32_t bpl, int32_t a0,
+                                                       int32_t a1, int32_t* offsets) {
+  const __m256d vsdy = _mm256_set1_pd(sdy), vcdy = _mm256_set1_pd(cdy);
+  const __m128i vcx = _mm_set1_epi32(cx), vcy = _mm_set1_epi32(cy), vbpl = _mm_set1_epi32(bpl);
+  int32_t j = a0;
+  for (; j + 4 <= a1; j += 4) {
+    const __m128i sx = _mm_add_epi32(vcx, _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_loadu_pd(cdx + j), vsdy)));
+    const __m128i sy = _mm_add_epi32(vcy, _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_loadu_pd(sdx + j), vcdy)));
+    const __m128i off = _mm_add_epi32(_mm_mullo_epi32(sy, vbpl), _mm_add_epi32(sx, _mm_add_epi32(sx, sx)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + j), off);
+  }
+  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, bpl, j, a1, offsets);
+}
+#endif
+
+void sourceOffsets(const double* cdx, const double* sdx, double sdy, double cdy, int32_t cx,
+                   int32_t cy, int32_t bpl, int32_t a0, int32_t a1, int32_t* offsets) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (cpuHasAvx2()) {
+    sourceOffsetsAvx2(cdx, sdx, sdy, cdy, cx, cy, bpl, a0, a1, offsets);
+    return;
+  }
+#endif
+  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, bpl, a0, a1, offsets);
+}
+
+}  // namespace
+
+Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
+  Raster result;
+  if (!source.data || source.width < 1 || source.height < 1 || !std::isfinite(angle)) return result;
+  if (source.bitsPerPixel != 1 && source.bitsPerPixel != 8 && source.bitsPerPixel != 24)
+    return result;
+  if (std::fabs(angle) > 360.0 * 4096) angle = std::fmod(angle, 360.0);
+  while (angle >= 360) angle -= 360;
+  while (angle <= -360) angle += 360;
+  const int32_t tenths = static_cast<int32_t>(angle * 10);
+  const double rad = degreesToRadians(angle);
+  const POINTL centre{source.width / 2, source.height / 2};
+  const RECTL b = rotatedBounds(RECTL{0, 0, source.width, source.height}, rad, centre);
+  // Very small pictures can turn into a box of width or height 0: keep at least one pixel.
+  const int64_t w = std::max<int64_t>(1, static_cast<int64_t>(b.xRight) - b.xLeft);
+  const int64_t h = std::max<int64_t>(1, static_cast<int64_t>(b.yTop) - b.yBottom);
+  if (w > kMaxRasterSide || h > kMaxRasterSide) return result;
+  if (!allocRaster(result, static_cast<int32_t>(w), static_cast<int32_t>(h), source.bitsPerPixel,
+                   false))
+    return Raster();
+  adviseLargePages(result);
+  const Raster& s = source;
+  const Raster& d = result;
+  const int32_t W = d.width, H = d.height;
+  switch (tenths) {
+    case 0:
+      if (H == s.height && d.bytesPerLine == s.bytesPerLine) {
+        std::memcpy(d.data, s.data, rasterByteSize(d));
+      } else {
+        fillRaster(d, fill);
+        const int32_t ox = std::min(std::max<int32_t>(b.xLeft, 0), W - 1);
+        const int32_t oy = std::min(std::max<int32_t>(b.yBottom, 0), H - 1);
+        indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = j - ox; sy = i - oy; });
+      }
+      break;
+    case 900:
+    case -2700:
+      if (W != s.height || H != s.width) fillRaster(d, fill);
+      indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = i; sy = W - 1 - j; });
+      break;
+    case 2700:
+    case -900:
+      if (W != s.height || H != s.width) fillRaster(d, fill);
+      indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = H - 1 - i; sy = j; });
+      break;
+    case 1800:
+    case -1800:
+      if (W != s.width || H != s.height) fillRaster(d, fill);
+      indexPath(s, d, [&](int32_t j, int32_t i, int32_t& sx, int32_t& sy) { sx = W - 1 - j; sy = H - 1 - i; });
+      break;
+    default: {
+      // rotatePoint(j + left, i + bottom, -rad, centre) with its products computed once per
+      // column and once per row; the same operations in the same order, so the same result.
+      const double c = std::cos(-rad), sn = std::sin(-rad);
+      double* cdx = new (std::nothrow) double[3 * static_cast<size_t>(W)];
+      if (!cdx) {
+        releaseRaster(result);
+        return Raster();
+      }
+      double* sdx = cdx + W;
+      int32_t* offsets = reinterpret_cast<int32_t*>(sdx + W);
+      for (int32_t j = 0; j < W; ++j) {
+        const double dx = static_cast<double>(static_cast<int32_t>(j + b.xLeft)) - centre.x;
+        cdx[j] = c * dx;
+        sdx[j] = sn * dx;
+      }
+      const int bpp = s.bitsPerPixel;
+      // Covered span of every row first (and the fill beside it); then the copies in blocks of
+      // rows and columns, so that the source rows a block reads stay in the caches.
+      int32_t* lo = new (std::nothrow) int32_t[2 * static_cast<size_t>(H)];
+      if (!lo) {
+        delete[] cdx;
+        releaseRaster(result);
+        return Raster();
+      }
+      int32_t* hi = lo + H;
+      auto rowTerms = [&](int32_t i, double& sdy, double& cdy) {
+        const double dy = static_cast<double>(static_cast<int32_t>(i + b.yBottom)) - centre.y;
+        sdy = sn * dy;
+        cdy = c * dy;
+      };
+      for (int32_t i = 0; i < H; ++i) {
+        double sdy, cdy;
+        rowTerms(i, sdy, cdy);
+        auto sxAt = [&](int32_t j) { return centre.x + static_cast<int64_t>(cdx[j] - sdy); };
+        auto syAt = [&](int32_t j) { return centre.y + static_cast<int64_t>(sdx[j] + cdy); };
+        insideSpan(W, [&](int k, int32_t j) {
+          switch (k) {
+            case 0: return sxAt(j) >= 0;
+            case 1: return sxAt(j) < s.width;
+            case 2: return syAt(j) >= 0;
+            default: return syAt(j) < s.height;
+          }
+        }, lo[i], hi[i]);
+        BYTE* out = rowAt(d, i);
+        fillSpan(d, out, 0, lo[i], fill);
+        fillSpan(d, out, hi[i], W, fill);
+      }
+      const int64_t lastFour = static_cast<int64_t>(rasterByteSize(s)) - 4;
+      constexpr int32_t kBlockRows = 64, kBlockColumns = 1024;
+      for (int32_t i0 = 0; i0 < H; i0 += kBlockRows) {
+        const int32_t i1 = std::min(H, i0 + kBlockRows);
+        for (int32_t j0 = 0; j0 < W; j0 += kBlockColumns) {
+          const int32_t j1 = std::min(W, j0 + kBlockColumns);
+          for (int32_t i = i0; i < i1; ++i) {
+            const int32_t a0 = std::max(lo[i], j0), a1 = std::min(hi[i], j1);
+            if (a0 >= a1) continue;
+            double sdy, cdy;
+            rowTerms(i, sdy, cdy);
+            BYTE* out = rowAt(d, i);
+            auto sxAt = [&](int32_t j) { return centre.x + static_cast<int64_t>(cdx[j] - sdy); };
+            auto syAt = [&](int32_t j) { return centre.y + static_cast<int64_t>(sdx[j] + cdy); };
+            if (bpp == 24) {
+              // Offsets first (a loop the compiler can vectorise), then the copies; four bytes
+              // at a time where the next pixel of the span overwrites the fourth.
+              sourceOffsets(cdx, sdx, sdy, cdy, centre.x, centre.y, s.bytesPerLine, a0, a1, offsets);
+              const bool spanEndsRow = a1 == hi[i];
+              int32_t j = a0;
+              for (; j + 1 < a1 || (j < a1 && !spanEndsRow); ++j) {
+                if (offsets[j] <= lastFour) std::memcpy(out + 3 * j, s.data + offsets[j], 4);
+                else std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+              }
+              if (j < a1) std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+            } else if (bpp == 8) {
+              for (int32_t j = a0; j < a1; ++j) out[j] = rowAt(s, static_cast<int32_t>(syAt(j)))[sxAt(j)];
+            } else {
+              for (int32_t j = a0; j < a1; ++j)
+                putBit(out, j, rowBit(rowAt(s, static_cast<int32_t>(syAt(j))), static_cast<int32_t>(sxAt(j))));
+            }
+          }
+        }
+      }
+      delete[] lo;
+      delete[] cdx;
+      break;
+    }
+  }
+  return result;
+}
+
+int mirrorRaster(Raster r, int horizontal) {
+  if (!r.data || (r.bitsPerPixel != 8 && r.bitsPerPixel != 24)) return 0;
+  const int bpp = r.bitsPerPixel / 8;
+  if (horizontal) {
+    for (int32_t y = 0; y < r.height; ++y) {
+      BYTE* row = rowAt(r, y);
+      if (bpp == 1) {
+        std::reverse(row, row + r.width);
+      } else {
+        for (int32_t k = 0; k < r.width / 2; ++k)
+          std::swap_ranges(row + 3 * k, row + 3 * k + 3, row + 3 * (r.width - 1 - k));
+      }
+    }
+  } else {
+    // Rows are exchanged in place, so there is no scratch row that could fail.
+    const size_t n = static_cast<size_t>(r.bytesPerLine);
+    for (int32_t k = 0; k < r.height / 2; ++k)
+      std::swap_ranges(rowAt(r, k), rowAt(r, k) + n, rowAt(r, r.height - 1 - k));
+  }
+  return 1;
+}

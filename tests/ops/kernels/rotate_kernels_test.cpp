@@ -1,0 +1,108 @@
+#include "ops/kernels/rotate_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include "base/memory.h"
+#include "picture/raster_fixtures.h"
+
+namespace {
+struct Owned {
+  Raster r;
+  explicit Owned(Raster x) : r(x) {}
+  ~Owned() { releaseRaster(r); }
+};
+}  // namespace
+
+TEST(Rotate, PointAndBounds) {
+  const POINTL p = rotatePoint(10, 0, degreesToRadians(90), 0, 0);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 10);
+  const RECTL b = rotatedBounds(RECTL{0, 0, 100, 50}, degreesToRadians(45), POINTL{50, 25});
+  EXPECT_EQ(b.xRight - b.xLeft, 106);
+  EXPECT_EQ(b.yTop - b.yBottom, 106);
+}
+
+TEST(Rotate, ExactQuarterTurns) {
+  TestRaster s(100, 50, 24);
+  s.randomize(5);
+  Owned r90(rotateBitmap(s.r, 90, 0));
+  ASSERT_NE(r90.r.data, nullptr);
+  EXPECT_EQ(r90.r.width, 50);
+  EXPECT_EQ(r90.r.height, 100);
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 50; ++j)
+      ASSERT_EQ(0, std::memcmp(rowAt(r90.r, i) + 3 * j, s.px(i, 49 - j), 3));
+  Owned m90(rotateBitmap(s.r, -90, 0)), p270(rotateBitmap(s.r, 270, 0));
+  EXPECT_EQ(0, std::memcmp(m90.r.data, p270.r.data, rasterByteSize(m90.r)));
+  Owned full(rotateBitmap(s.r, 360, 0));
+  EXPECT_EQ(0, std::memcmp(full.r.data, s.r.data, rasterByteSize(full.r)));
+  // 90.05 takes the exact path; its box comes from the real angle and any extra pixel is fill.
+  Owned near(rotateBitmap(s.r, 90.05, makeColor(1, 2, 3)));
+  ASSERT_NE(near.r.data, nullptr);
+  EXPECT_GE(near.r.width, 50);
+  EXPECT_LE(near.r.width, 51);
+}
+
+class RotatePaths : public VectorOrPortable {};
+INSTANTIATE_TEST_SUITE_P(VectorOrPortable, RotatePaths, ::testing::Bool());
+
+TEST_P(RotatePaths, GeneralAngleMatchesRotatePoint) {
+  for (int bits : {1, 8, 24}) {
+    TestRaster s(37, 23, bits);
+    s.randomize(bits);
+    const double deg = 17;
+    Owned r(rotateBitmap(s.r, deg, makeColor(9, 8, 7)));
+    ASSERT_NE(r.r.data, nullptr);
+    const double rad = degreesToRadians(deg);
+    const POINTL c{18, 11};
+    const RECTL b = rotatedBounds(RECTL{0, 0, 37, 23}, rad, c);
+    for (int i = 0; i < r.r.height; ++i)
+      for (int j = 0; j < r.r.width; ++j) {
+        const POINTL q = rotatePoint(j + b.xLeft, i + b.yBottom, -rad, c.x, c.y);
+        const bool in = q.x >= 0 && q.y >= 0 && q.x < 37 && q.y < 23;
+        if (bits == 24) {
+          const BYTE want[3] = {7, 8, 9};
+          ASSERT_EQ(0, std::memcmp(rowAt(r.r, i) + 3 * j, in ? s.px(q.x, q.y) : want, 3));
+        } else if (bits == 8) {
+          ASSERT_EQ(rowAt(r.r, i)[j], in ? *s.px(q.x, q.y) : 9);
+        } else {
+          const int got = (rowAt(r.r, i)[j >> 3] >> (7 - (j & 7))) & 1;
+          const int want = in ? (rowAt(s.r, q.y)[q.x >> 3] >> (7 - (q.x & 7))) & 1 : 1;
+          ASSERT_EQ(got, want);
+        }
+      }
+  }
+}
+
+TEST(Rotate, CornersTakeTheFillAndLimitsHold) {
+  TestRaster s(100, 50, 8, 0);
+  Owned r(rotateBitmap(s.r, 45, makeColor(255, 255, 255)));
+  EXPECT_EQ(rowAt(r.r, 0)[0], 255);
+  EXPECT_EQ(rowAt(r.r, 53)[53], 0);
+  TestRaster tiny(1, 1, 8, 5);
+  Owned t(rotateBitmap(tiny.r, 30, 0));
+  ASSERT_NE(t.r.data, nullptr);
+  EXPECT_GE(t.r.width, 1);
+  EXPECT_GE(t.r.height, 1);
+  // 30000 x 30000 at 45 degrees would be 42427 a side: refused before allocating.
+  Raster huge{reinterpret_cast<BYTE*>(1), 30000, 30000, 30000, 8};
+  EXPECT_EQ(rotateBitmap(huge, 45, 0).data, nullptr);
+  Raster none{nullptr, 4, 4, 4, 8};
+  EXPECT_EQ(rotateBitmap(none, 10, 0).data, nullptr);
+}
+
+TEST(Mirror, TwiceRestores) {
+  TestRaster s(7, 5, 24);
+  s.randomize(2);
+  TestRaster m(s);
+  ASSERT_EQ(mirrorRaster(m.r, 1), 1);
+  EXPECT_EQ(0, std::memcmp(m.px(0, 0), s.px(6, 0), 3));
+  mirrorRaster(m.r, 1);
+  EXPECT_TRUE(m.samePixels(s));
+  ASSERT_EQ(mirrorRaster(m.r, 0), 1);
+  EXPECT_EQ(0, std::memcmp(m.px(3, 0), s.px(3, 4), 3));
+  mirrorRaster(m.r, 0);
+  EXPECT_TRUE(m.samePixels(s));
+  TestRaster bw(8, 2, 1);
+  EXPECT_EQ(mirrorRaster(bw.r, 1), 0);
+}
