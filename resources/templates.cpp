@@ -1,0 +1,11 @@
+#include "resources/templates.h"
+
+#include "resources/templates/template_tables.h"
+
+void registerDialogTemplates() {
+  // One entry per topic table of template_tables.h.
+  const TemplateTable tables[] = {
+      {nullptr, 0},
+  };
+  for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
+}

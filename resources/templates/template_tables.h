@@ -1,0 +1,14 @@
+// The dialog templates, one table per topic file of this folder. A topic file defines its
+// templates and its table function; templates.cpp registers every table.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/dialog_template.h"
+
+struct TemplateTable {
+  const DlgTemplate* const* templates;
+  size_t count;
+};
+
+// One line per topic file, in the order of the folders that own the dialogs.
