@@ -61,7 +61,7 @@ void clampToLimit(HWND hwnd, EntryState* s) {
   std::string& t = textOf(hwnd);
   if (t.size() > s->limit) {
     size_t n = s->limit;
-    while (n > 0 && ((unsigned char)t[n] & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
     t.resize(n);
   }
   s->cursor = std::min(s->cursor, t.size());
@@ -91,41 +91,46 @@ size_t offsetAt(HWND hwnd, EntryState* s, LONG x) {
   return t.size();
 }
 
+// Cursor keys move the cursor (Shift extends the selection), Backspace and Delete erase. False
+// when the key is none of these.
+bool moveOrErase(HWND hwnd, EntryState* s, USHORT fl, USHORT vk) {
+  std::string& t = textOf(hwnd);
+  size_t c = s->cursor;
+  switch (vk) {
+    case VK_LEFT: c = prevChar(t, c); break;
+    case VK_RIGHT: c = nextChar(t, c); break;
+    case VK_HOME: c = 0; break;
+    case VK_END: c = t.size(); break;
+    case VK_BACKSPACE:
+    case VK_DELETE:
+      if (!readOnly(hwnd) && s->erase(t, vk == VK_BACKSPACE)) changedText(hwnd, s);
+      return true;
+    default: return false;
+  }
+  s->moveTo(c, (fl & KC_SHIFT) != 0);
+  keepCursorVisible(hwnd, s);
+  invalidate(hwnd);
+  return true;
+}
+
+// A typed character replaces the selection; a numeric field refuses all but digits and '-'.
+bool typeCharacter(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
+  ULONG ch = typedChar(mp1, mp2);
+  if (!ch) return false;
+  if (readOnly(hwnd)) return true;
+  if (s->numeric && !((ch >= '0' && ch <= '9') || ch == '-')) {
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return true;
+  }
+  insert(hwnd, s, utf8(ch));
+  return true;
+}
+
 bool handleKey(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
   USHORT fl = keyFlags(mp1);
   if (fl & KC_KEYUP) return false;
-  std::string& t = textOf(hwnd);
-  bool shift = fl & KC_SHIFT;
-  if (fl & KC_VIRTUALKEY) {
-    size_t c = s->cursor;
-    switch (keyVk(mp2)) {
-      case VK_LEFT: c = prevChar(t, c); break;
-      case VK_RIGHT: c = nextChar(t, c); break;
-      case VK_HOME: c = 0; break;
-      case VK_END: c = t.size(); break;
-      case VK_BACKSPACE:
-      case VK_DELETE:
-        if (!readOnly(hwnd) && s->erase(t, keyVk(mp2) == VK_BACKSPACE)) changedText(hwnd, s);
-        return true;
-      default:
-        goto character;
-    }
-    s->moveTo(c, shift);
-    keepCursorVisible(hwnd, s);
-    invalidate(hwnd);
-    return true;
-  }
-character:
-  if (ULONG ch = typedChar(mp1, mp2)) {
-    if (readOnly(hwnd)) return true;
-    if (s->numeric && !((ch >= '0' && ch <= '9') || ch == '-')) {
-      WinAlarm(HWND_DESKTOP, WA_WARNING);
-      return true;
-    }
-    insert(hwnd, s, utf8(ch));
-    return true;
-  }
-  return false;
+  if ((fl & KC_VIRTUALKEY) && moveOrErase(hwnd, s, fl, keyVk(mp2))) return true;
+  return typeCharacter(hwnd, s, mp1, mp2);
 }
 
 void paint(HWND hwnd) {
@@ -135,7 +140,8 @@ void paint(HWND hwnd) {
   if (!w || !s) return;
   RECTL r{0, 0, w->cx, w->cy};
   bool enabled = WinIsWindowEnabled(hwnd) != 0;
-  ULONG bg = readOnly(hwnd) ? background(hwnd, SYSCLR_DIALOGBACKGROUND) : background(hwnd, SYSCLR_ENTRYFIELD);
+  ULONG bg = readOnly(hwnd) ? background(hwnd, SYSCLR_DIALOGBACKGROUND)
+                            : background(hwnd, SYSCLR_ENTRYFIELD);
   fill(hwnd, r, bg);
   LONG m = margin(hwnd);
   if (w->style & ES_MARGIN) bevel(hwnd, r, true);
@@ -148,12 +154,16 @@ void paint(HWND hwnd) {
   LONG tw = textWidth(hwnd, vis);
   ULONG align = DT_LEFT;
   if (first == 0 && tw < tr.xRight - tr.xLeft) {
-    if (w->style & ES_CENTER) align = DT_CENTER;
-    else if (w->style & ES_RIGHT) align = DT_RIGHT;
+    if (w->style & ES_CENTER)
+      align = DT_CENTER;
+    else if (w->style & ES_RIGHT)
+      align = DT_RIGHT;
   }
   text(hwnd, tr, vis, fore, align | DT_VCENTER);
   bool focus = WinQueryFocus(HWND_DESKTOP) == hwnd;
-  LONG shift = align == DT_CENTER ? (tr.xRight - tr.xLeft - tw) / 2 : align == DT_RIGHT ? (tr.xRight - tr.xLeft - tw) : 0;
+  LONG shift = align == DT_CENTER  ? (tr.xRight - tr.xLeft - tw) / 2
+               : align == DT_RIGHT ? (tr.xRight - tr.xLeft - tw)
+                                   : 0;
   auto xOf = [&](size_t off) {
     off = std::max(off, first);
     return x0 + shift + textWidth(hwnd, t.substr(first, off - first));
@@ -164,7 +174,8 @@ void paint(HWND hwnd) {
     RECTL sel{xOf(a), yb, std::min(xOf(b), tr.xRight), yb + lh};
     fill(hwnd, sel, sys(SYSCLR_HILITEBACKGROUND));
     std::string part = t.substr(std::max(a, first), b - std::max(a, first));
-    text(hwnd, RECTL{sel.xLeft, 0, sel.xRight, w->cy}, part, sys(SYSCLR_HILITEFOREGROUND), DT_LEFT | DT_VCENTER);
+    text(hwnd, RECTL{sel.xLeft, 0, sel.xRight, w->cy}, part, sys(SYSCLR_HILITEFOREGROUND),
+         DT_LEFT | DT_VCENTER);
   }
   if (focus) {
     LONG cx = xOf(s->cursor);
@@ -172,116 +183,168 @@ void paint(HWND hwnd) {
   }
 }
 
+MRESULT onCreate(HWND hwnd) {
+  makeState<EntryState>(hwnd);
+  return 0;
+}
+
+MRESULT onPaint(HWND hwnd) {
+  paint(hwnd);
+  return 0;
+}
+
+MRESULT onChar(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
+  if (s && handleKey(hwnd, s, mp1, mp2)) return MRFROMLONG(TRUE);
+  return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  if (EntryState* s = state<EntryState>(hwnd)) {
+    s->cursor = s->anchor = offsetAt(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+    invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+// A double click selects the whole text.
+MRESULT onButtonDoubleClick(HWND hwnd, EntryState* s) {
+  if (s) {
+    s->anchor = 0;
+    s->cursor = textOf(hwnd).size();
+    invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onMouseMove() {
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onSetFocus(HWND hwnd, EntryState* s, MPARAM mp2) {
+  if (!s) return 0;
+  if (SHORT1FROMMP(mp2)) {
+    // Coming in by keyboard or program selects the whole text, ready to be typed over.
+    s->anchor = 0;
+    s->cursor = textOf(hwnd).size();
+    keepCursorVisible(hwnd, s);
+    invalidate(hwnd);
+    notify(hwnd, EN_SETFOCUS);
+  } else {
+    invalidate(hwnd);
+    notify(hwnd, EN_KILLFOCUS);
+  }
+  return 0;
+}
+
+// The program set a new text: it is cut to the limit and shown from its start.
+MRESULT onSetWindowParams(HWND hwnd, EntryState* s) {
+  if (s) {
+    clampToLimit(hwnd, s);
+    s->cursor = s->anchor = 0;
+    s->first = 0;
+    if (WinQueryFocus(HWND_DESKTOP) == hwnd) s->cursor = textOf(hwnd).size();
+    changedText(hwnd, s);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onEnable(HWND hwnd) {
+  invalidate(hwnd);
+  return 0;
+}
+
+MRESULT onPresParamChanged(HWND hwnd, EntryState* s) {
+  if (s) s->widths.clear();
+  invalidate(hwnd);
+  return 0;
+}
+
+MRESULT onSetTextLimit(HWND hwnd, EntryState* s, MPARAM mp1) {
+  if (!s) return 0;
+  s->limit = SHORT1FROMMP(mp1);
+  if (textOf(hwnd).size() > s->limit) {
+    clampToLimit(hwnd, s);
+    changedText(hwnd, s);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+// Whether the text changed since the last query.
+MRESULT onQueryChanged(EntryState* s) {
+  bool c = s && s->changed;
+  if (s) s->changed = false;
+  return MRFROMLONG(c);
+}
+
+MRESULT onSetSel(HWND hwnd, EntryState* s, MPARAM mp1) {
+  if (!s) return 0;
+  s->anchor = std::min<size_t>(SHORT1FROMMP(mp1), textOf(hwnd).size());
+  s->cursor = std::min<size_t>(SHORT2FROMMP(mp1), textOf(hwnd).size());
+  keepCursorVisible(hwnd, s);
+  invalidate(hwnd);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onQuerySel(EntryState* s) {
+  if (!s) return 0;
+  return MRFROM2SHORT(std::min(s->anchor, s->cursor), std::max(s->anchor, s->cursor));
+}
+
+MRESULT onSetReadOnly(HWND hwnd, MPARAM mp1) {
+  BOOL old = readOnly(hwnd);
+  WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? ES_READONLY : 0, ES_READONLY);
+  invalidate(hwnd);
+  return MRFROMLONG(old);
+}
+
+MRESULT onSetFirstChar(HWND hwnd, EntryState* s, MPARAM mp1) {
+  if (!s) return 0;
+  s->first = std::min<size_t>(SHORT1FROMMP(mp1), textOf(hwnd).size());
+  invalidate(hwnd);
+  return MRFROMLONG(TRUE);
+}
+
+// Deletes the selection, if there is one.
+MRESULT onClear(HWND hwnd, EntryState* s) {
+  if (s && !readOnly(hwnd) && s->selMin() != s->selMax() && s->erase(textOf(hwnd), false))
+    changedText(hwnd, s);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onNumeric(EntryState* s, MPARAM mp1) {
+  if (s) s->numeric = SHORT1FROMMP(mp1) != 0;
+  return 0;
+}
+
 }  // namespace
 
 MRESULT ctlEntryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   EntryState* s = state<EntryState>(hwnd);
   switch (msg) {
-    case WM_CREATE:
-      makeState<EntryState>(hwnd);
-      return 0;
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_CHAR:
-      if (s && handleKey(hwnd, s, mp1, mp2)) return MRFROMLONG(TRUE);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_BUTTON1DOWN:
-      WinSetFocus(HWND_DESKTOP, hwnd);
-      if ((s = state<EntryState>(hwnd))) {
-        s->cursor = s->anchor = offsetAt(hwnd, s, (SHORT)SHORT1FROMMP(mp1));
-        invalidate(hwnd);
-      }
-      return MRFROMLONG(TRUE);
-    case WM_BUTTON1DBLCLK:
-      if (s) {
-        s->anchor = 0;
-        s->cursor = textOf(hwnd).size();
-        invalidate(hwnd);
-      }
-      return MRFROMLONG(TRUE);
-    case WM_MOUSEMOVE:
-      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
-      return MRFROMLONG(TRUE);
-    case WM_SETFOCUS:
-      if (!s) return 0;
-      if (SHORT1FROMMP(mp2)) {
-        // Coming in by keyboard or program selects the whole text, ready to be typed over.
-        s->anchor = 0;
-        s->cursor = textOf(hwnd).size();
-        keepCursorVisible(hwnd, s);
-        invalidate(hwnd);
-        notify(hwnd, EN_SETFOCUS);
-      } else {
-        invalidate(hwnd);
-        notify(hwnd, EN_KILLFOCUS);
-      }
-      return 0;
-    case WM_SETWINDOWPARAMS:
-      if (s) {
-        clampToLimit(hwnd, s);
-        s->cursor = s->anchor = 0;
-        s->first = 0;
-        if (WinQueryFocus(HWND_DESKTOP) == hwnd) s->cursor = textOf(hwnd).size();
-        changedText(hwnd, s);
-      }
-      return MRFROMLONG(TRUE);
-    case WM_ENABLE:
-      invalidate(hwnd);
-      return 0;
-    case WM_PRESPARAMCHANGED:
-      if (s) s->widths.clear();
-      invalidate(hwnd);
-      return 0;
-    case EM_SETTEXTLIMIT:
-      if (!s) return 0;
-      s->limit = SHORT1FROMMP(mp1);
-      if (textOf(hwnd).size() > s->limit) {
-        clampToLimit(hwnd, s);
-        changedText(hwnd, s);
-      }
-      return MRFROMLONG(TRUE);
-    case EM_QUERYCHANGED: {
-      bool c = s && s->changed;
-      if (s) s->changed = false;
-      return MRFROMLONG(c);
-    }
-    case EM_SETSEL:
-      if (!s) return 0;
-      s->anchor = std::min<size_t>(SHORT1FROMMP(mp1), textOf(hwnd).size());
-      s->cursor = std::min<size_t>(SHORT2FROMMP(mp1), textOf(hwnd).size());
-      keepCursorVisible(hwnd, s);
-      invalidate(hwnd);
-      return MRFROMLONG(TRUE);
-    case EM_QUERYSEL:
-      if (!s) return 0;
-      return MRFROM2SHORT(std::min(s->anchor, s->cursor), std::max(s->anchor, s->cursor));
-    case EM_SETREADONLY: {
-      BOOL old = readOnly(hwnd);
-      WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? ES_READONLY : 0, ES_READONLY);
-      invalidate(hwnd);
-      return MRFROMLONG(old);
-    }
-    case EM_QUERYREADONLY:
-      return MRFROMLONG(readOnly(hwnd));
-    case EM_SETFIRSTCHAR:
-      if (!s) return 0;
-      s->first = std::min<size_t>(SHORT1FROMMP(mp1), textOf(hwnd).size());
-      invalidate(hwnd);
-      return MRFROMLONG(TRUE);
-    case EM_QUERYFIRSTCHAR:
-      return MRFROMSHORT(s ? s->first : 0);
-    case EM_CLEAR:
-      if (s && !readOnly(hwnd) && s->selMin() != s->selMax() && s->erase(textOf(hwnd), false)) changedText(hwnd, s);
-      return MRFROMLONG(TRUE);
-    case EM_SETINSERTMODE:
-      return MRFROMLONG(TRUE);
-    case WMP_NUMERIC:
-      if (s) s->numeric = SHORT1FROMMP(mp1) != 0;
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_ENTRYFIELD);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return onCreate(hwnd);
+    case WM_PAINT: return onPaint(hwnd);
+    case WM_CHAR: return onChar(hwnd, s, mp1, mp2);
+    case WM_BUTTON1DOWN: return onButtonDown(hwnd, mp1);
+    case WM_BUTTON1DBLCLK: return onButtonDoubleClick(hwnd, s);
+    case WM_MOUSEMOVE: return onMouseMove();
+    case WM_SETFOCUS: return onSetFocus(hwnd, s, mp2);
+    case WM_SETWINDOWPARAMS: return onSetWindowParams(hwnd, s);
+    case WM_ENABLE: return onEnable(hwnd);
+    case WM_PRESPARAMCHANGED: return onPresParamChanged(hwnd, s);
+    case EM_SETTEXTLIMIT: return onSetTextLimit(hwnd, s, mp1);
+    case EM_QUERYCHANGED: return onQueryChanged(s);
+    case EM_SETSEL: return onSetSel(hwnd, s, mp1);
+    case EM_QUERYSEL: return onQuerySel(s);
+    case EM_SETREADONLY: return onSetReadOnly(hwnd, mp1);
+    case EM_QUERYREADONLY: return MRFROMLONG(readOnly(hwnd));
+    case EM_SETFIRSTCHAR: return onSetFirstChar(hwnd, s, mp1);
+    case EM_QUERYFIRSTCHAR: return MRFROMSHORT(s ? s->first : 0);
+    case EM_CLEAR: return onClear(hwnd, s);
+    case EM_SETINSERTMODE: return MRFROMLONG(TRUE);
+    case WMP_NUMERIC: return onNumeric(s, mp1);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

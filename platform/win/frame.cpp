@@ -17,10 +17,14 @@ LONG frameBorderWidth(const Window* f) {
   return 0;
 }
 
-static bool frameActive(Window* f) {
+namespace {
+
+bool frameActive(Window* f) {
   HWND a = WinQueryActiveWindow(HWND_DESKTOP);
   return a && isAncestor(f->hwnd, a);
 }
+
+}  // namespace
 
 void formatFrame(Window* f) {
   HWND hf = f->hwnd;
@@ -50,8 +54,10 @@ void formatFrame(Window* f) {
     if (minmax) {
       Window* mm = find(minmax);
       LONG n = 0;
-      if (mm) n = (LONG)((f->frameFlags & FCF_MINBUTTON) != 0) + (LONG)((f->frameFlags & FCF_MAXBUTTON) != 0) +
-                  (LONG)((f->frameFlags & (FCF_SYSMENU | FCF_CLOSEBUTTON)) != 0);
+      if (mm)
+        n = static_cast<LONG>((f->frameFlags & FCF_MINBUTTON) != 0) +
+            static_cast<LONG>((f->frameFlags & FCF_MAXBUTTON) != 0) +
+            static_cast<LONG>((f->frameFlags & (FCF_SYSMENU | FCF_CLOSEBUTTON)) != 0);
       LONG w = std::min(n * t, std::max<LONG>(0, right - left));
       WinSetWindowPos(minmax, 0, right - w, y, w, t, place);
       right -= w;
@@ -65,13 +71,16 @@ void formatFrame(Window* f) {
     WinSetWindowPos(menu, 0, in.xLeft, in.yTop - h, width, h, place);
     in.yTop -= h;
   }
-  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL),
+       sh = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
   if (hs) {
-    WinSetWindowPos(hs, 0, in.xLeft, in.yBottom, std::max<LONG>(0, width - (vs ? sw : 0)), sh, place);
+    WinSetWindowPos(hs, 0, in.xLeft, in.yBottom, std::max<LONG>(0, width - (vs ? sw : 0)), sh,
+                    place);
     in.yBottom += sh;
   }
   if (vs) {
-    WinSetWindowPos(vs, 0, in.xRight - sw, in.yBottom, sw, std::max<LONG>(0, in.yTop - in.yBottom), place);
+    WinSetWindowPos(vs, 0, in.xRight - sw, in.yBottom, sw, std::max<LONG>(0, in.yTop - in.yBottom),
+                    place);
     in.xRight -= sw;
   }
   if (client)
@@ -88,17 +97,31 @@ void frameSetHilite(Window* f, bool on) {
 
 void createFrameControls(Window* f, ULONG flags, PCSZ title) {
   HWND hf = f->hwnd;
-  if (flags & FCF_SYSMENU) WinCreateWindow(hf, "#sysmenu", nullptr, 0, 0, 0, 0, 0, hf, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
-  if (flags & FCF_TITLEBAR) WinCreateWindow(hf, WC_TITLEBAR, title, 0, 0, 0, 0, 0, hf, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
-  if (flags & (FCF_MINBUTTON | FCF_MAXBUTTON | FCF_CLOSEBUTTON) || ((flags & FCF_SYSMENU) && (flags & FCF_TITLEBAR)))
-    WinCreateWindow(hf, "#minmax", nullptr, 0, 0, 0, 0, 0, hf, HWND_TOP, FID_MINMAX, nullptr, nullptr);
-  if (flags & FCF_MENU) WinCreateWindow(hf, WC_MENU, nullptr, 0x0001 /*MS_ACTIONBAR*/, 0, 0, 0, 0, hf, HWND_TOP, FID_MENU, nullptr, nullptr);
-  if (flags & FCF_VERTSCROLL) WinCreateWindow(hf, WC_SCROLLBAR, nullptr, SBS_VERT, 0, 0, 0, 0, hf, HWND_TOP, FID_VERTSCROLL, nullptr, nullptr);
-  if (flags & FCF_HORZSCROLL) WinCreateWindow(hf, WC_SCROLLBAR, nullptr, SBS_HORZ, 0, 0, 0, 0, hf, HWND_TOP, FID_HORZSCROLL, nullptr, nullptr);
+  if (flags & FCF_SYSMENU)
+    WinCreateWindow(hf, "#sysmenu", nullptr, 0, 0, 0, 0, 0, hf, HWND_TOP, FID_SYSMENU, nullptr,
+                    nullptr);
+  if (flags & FCF_TITLEBAR)
+    WinCreateWindow(hf, WC_TITLEBAR, title, 0, 0, 0, 0, 0, hf, HWND_TOP, FID_TITLEBAR, nullptr,
+                    nullptr);
+  if (flags & (FCF_MINBUTTON | FCF_MAXBUTTON | FCF_CLOSEBUTTON) ||
+      ((flags & FCF_SYSMENU) && (flags & FCF_TITLEBAR)))
+    WinCreateWindow(hf, "#minmax", nullptr, 0, 0, 0, 0, 0, hf, HWND_TOP, FID_MINMAX, nullptr,
+                    nullptr);
+  if (flags & FCF_MENU)
+    WinCreateWindow(hf, WC_MENU, nullptr, MS_ACTIONBAR, 0, 0, 0, 0, hf, HWND_TOP, FID_MENU, nullptr,
+                    nullptr);
+  if (flags & FCF_VERTSCROLL)
+    WinCreateWindow(hf, WC_SCROLLBAR, nullptr, SBS_VERT, 0, 0, 0, 0, hf, HWND_TOP, FID_VERTSCROLL,
+                    nullptr, nullptr);
+  if (flags & FCF_HORZSCROLL)
+    WinCreateWindow(hf, WC_SCROLLBAR, nullptr, SBS_HORZ, 0, 0, 0, 0, hf, HWND_TOP, FID_HORZSCROLL,
+                    nullptr, nullptr);
 }
 
-// Which edges of the frame a point in the sizing border grabs: bit 1 left, 2 right, 4 bottom, 8 top.
-static int borderEdges(Window* f, LONG x, LONG y) {
+namespace {
+
+// The edges a point in the sizing border grabs: bit 1 left, 2 right, 4 bottom, 8 top.
+int borderEdges(Window* f, LONG x, LONG y) {
   if (!(f->frameFlags & FCF_SIZEBORDER) || (f->style & (WS_MINIMIZED | WS_MAXIMIZED))) return 0;
   LONG b = frameBorderWidth(f), corner = 16;
   bool inBorder = x < b || y < b || x >= f->cx - b || y >= f->cy - b;
@@ -111,12 +134,14 @@ static int borderEdges(Window* f, LONG x, LONG y) {
   return e;
 }
 
-static LONG edgePointer(int e) {
+LONG edgePointer(int e) {
   if (e == 5 || e == 10) return SPTR_SIZENESW;
   if (e == 6 || e == 9) return SPTR_SIZENWSE;
   if (e & 3) return SPTR_SIZEWE;
   return SPTR_SIZENS;
 }
+
+}  // namespace
 
 // Runs `onMove` for every pointer move until button 1 is released; other messages are dispatched.
 void trackPointer(HWND hwnd, const std::function<void(POINTL)>& onMove) {
@@ -147,11 +172,14 @@ void trackMove(HWND frame) {
   WinQueryPointerPos(HWND_DESKTOP, &start);
   LONG fx = f->x, fy = f->y;
   trackPointer(frame, [&](POINTL p) {
-    if (find(frame)) WinSetWindowPos(frame, 0, fx + p.x - start.x, fy + p.y - start.y, 0, 0, SWP_MOVE);
+    if (find(frame))
+      WinSetWindowPos(frame, 0, fx + p.x - start.x, fy + p.y - start.y, 0, 0, SWP_MOVE);
   });
 }
 
-static void trackSize(HWND frame, int edges) {
+namespace {
+
+void trackSize(HWND frame, int edges) {
   Window* f = find(frame);
   if (!f) return;
   POINTL start;
@@ -166,114 +194,149 @@ static void trackSize(HWND frame, int edges) {
     if (edges & 4) r.yBottom = std::min(r0.yBottom + dy, r0.yTop - minSize);
     if (edges & 8) r.yTop = std::max(r0.yTop + dy, r0.yBottom + minSize);
     if (find(frame))
-      WinSetWindowPos(frame, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+      WinSetWindowPos(frame, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                      SWP_MOVE | SWP_SIZE);
   });
 }
+
+// The frame flags come from the creation data and the FS_ border styles.
+MRESULT onCreate(Window* f, MPARAM mp1, MPARAM mp2) {
+  PCREATESTRUCT cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));
+  PFRAMECDATA fcd = static_cast<PFRAMECDATA>(PVOIDFROMMP(mp1));
+  ULONG fl = fcd && fcd->cb == sizeof(FRAMECDATA) ? fcd->flCreateFlags : 0;
+  if (f->style & FS_SIZEBORDER) fl |= FCF_SIZEBORDER;
+  if (f->style & FS_DLGBORDER) fl |= FCF_DLGBORDER;
+  if (f->style & FS_BORDER) fl |= FCF_BORDER;
+  f->frameFlags = fl;
+  f->style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  createFrameControls(f, fl, cs ? cs->pszText : nullptr);
+  return 0;
+}
+
+// The background where the parts leave it showing, and the border in the activation colour.
+MRESULT onPaint(Window* f) {
+  RectSet update = f->invalid;
+  f->invalid.clear();
+  bool act = frameActive(f);
+  LONG b = frameBorderWidth(f);
+  ULONG bg = sysColour(SYSCLR_DIALOGBACKGROUND);
+  for (const RECTL& r : update.rects()) fillDesktop(f, r, bg);
+  if (b > 0 && !(f->style & WS_MINIMIZED)) {
+    ULONG c = sysColour(act ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER);
+    fillDesktop(f, RECTL{0, 0, f->cx, b}, c);
+    fillDesktop(f, RECTL{0, f->cy - b, f->cx, f->cy}, c);
+    fillDesktop(f, RECTL{0, 0, b, f->cy}, c);
+    fillDesktop(f, RECTL{f->cx - b, 0, f->cx, f->cy}, c);
+  }
+  return 0;
+}
+
+// Messages the client answers; `alone` is the answer of a frame without one.
+MRESULT toClient(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT alone) {
+  return client ? WinSendMsg(client, msg, mp1, mp2) : alone;
+}
+
+MRESULT onClose(HWND hwnd, HWND client, MPARAM mp1, MPARAM mp2) {
+  if (client) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+  return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
+}
+
+MRESULT onSysCommand(HWND hwnd, HWND client, MPARAM mp1) {
+  switch (SHORT1FROMMP(mp1)) {
+    case SC_CLOSE: WinPostMsg(client ? client : hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); break;
+    case SC_MAXIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ACTIVATE); break;
+    case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE); break;
+    default: break;
+  }
+  return 0;
+}
+
+MRESULT onAdjustWindowPos(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  WinSendMsg(hwnd, WM_ADJUSTFRAMEPOS, mp1, mp2);
+  return 0;
+}
+
+MRESULT onUpdateFrame(HWND hwnd) {
+  if (Window* f = find(hwnd)) formatFrame(f);
+  return 0;
+}
+
+// A new text goes to the title bar, and for a top-level frame to the host's window title.
+MRESULT onSetWindowParams(HWND hwnd, Window* f, MPARAM mp1) {
+  PWNDPARAMS wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
+  if (wp && (wp->fsStatus & WPM_TEXT)) {
+    if (HWND t = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(t, wp->pszText);
+    if (f->parent == HWND_DESKTOP && !f->owner && hostExists()) host().setTitle(wp->pszText);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onSetAccelTable(Window* f, MPARAM mp1) {
+  f->accel = static_cast<HACCEL>(LONGFROMMP(mp1));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onCalcFrameRect(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  PRECTL r = static_cast<PRECTL>(PVOIDFROMMP(mp1));
+  return MRFROMLONG(WinCalcFrameRect(hwnd, r, SHORT1FROMMP(mp2)));
+}
+
+// Over the sizing border the pointer shows the direction it sizes in.
+MRESULT onMouseMove(Window* f, MPARAM mp1) {
+  int e =
+      borderEdges(f, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  WinSetPointer(HWND_DESKTOP,
+                WinQuerySysPointer(HWND_DESKTOP, e ? edgePointer(e) : SPTR_ARROW, FALSE));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onButtonDown(HWND hwnd, Window* f, MPARAM mp1) {
+  int e =
+      borderEdges(f, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  if (e) trackSize(hwnd, e);
+  return MRFROMLONG(TRUE);
+}
+
+// A minimised frame without a client is restored by a double click on it.
+MRESULT onButtonDoubleClick(HWND hwnd, Window* f, HWND client) {
+  if (!(f->style & WS_MINIMIZED) || client) return 0;
+  WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
+  return MRFROMLONG(TRUE);
+}
+
+}  // namespace
 
 MRESULT frameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* f = find(hwnd);
   if (!f) return 0;
   HWND client = WinWindowFromID(hwnd, FID_CLIENT);
   switch (msg) {
-    case WM_CREATE: {
-      PCREATESTRUCT cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));
-      PFRAMECDATA fcd = static_cast<PFRAMECDATA>(PVOIDFROMMP(mp1));
-      ULONG fl = fcd && fcd->cb == sizeof(FRAMECDATA) ? fcd->flCreateFlags : 0;
-      if (f->style & FS_SIZEBORDER) fl |= FCF_SIZEBORDER;
-      if (f->style & FS_DLGBORDER) fl |= FCF_DLGBORDER;
-      if (f->style & FS_BORDER) fl |= FCF_BORDER;
-      f->frameFlags = fl;
-      f->style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-      createFrameControls(f, fl, cs ? cs->pszText : nullptr);
-      return 0;
-    }
-    case WM_PAINT: {
-      RectSet update = f->invalid;
-      f->invalid.clear();
-      bool act = frameActive(f);
-      LONG b = frameBorderWidth(f);
-      ULONG bg = sysColour(SYSCLR_DIALOGBACKGROUND);
-      for (const RECTL& r : update.rects()) fillDesktop(f, r, bg);
-      if (b > 0 && !(f->style & WS_MINIMIZED)) {
-        ULONG c = sysColour(act ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER);
-        fillDesktop(f, RECTL{0, 0, f->cx, b}, c);
-        fillDesktop(f, RECTL{0, f->cy - b, f->cx, f->cy}, c);
-        fillDesktop(f, RECTL{0, 0, b, f->cy}, c);
-        fillDesktop(f, RECTL{f->cx - b, 0, f->cx, f->cy}, c);
-      }
-      return 0;
-    }
-    case WM_ACTIVATE:
-      if (client) return WinSendMsg(client, msg, mp1, mp2);
-      return 0;
-    case WM_COMMAND:
-    case WM_MENUSELECT:
-    case WM_MENUEND:
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_CONTROL:
-    case WM_INITMENU:
-      if (client) return WinSendMsg(client, msg, mp1, mp2);
-      return msg == WM_MENUSELECT ? MRFROMLONG(TRUE) : 0;
-    case WM_MINMAXFRAME:
-      if (client) return WinSendMsg(client, msg, mp1, mp2);
-      return 0;
-    case WM_CLOSE:
-      if (client) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_SYSCOMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case SC_CLOSE: WinPostMsg(client ? client : hwnd, WM_CLOSE, 0, 0); return 0;
-        case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); return 0;
-        case SC_MAXIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ACTIVATE); return 0;
-        case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE); return 0;
-        default: return 0;
-      }
-    case WM_ADJUSTWINDOWPOS:
-      WinSendMsg(hwnd, WM_ADJUSTFRAMEPOS, mp1, mp2);
-      return 0;
-    case WM_ADJUSTFRAMEPOS:
-      return 0;
-    case WM_UPDATEFRAME:
-      if ((f = find(hwnd))) formatFrame(f);
-      return 0;
-    case WM_SETWINDOWPARAMS: {
-      PWNDPARAMS wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
-      if (wp && (wp->fsStatus & WPM_TEXT)) {
-        if (HWND t = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(t, wp->pszText);
-        if (f->parent == HWND_DESKTOP && !f->owner && hostExists()) host().setTitle(wp->pszText);
-      }
-      return MRFROMLONG(TRUE);
-    }
-    case WM_SETACCELTABLE:
-      f->accel = (HACCEL)LONGFROMMP(mp1);
-      return MRFROMLONG(TRUE);
-    case WM_QUERYACCELTABLE:
-      return MRFROMLONG(f->accel);
-    case WM_CALCFRAMERECT: {
-      PRECTL r = static_cast<PRECTL>(PVOIDFROMMP(mp1));
-      return MRFROMLONG(WinCalcFrameRect(hwnd, r, SHORT1FROMMP(mp2)));
-    }
-    case WM_MOUSEMOVE: {
-      int e = borderEdges(f, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
-      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, e ? edgePointer(e) : SPTR_ARROW, FALSE));
-      return MRFROMLONG(TRUE);
-    }
-    case WM_BUTTON1DOWN: {
-      int e = borderEdges(f, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
-      if (e) trackSize(hwnd, e);
-      return MRFROMLONG(TRUE);
-    }
-    case WM_BUTTON1DBLCLK:
-      if ((f->style & WS_MINIMIZED) && !client) {
-        WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
-        return MRFROMLONG(TRUE);
-      }
-      return 0;
-    case WM_CHAR:
-      return 0;
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return onCreate(f, mp1, mp2);
+    case WM_PAINT: return onPaint(f);
+    case WM_ACTIVATE: return toClient(client, msg, mp1, mp2, 0);
+    case WM_COMMAND: return toClient(client, msg, mp1, mp2, 0);
+    case WM_MENUSELECT: return toClient(client, msg, mp1, mp2, MRFROMLONG(TRUE));
+    case WM_MENUEND: return toClient(client, msg, mp1, mp2, 0);
+    case WM_HSCROLL: return toClient(client, msg, mp1, mp2, 0);
+    case WM_VSCROLL: return toClient(client, msg, mp1, mp2, 0);
+    case WM_CONTROL: return toClient(client, msg, mp1, mp2, 0);
+    case WM_INITMENU: return toClient(client, msg, mp1, mp2, 0);
+    case WM_MINMAXFRAME: return toClient(client, msg, mp1, mp2, 0);
+    case WM_CLOSE: return onClose(hwnd, client, mp1, mp2);
+    case WM_SYSCOMMAND: return onSysCommand(hwnd, client, mp1);
+    case WM_ADJUSTWINDOWPOS: return onAdjustWindowPos(hwnd, mp1, mp2);
+    case WM_ADJUSTFRAMEPOS: return 0;
+    case WM_UPDATEFRAME: return onUpdateFrame(hwnd);
+    case WM_SETWINDOWPARAMS: return onSetWindowParams(hwnd, f, mp1);
+    case WM_SETACCELTABLE: return onSetAccelTable(f, mp1);
+    case WM_QUERYACCELTABLE: return MRFROMLONG(f->accel);
+    case WM_CALCFRAMERECT: return onCalcFrameRect(hwnd, mp1, mp2);
+    case WM_MOUSEMOVE: return onMouseMove(f, mp1);
+    case WM_BUTTON1DOWN: return onButtonDown(hwnd, f, mp1);
+    case WM_BUTTON1DBLCLK: return onButtonDoubleClick(hwnd, f, client);
+    case WM_CHAR: return 0;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -281,27 +344,37 @@ MRESULT frameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 using namespace wm;
 
-static MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return frameDefault(hwnd, msg, mp1, mp2); }
+namespace {
+
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return frameDefault(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
 
 void wm::registerFrameClasses() {
-  WinRegisterClass(0, WC_FRAME, frameProc, CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_FRAME | CS_SAVEBITS, 0);
+  WinRegisterClass(0, WC_FRAME, frameProc,
+                   CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_FRAME | CS_SAVEBITS, 0);
 }
 
 // The procedure frames run by default; dialog procedures end in it.
-MRESULT winFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return frameDefault(hwnd, msg, mp1, mp2); }
+MRESULT winFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return frameDefault(hwnd, msg, mp1, mp2);
+}
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG styleClient, HMODULE, ULONG idResources, PHWND phwndClient) {
+                        PCSZ pszTitle, ULONG styleClient, HMODULE, ULONG idResources,
+                        PHWND phwndClient) {
   ULONG fl = pflCreateFlags ? *pflCreateFlags : 0;
-  FRAMECDATA fcd{sizeof(FRAMECDATA), fl, 0, (USHORT)idResources};
-  HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0, HWND_TOP,
-                               idResources, &fcd, nullptr);
+  FRAMECDATA fcd{sizeof(FRAMECDATA), fl, 0, static_cast<USHORT>(idResources)};
+  HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, 0,
+                               HWND_TOP, idResources, &fcd, nullptr);
   if (!frame) return 0;
   HWND client = 0;
   std::string cls = className(pszClientClass);
   if (!cls.empty()) {
-    client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient, 0, 0, 0, 0, frame, HWND_BOTTOM,
-                             FID_CLIENT, nullptr, nullptr);
+    client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient, 0, 0, 0, 0, frame,
+                             HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
     if (!client) {
       WinDestroyWindow(frame);
       return 0;
@@ -330,8 +403,10 @@ BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
     Window* mw = find(m);
     top += mw && mw->cy ? mw->cy : WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
   }
-  if (WinWindowFromID(hwndFrame, FID_HORZSCROLL)) bottom += WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
-  if (WinWindowFromID(hwndFrame, FID_VERTSCROLL)) right += WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  if (WinWindowFromID(hwndFrame, FID_HORZSCROLL))
+    bottom += WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  if (WinWindowFromID(hwndFrame, FID_VERTSCROLL))
+    right += WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
   if (fClient) {  // frame rectangle -> client rectangle
     prcl->xLeft += b;
     prcl->yBottom += b + bottom;
