@@ -9,6 +9,7 @@
 
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 #include "platform/pm.h"
 
 namespace {
@@ -67,8 +68,7 @@ FATTRS KeyValueStore::getFontAttrs(const char* key, const FATTRS& fallback) cons
   f.lAveCharWidth = static_cast<LONG>(v[6]);
   f.fsType = static_cast<USHORT>(v[7]);
   f.fsFontUse = static_cast<USHORT>(v[8]);
-  const char* face = lf + 1;
-  std::memcpy(f.szFacename, face, utf8PrefixLength(face, FACESIZE - 1));
+  utf8CopyTruncated(f.szFacename, FACESIZE, lf + 1);
   return f;
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 #include "platform/pm.h"
 
 namespace {

@@ -82,14 +82,6 @@ char* copyToBlock(const char* text) {
   return block;
 }
 
-size_t utf8PrefixLength(const char* text, size_t maxBytes) {
-  size_t n = 0;
-  while (n < maxBytes && text[n]) ++n;
-  if (text[n] == '\0') return n;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return n;
-}
-
 KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
   if (!path_.empty()) load();
 }

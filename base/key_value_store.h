@@ -102,6 +102,3 @@ char* copyToBlock(const char* text);
 // or saturated when asked. Both move p past what they read.
 const char* skipBlanks(const char* p);
 bool readLong(const char*& p, long& out, bool saturate = false);
-// The length of the longest start of the text of at most maxBytes bytes that ends on a UTF-8
-// character boundary.
-size_t utf8PrefixLength(const char* text, size_t maxBytes);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/luminance.h"
 #include "platform/pm_types.h"
 
 struct Raster {
@@ -43,11 +44,7 @@ inline ColorValue makeColor(int red, int green, int blue) {
 // The three bytes blue, green, red of a colour value, in memory order.
 inline ColorValue colorFromBytes(const BYTE* bgr) { return makeColor(bgr[2], bgr[1], bgr[0]); }
 
-// (212671 R + 715160 G + 72169 B) / 1000000: the grey value of every kind conversion and
-// colour threshold. The weights add up to 10^6, so white stays 255.
-inline int luminance(int red, int green, int blue) {
-  return (212671 * red + 715160 * green + 72169 * blue) / 1000000;
-}
+// The grey value (base/luminance.h) of a colour value.
 inline int luminance(ColorValue c) { return luminance(colorRed(c), colorGreen(c), colorBlue(c)); }
 
 // ((width * bits + 31) / 32) * 4; 0 when the row would not fit 32 bits or the width is negative.
