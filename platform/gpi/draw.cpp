@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gpi/gpi.h"
+#include "platform/win/surface.h"
 
 namespace gpi {
 
@@ -55,8 +56,6 @@ void minorRange(int64_t dmaj, int64_t dmin, int64_t klo, int64_t khi, int64_t& f
   first = std::max(first, a);
   last = std::min(last, b);
 }
-
-}  // namespace
 
 void drawLine(Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t c, LONG mix,
               bool wide, bool skipFirst, bool skipLast) {
@@ -122,6 +121,8 @@ void drawLine(Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_
   }
 }
 
+}  // namespace
+
 void fillDevice(Target& t, RECTL r, uint32_t colour, LONG mix) {
   r = rectIntersect(r, t.clipBounds);
   if (rectEmpty(r)) return;
@@ -182,8 +183,6 @@ void fillPS(Target& t, const RECTL& r, uint32_t colour, LONG mix) {
              colour, mix);
 }
 
-}  // namespace
-
 bool fillRectPS(HPS hps, const RECTL& r, LONG colour) {
   PS* ps = psOf(hps);
   Target* t;
@@ -193,6 +192,8 @@ bool fillRectPS(HPS hps, const RECTL& r, LONG colour) {
   t->finish();
   return true;
 }
+
+}  // namespace
 
 }  // namespace gpi
 

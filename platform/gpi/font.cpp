@@ -487,6 +487,8 @@ Face* resolveFace(const FATTRS& attrs) {
 
 std::string faceFile(const Face* f) { return f ? f->file : std::string(); }
 
+namespace {
+
 // Draws UTF-8 text with its first glyph's baseline origin at `start` (PS coordinates); returns
 // the concatenation point.
 POINTL drawText(PS& ps, Target* t, const POINTL& start, const char* text, LONG len) {
@@ -529,6 +531,8 @@ POINTL drawText(PS& ps, Target* t, const POINTL& start, const char* text, LONG l
   }
   return end;
 }
+
+}  // namespace
 
 }  // namespace gpi
 

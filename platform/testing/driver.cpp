@@ -7,14 +7,9 @@
 #include <functional>
 
 #include "platform/host/host.h"
+#include "platform/win/input.h"
 #include "platform/win/surface.h"
-
-ULONG winAlarmCount();
-void winPresentDirty();
-namespace wm {
-ULONG nextTimerDue();
-size_t timerCount();
-}
+#include "platform/win/wm.h"
 
 namespace pmtest {
 
@@ -307,7 +302,7 @@ ULONG Driver::pixelIn(HWND hwnd, LONG x, LONG y) const {
   return pixel(p.x, p.y);
 }
 
-ULONG Driver::alarms() const { return winAlarmCount(); }
+ULONG Driver::alarms() const { return wm::input::alarmCount(); }
 
 bool Driver::saveScreenshot(const std::string& nameOrPath) const {
   std::string path = nameOrPath;

@@ -5,7 +5,6 @@
 
 #include "platform/win/ctl_common.h"
 
-MRESULT ctlEntryProc(HWND, ULONG, MPARAM, MPARAM);
 
 using namespace ctl;
 

@@ -294,15 +294,6 @@ BOOL WinRegisterIconImage(ULONG idIcon, const uint32_t* argb, LONG cx, LONG cy) 
   return TRUE;
 }
 
-MRESULT ctlButtonProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlStaticProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlEntryProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlMleProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlListProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlComboProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlSpinProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT ctlMenuProc(HWND, ULONG, MPARAM, MPARAM);
-
 void ctlRegisterClasses() {
   const ULONG cs = CS_CLIPSIBLINGS;
   WinRegisterClass(0, WC_BUTTON, ctlButtonProc, cs, 0);

@@ -110,3 +110,18 @@ void beginPaint(HWND hwnd);
 // The queue's accelerator table (WinSetAccelTable with no frame).
 void accelSetQueueTable(HACCEL haccel);
 HACCEL accelQueueTable();
+// Accelerator translation, tried on every WM_CHAR that WinGetMsg/WinPeekMsg(PM_REMOVE) takes:
+// the tables, then menu mnemonics. It may rewrite the message (to WM_COMMAND) and returns TRUE
+// when it did.
+BOOL accelTranslate(PQMSG q);
+
+// The procedures of the control classes, and their registration after the built-in classes.
+MRESULT ctlButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlStaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlEntryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlSpinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT ctlMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void ctlRegisterClasses();

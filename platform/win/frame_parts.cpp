@@ -2,6 +2,7 @@
 // empty menu bar that stands in until a menu is built into it.
 #include <algorithm>
 
+#include "platform/win/ctl_common.h"
 #include "platform/win/surface.h"
 #include "platform/win/wm.h"
 
@@ -212,8 +213,6 @@ MRESULT emptyMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
 void registerControlClasses() {
   static bool done = false;
   if (done) return;
@@ -224,7 +223,7 @@ void registerControlClasses() {
   WinRegisterClass(0, "#minmax", minMaxProc, 0, 0);
   WinRegisterClass(0, WC_MENU, emptyMenuProc, CS_SAVEBITS, 0);
   WinRegisterClass(0, WC_SCROLLBAR, scrollBarProc, 0, 0);
-  winRegisterMoreClasses();
+  ctlRegisterClasses();
 }
 
 void drawText(Window* w, const RECTL& rc, const std::string& text, LONG fore, ULONG flags) {

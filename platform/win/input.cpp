@@ -12,11 +12,15 @@ namespace wm {
 // The frame that takes part in activation for `w`: the nearest frame around it that is a
 // top-level window or has a title bar. Frames without one (views, the tool window, the status
 // line) belong to the frame around them.
+namespace {
+
 Window* activationFrameOf(Window* w) {
   for (Window* f = frameOf(w); f; f = frameOf(find(f->parent)))
     if (f->parent == HWND_DESKTOP || (f->frameFlags & FCF_TITLEBAR)) return f;
   return nullptr;
 }
+
+}  // namespace
 
 namespace {
 
@@ -566,4 +570,3 @@ BOOL WinAlarm(HWND, ULONG rgfType) {
 
 void winCancelCaptureForModal() { wm::cancelCaptureForModal(); }
 
-ULONG winAlarmCount() { return wm::input::alarmCount(); }

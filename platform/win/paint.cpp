@@ -99,9 +99,6 @@ Window* firstInvalid(Window* w) {
   return nullptr;
 }
 
-ULONG clrTable[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-                      0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
-
 }  // namespace
 
 void visChanged() {
@@ -177,14 +174,6 @@ ULONG sysColour(LONG sysclr) {
     case SYSCLR_BUTTONDEFAULT: return 0x202020;
     default: return 0x000000;  // texts
   }
-}
-
-ULONG colourRGB(LONG colour) {
-  if (colour <= -10 && colour >= -50) return sysColour(colour);
-  if (colour == -1) return 0x000000;  // CLR_BLACK
-  if (colour == -2 || colour == -3) return 0xFFFFFF;  // CLR_WHITE, CLR_DEFAULT background
-  if (colour >= 0 && colour < 16) return clrTable[colour];
-  return (ULONG)colour & 0xFFFFFF;
 }
 
 void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG rgb) {
@@ -415,7 +404,6 @@ LONG WinQuerySysColor(HWND, LONG clr, LONG) {
 
 // ---- The desktop window's own painting ----------------------------------------------------------
 
-MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
     Window* d = desktop();

@@ -5,7 +5,6 @@
 #include "platform/win/wm.h"
 
 namespace wm {
-void insertChild(Window* parent, HWND h, HWND behind);
 }
 
 using namespace wm;

@@ -7,12 +7,10 @@
 #include <set>
 
 #include "platform/host/host.h"
+#include "platform/win/ctl_common.h"
 #include "platform/win/input.h"
+#include "platform/win/surface.h"
 #include "platform/win/wm.h"
-
-void winInitDesktop(LONG cx, LONG cy);
-ULONG winTakeLastError();
-void winPresentDirty();
 
 namespace wm {
 
@@ -156,14 +154,11 @@ static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove,
 
 using namespace wm;
 
-// Implemented by the accelerator tables; the weak default translates nothing.
-BOOL winTranslateAccelHook(PQMSG pqmsg);
-
 HAB WinInitialize(ULONG) {
   terminated = false;
   if (!initialised) {
     Host& h = host();
-    winInitDesktop(h.width(), h.height());
+    initDesktop(h.width(), h.height());
     registerControlClasses();
     initialised = true;
     invalidateWindowFull(desktop(), true);
@@ -192,7 +187,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
 }
 
 ERRORID WinGetLastError(HAB) {
-  ULONG e = winTakeLastError();
+  ULONG e = takeLastError();
   return e ? MAKEERRORID(SEVERITY_ERROR, e) : 0;
 }
 
@@ -204,7 +199,7 @@ static bool quitPending() {
 
 static void afterRetrieve(PQMSG q) {
   lastMsg = *q;
-  if (q->msg == WM_CHAR) winTranslateAccelHook(q);
+  if (q->msg == WM_CHAR) accelTranslate(q);
 }
 
 BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {

@@ -26,6 +26,8 @@ const DesktopSurface& winDesktopSurface();
 // Marks a rectangle (desktop coordinates) as changed so the host presents it. Drawing code calls
 // this once per drawing call with the bounding box it touched, not per pixel.
 void winSurfaceDirty(const RECTL& desktopRect);
+// Hands the rectangles marked so far to the host to present.
+void winPresentDirty();
 
 // A window's visible region on the desktop: its rectangle cut by its ancestors, by overlapping
 // siblings above it (and its ancestors' siblings above them) and, with WS_CLIPCHILDREN, by its

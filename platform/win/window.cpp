@@ -8,8 +8,6 @@
 #include "platform/win/surface.h"
 #include "platform/win/wm.h"
 
-MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
 namespace wm {
 
 namespace {
@@ -192,9 +190,6 @@ void removeChild(Window* parent, HWND h) {
 
 using namespace wm;
 
-void winInitDesktop(LONG cx, LONG cy) { initDesktop(cx, cy); }
-ULONG winTakeLastError() { return takeLastError(); }
-
 BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
   std::string name = className(pszClassName);
   if (name.empty() || !pfnWndProc) {
@@ -355,13 +350,6 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
 }
 
 // ---- Window words ------------------------------------------------------------------------------
-
-template <typename T>
-static bool wordAt(Window* w, LONG index, T** out) {
-  if (index < 0 || (size_t)index + sizeof(T) > w->words.size()) return false;
-  *out = reinterpret_cast<T*>(w->words.data() + index);
-  return true;
-}
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = find(hwnd);

@@ -63,8 +63,15 @@ struct Window {
 // Handle table
 Window* find(HWND hwnd);  // nullptr for unknown/destroyed (HWND_DESKTOP gives the desktop)
 Window* desktop();
+// Sets up the desktop and object windows at their first WinInitialize.
+void initDesktop(LONG cx, LONG cy);
 void setError(ULONG code);
+ULONG takeLastError();  // the last error, which is then cleared
 bool isDesktop(HWND hwnd);
+// Inserts `h` among the children of `parent` behind `behind` (HWND_TOP, HWND_BOTTOM or a
+// sibling), or takes it out.
+void insertChild(Window* parent, HWND h, HWND behind);
+void removeChild(Window* parent, HWND h);
 
 // Geometry helpers
 RECTL windowRect(const Window* w);             // (0,0,cx,cy)
@@ -85,7 +92,6 @@ void invalidateWindowFull(Window* w, bool children);
 // while painting stays.
 void validateUnpainted(Window* w, uint32_t paintCountBefore);
 Window* nextPaintWindow(HWND filter);  // first invalid window in paint order
-void syncPaint(Window* w);
 void runPendingSyncPaints();
 void paintWindowNow(Window* w);
 
@@ -108,6 +114,7 @@ void frameSetHilite(Window* frame, bool active);
 void registerFrameClasses();
 void registerControlClasses();
 MRESULT frameDefault(HWND, ULONG, MPARAM, MPARAM);
+MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void createFrameControls(Window* frame, ULONG flags, PCSZ title);
 LONG frameBorderWidth(const Window* f);
 void trackMove(HWND frame);
@@ -128,17 +135,12 @@ std::string className(PCSZ cls);
 void timersWindowDestroyed(HWND hwnd);
 ULONG nextTimerDue();
 size_t timerCount();
-ULONG colourRGB(LONG colour);
 void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG rgb);
 
 }  // namespace wm
 
-// Hooks the controls define (in controls_registry.cpp):
-// accelerator translation, tried on every WM_CHAR that WinGetMsg/WinPeekMsg(PM_REMOVE) takes;
-// it may rewrite the message (to WM_COMMAND) and returns TRUE when it did.
-BOOL winTranslateAccelHook(PQMSG pqmsg);
-// Registers the controls of the layer (buttons, menus, ...) after the built-in classes.
-void winRegisterMoreClasses();
+// The desktop window's procedure: it paints the background.
+MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The frame window procedure, for dialog procedures that end in it.
 MRESULT winFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Modal loops call this when they start: a capture held by the window that opened them ends.
