@@ -15,6 +15,22 @@ struct BITMAPINFO2;
 class Lasso;
 class UndoHistory;
 
+// Parts that PictureWindow::copyFrom copies; undo snapshots combine 1, 2, 4 and 8.
+typedef uint32_t PartFlags;
+enum : PartFlags {
+  PART_PICTURE = 1,      // the picture raster and pixels, with kind, hasPicture, paintable
+  PART_MASK = 2,         // the mask raster and pixels; the destination then has a mask anyway
+  PART_PALETTE = 4,      // the display header with its palette, and a new palette handle
+  PART_LASSO = 8,        // a copy of the lasso
+  PART_TEMP_MASK = 0x10,  // renews (clears) the destination's temporary mask when it has one
+  // Keeps the destination's settings; without it fileType, hasPicture, paintable, kind,
+  // useMask, editMask, showFlags, useTempMask and zoom are copied too.
+  PART_KEEP_SETTINGS = 0x80000000u,
+};
+
+// Bits of PictureWindow::allocMasks.
+enum : int32_t { ALLOC_MASK = 1, ALLOC_TEMP_MASK = 2 };
+
 struct PictureWindow {
   HWND clientWindow;
   HWND frameWindow;
@@ -71,7 +87,45 @@ struct PictureWindow {
   int32_t gammaTableCount;
   AnimationParams animation;
   MapTable linkMap;
+
+  // A new record for a picture of the kind, or null (after the out-of-memory message where
+  // memory ran short). The raster gives the size and, when its data is set, the pixels: the
+  // record takes a reference of its own on that block, so the caller keeps and releases its
+  // own, also when the creation fails. Name null is the empty text; palette and count count for
+  // kind 3 only; fillBgr (blue, green, red) may be null. With owner 0 no window is made.
+  static PictureWindow* createNew(HWND owner, PictureKind kind, const Raster& raster,
+                                  const char* name, const ColorValue* palette,
+                                  int32_t paletteCount, const BYTE* fillBgr);
+  // The values of a new record (a new undo history among them) over a cleared one. 0 when the
+  // history could not be made.
+  static int init(PictureWindow* record);
+  // Copies the parts into dest. 1 on success; 0 when a block could not be had, the parts after
+  // the failed one left unchanged. realize: dest is a live window (palette switched on its
+  // presentation space, the view laid out again).
+  static int copyFrom(PictureWindow* dest, const PictureWindow* source, PartFlags flags,
+                      int realize);
+  // ALLOC_MASK: a mask of 255 of the picture's size unless one of that size exists;
+  // ALLOC_TEMP_MASK: a temporary mask of the picture's size, cleared to 0. A shortage shows the
+  // out-of-memory message.
+  static void allocMasks(PictureWindow* record, int32_t which);
+  // Replaces the palette handle by one made from the display header's colours (none without
+  // colours); with realize it is selected into the presentation space and realised.
+  static void renewPaletteHandle(PictureWindow* record, int realize);
+
+  // Made by the picture window itself:
+  static int createFrame(HWND parent, PictureWindow* record);
+  static void updateTitle(PictureWindow* record);
+  // Bits: 4 pictureChanged, 2 maskChanged, 1 lassoChanged.
+  static void setChangeFlags(PictureWindow* record, int32_t value, int32_t bits);
+  // The zoom afterwards; centre null (or negative) keeps the point in the middle of the client.
+  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre);
 };
+
+// A new zeroed 1092-byte display header block for a picture of the kind and size, with the
+// kind's standard palette (2, 256, 216 or no entries), or null.
+BITMAPINFO2* makeBitmapInfo(PictureKind kind, int32_t width, int32_t height);
+// The bytes of a display header that matter: 76 for kind 1, 1092 for kinds 2 and 3, else 68.
+int32_t bitmapInfoSize(PictureKind kind);
 
 // Layout of the display header block: the colour table follows the 64-byte fixed part, and
 // the count of used entries stands at byte 32 of it.
