@@ -16,8 +16,21 @@ constexpr uint64_t kRleRatio = 1024;
 
 const char* const kTitleUnsupported = "NichtUnterstuetzteBildart";
 
-bool readFile(const char* path, BYTE*& block, size_t& size) {
-  return readWholeFile(path, kMaxBmpFile, 0, block, size);
+// Decodes a whole file that `read` brought into a block, then releases the block.
+template <typename ReadWhole>
+int decodeRead(ReadWhole read, Raster* raster, PictureKind* kind, ColorValue** palette,
+               int32_t* paletteCount, int arrayIndex, bool* partial) {
+  if (!raster || !kind) return 0;
+  *raster = Raster();
+  *kind = PIC_KIND_UNKNOWN;
+  if (palette) *palette = nullptr;
+  if (paletteCount) *paletteCount = 0;
+  BYTE* block = nullptr;
+  size_t size = 0;
+  if (!read(block, size)) return 0;
+  const int ok = decodeBmp(block, size, raster, kind, palette, paletteCount, arrayIndex, partial);
+  memoryManager().release(block);
+  return ok;
 }
 
 // Run-length stream with 1 (compression 1) or 3 (compression 4) bytes per pixel. Returns
@@ -136,9 +149,13 @@ bool cleanUpGray(Raster& raster, ColorValue* palette, int fileBits) {
 
 }  // namespace
 
+bool isBmpHead(const BYTE* head, size_t length) {
+  return length >= 2 && head[0] == 'B' && (head[1] == 'M' || head[1] == 'A');
+}
+
 bool isBmpFile(const char* path) {
   BYTE head[2] = {0, 0};
-  return readFileHead(path, head, 2) == 2 && head[0] == 'B' && (head[1] == 'M' || head[1] == 'A');
+  return isBmpHead(head, readFileHead(path, head, 2));
 }
 
 int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
@@ -270,17 +287,18 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
 
 int readBmp(const char* path, Raster* raster, PictureKind* kind, ColorValue** palette,
             int32_t* paletteCount, int /*loadMode*/, int arrayIndex, bool* partial) {
-  if (!raster || !path || !kind) return 0;
-  *raster = Raster();
-  *kind = PIC_KIND_UNKNOWN;
-  if (palette) *palette = nullptr;
-  if (paletteCount) *paletteCount = 0;
-  BYTE* block = nullptr;
-  size_t size = 0;
-  if (!readFile(path, block, size)) return 0;
-  const int ok = decodeBmp(block, size, raster, kind, palette, paletteCount, arrayIndex, partial);
-  memoryManager().release(block);
-  return ok;
+  const auto read = [path](BYTE*& block, size_t& size) {
+    return readWholeFile(path, kMaxBmpFile, 0, block, size);
+  };
+  return decodeRead(read, raster, kind, palette, paletteCount, arrayIndex, partial);
+}
+
+int readBmpStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,
+                  int32_t* paletteCount, int arrayIndex, bool* partial) {
+  const auto read = [fp](BYTE*& block, size_t& size) {
+    return readWholeStream(fp, kMaxBmpFile, 0, block, size);
+  };
+  return decodeRead(read, raster, kind, palette, paletteCount, arrayIndex, partial);
 }
 
 int writeBmp(const CodecPicture& source, const char* path, bool write2x, int32_t part) {

@@ -4,17 +4,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "files/codecs/codec_picture.h"
 #include "picture/raster.h"
 
 bool isBmpFile(const char* path);
+// The same test on the first `length` bytes of a file.
+bool isBmpHead(const BYTE* head, size_t length);
 
 // On success the raster's data and, for 1-, 4- and 8-bit files, a 256-entry palette block
 // (count 256) belong to the caller. `partial` (when given) is set when the file ended or
 // broke before the picture was complete; the picture then holds what was decoded.
 int readBmp(const char* path, Raster* raster, PictureKind* kind, ColorValue** palette,
             int32_t* paletteCount, int loadMode, int arrayIndex, bool* partial = nullptr);
+// The same from an open stream positioned at the start of the file.
+int readBmpStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,
+                  int32_t* paletteCount, int arrayIndex, bool* partial = nullptr);
 // The same on a file already in memory.
 int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
               ColorValue** palette, int32_t* paletteCount, int arrayIndex, bool* partial = nullptr);

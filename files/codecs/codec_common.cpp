@@ -41,12 +41,9 @@ int64_t streamSize(FILE* fp) {
   return end;
 }
 
-bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block,
-                   size_t& size) {
+bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size) {
   block = nullptr;
   size = 0;
-  if (!path) return false;
-  FILE* fp = fopen(path, "rb");
   if (!fp) return false;
   const int64_t length = streamSize(fp);
   bool ok = length > 0 && static_cast<uint64_t>(length) <= maxBytes;
@@ -58,7 +55,6 @@ bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& b
     ok = block && fread(block, 1, static_cast<size_t>(length), fp) == static_cast<size_t>(length);
     if (ok) memset(block + length, 0, slack);
   }
-  fclose(fp);
   if (!ok) {
     if (block) memoryManager().release(block);
     block = nullptr;
@@ -66,6 +62,17 @@ bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& b
   }
   size = static_cast<size_t>(length);
   return true;
+}
+
+bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block,
+                   size_t& size) {
+  block = nullptr;
+  size = 0;
+  FILE* fp = path ? fopen(path, "rb") : nullptr;
+  if (!fp) return false;
+  const bool ok = readWholeStream(fp, maxBytes, slack, block, size);
+  fclose(fp);
+  return ok;
 }
 
 CodecMessages& codecMessages() {

@@ -33,6 +33,8 @@ int64_t streamSize(FILE* fp);
 // zero bytes behind its end. False when the file cannot be opened, is empty, larger than
 // maxBytes, or cannot be read whole.
 bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size);
+// The same from an open stream positioned at the start of the file.
+bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size);
 
 // Messages shown by the codecs. The program routes them to its message boxes; unset they go
 // to stderr. Keys are dictionary keys; fixed texts are shown as they stand.

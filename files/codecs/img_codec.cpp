@@ -27,16 +27,14 @@ bool imgHeaderOk(const BYTE* h) {
   return w[0] == 1 && w[1] == 8 && w[2] <= 1 && w[3] <= 10;
 }
 
+bool isImgHead(const BYTE* head, size_t length) {
+  // A file of the header alone holds no picture.
+  return length > kHeaderBytes && imgHeaderOk(head);
+}
+
 bool isImgFile(const char* path) {
-  if (!path) return false;
-  FILE* fp = fopen(path, "rb");
-  if (!fp) return false;
-  const int64_t size = streamSize(fp);
-  BYTE h[kHeaderBytes];
-  const bool ok = size > static_cast<int64_t>(kHeaderBytes) &&
-                  fread(h, 1, kHeaderBytes, fp) == kHeaderBytes && imgHeaderOk(h);
-  fclose(fp);
-  return ok;
+  BYTE h[kHeaderBytes + 1];
+  return isImgHead(h, readFileHead(path, h, sizeof h));
 }
 
 Raster decodeImg(const BYTE* data, size_t length, bool* partial) {
@@ -137,14 +135,34 @@ Raster decodeImg(const BYTE* data, size_t length, bool* partial) {
   return raster;
 }
 
+namespace {
+
+// Zero bytes kept behind the file's end in the block it is read into.
+constexpr uint32_t kSlack = 2;
+
+Raster decodeBlock(bool read, BYTE* block, size_t size, bool* partial) {
+  if (!read) return Raster();
+  Raster raster = decodeImg(block, size, partial);
+  memoryManager().release(block);
+  return raster;
+}
+
+}  // namespace
+
 Raster loadImgFile(const char* path, bool* partial) {
   if (partial) *partial = false;
   BYTE* block = nullptr;
   size_t size = 0;
-  if (!readWholeFile(path, kMaxImgFile, 2, block, size)) return Raster();
-  Raster raster = decodeImg(block, size, partial);
-  memoryManager().release(block);
-  return raster;
+  const bool read = readWholeFile(path, kMaxImgFile, kSlack, block, size);
+  return decodeBlock(read, block, size, partial);
+}
+
+Raster loadImgStream(FILE* fp, bool* partial) {
+  if (partial) *partial = false;
+  BYTE* block = nullptr;
+  size_t size = 0;
+  const bool read = readWholeStream(fp, kMaxImgFile, kSlack, block, size);
+  return decodeBlock(read, block, size, partial);
 }
 
 namespace {

@@ -227,10 +227,13 @@ bool encodeCore(WriteJob* job) {
 
 }  // namespace
 
+bool isJpegHead(const BYTE* head, size_t length) {
+  return length >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff;
+}
+
 bool isJpegFile(const char* path) {
   BYTE head[11] = {};
-  return readFileHead(path, head, sizeof head) >= 3 && head[0] == 0xff && head[1] == 0xd8 &&
-         head[2] == 0xff;
+  return isJpegHead(head, readFileHead(path, head, sizeof head));
 }
 
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,

@@ -2,6 +2,7 @@
 // (APP13) of the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -10,6 +11,8 @@
 #include "picture/raster.h"
 
 bool isJpegFile(const char* path);
+// The same test on the first `length` bytes of a file.
+bool isJpegHead(const BYTE* head, size_t length);
 
 // 8 bits per pixel for grey files, 24 (blue, green, red) for all others. The records, when
 // given, are filled from the file's markers on success only. On failure the raster is empty.

@@ -138,9 +138,13 @@ bool decodeCore(ReadJob* job) {
 
 }  // namespace
 
+bool isPngHead(const BYTE* head, size_t length) {
+  return length >= 4 && png_sig_cmp(head, 0, 4) == 0;
+}
+
 bool isPngFile(const char* path) {
   png_byte head[4];
-  return readFileHead(path, head, 4) == 4 && png_sig_cmp(head, 0, 4) == 0;
+  return isPngHead(head, readFileHead(path, head, 4));
 }
 
 int readPngStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,

@@ -1,6 +1,7 @@
 // PNG files through libpng, with the bridge between the alpha channel and the 8-bit mask.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -8,6 +9,8 @@
 #include "picture/raster.h"
 
 bool isPngFile(const char* path);
+// The same test on the first `length` bytes of a file.
+bool isPngHead(const BYTE* head, size_t length);
 
 // Conversion mode other than 0 reads palette files as true colour. With alphaToMask (and a
 // mask descriptor) an alpha channel becomes the mask, else it is dropped; with background a

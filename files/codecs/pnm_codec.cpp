@@ -98,11 +98,14 @@ bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header) {
   return true;
 }
 
+bool isPnmHead(const BYTE* head, size_t length) {
+  PnmHeader header;
+  return parsePnmHeader(head, length, header);
+}
+
 bool isPnmFile(const char* path) {
   BYTE text[kHeaderBytes];
-  const size_t got = readFileHead(path, text, sizeof text);
-  PnmHeader header;
-  return parsePnmHeader(text, got, header);
+  return isPnmHead(text, readFileHead(path, text, sizeof text));
 }
 
 Raster readPnmStream(FILE* fp, bool* partial) {

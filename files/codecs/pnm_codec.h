@@ -19,6 +19,8 @@ struct PnmHeader {
 bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header);
 
 bool isPnmFile(const char* path);
+// The same test on the first `length` bytes of a file.
+bool isPnmHead(const BYTE* head, size_t length);
 
 // The raster has 1, 8 or 24 bits per pixel, rows bottom-up; no data on failure. A file shorter
 // than its header announces loads with the missing part 0 and `partial` set.
