@@ -1,8 +1,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/codecs/codec_common.h"
-#include "files/codecs/jpeg_codec.h"
 #include "files/codecs/jpeg_records.h"
 #include "fuzz_common.h"
 
@@ -16,13 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readMapTableMarker(data, size, table);
   (void)buildMapTableData(table);
 
-  FILE* fp = openInput(data, size);
-  if (!fp) return 0;
-  Raster raster;
   AnimationParams animation;
   MapTable map;
-  bool partial = false;
-  if (loadJpegStream(fp, &raster, &animation, &map, &partial)) releaseRaster(raster);
-  fclose(fp);
+  CodecReadOptions options;
+  options.animation = &animation;
+  options.mapTable = &map;
+  fuzzReader(FILE_TYPE_JPEG, data, size, options);
   return 0;
 }
