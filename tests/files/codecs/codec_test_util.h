@@ -86,7 +86,9 @@ class CodecTest : public ::testing::Test {
   static void writeBytes(const std::string& file, const std::vector<BYTE>& bytes) {
     FILE* fp = fopen(file.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
-    ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
+    if (!bytes.empty()) {
+      ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
+    }
     fclose(fp);
   }
   static void writeText(const std::string& file, const std::string& text) {
