@@ -508,11 +508,3 @@ void gpiWindowDestroyed(HWND hwnd) {
   }
 }
 
-ULONG gpiColourToRGB(HPS hps, LONG colour) {
-  PS* ps = psOf(hps);
-  if (!ps) {
-    PS plain;
-    return resolveColour(plain, colour, false);
-  }
-  return resolveColour(*ps, colour, false);
-}

@@ -88,7 +88,6 @@ class HeadlessHost : public Host {
     if (step) step();
     return true;
   }
-  void setStarveLimit(ULONG ms) { starveLimit_ = ms; }
 
  private:
   // A new framebuffer size; what fits stays, anchored at the lower left.
@@ -133,10 +132,6 @@ void hostPushIdleStep(std::function<void()> step) {
 }
 
 size_t hostIdleSteps() { return current ? current->steps() : 0; }
-
-void hostSetStarveLimit(ULONG ms) {
-  if (current) current->setStarveLimit(ms);
-}
 
 void hostClearIdleSteps() {
   if (current) current->clearSteps();

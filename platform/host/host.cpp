@@ -74,7 +74,6 @@ Host& host() {
 
 bool hostExists() { return theHost != nullptr; }
 
-void hostShutdown() { theHost.reset(); }
 
 int hostWatchFd(int fd, HostFdCallback cb, void* ctx) {
   if (fd < 0 || !cb) return 0;

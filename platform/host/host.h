@@ -63,8 +63,6 @@ class Host {
 Host& host();
 // Whether a host exists already (so shutdown does not create one).
 bool hostExists();
-// Destroys the host (WinTerminate).
-void hostShutdown();
 
 // Descriptors watched by the wait loop of either host. The callback runs on the GUI thread
 // inside WinGetMsg/WinPeekMsg's wait, and may WinPostMsg. Returns an id > 0, or 0 on failure.
@@ -97,9 +95,6 @@ bool hostRunIdleStep();
 // Whether a scripted step is running inside a waiting loop of the program (a modal dialog,
 // a drag): input injected then belongs to that loop, which takes it itself.
 bool hostInWaitStep();
-// Headless only: virtual milliseconds a wait may jump ahead with no input before the loops are
-// ended as starved (a test that forgot to script a dialog must not hang).
-void hostSetStarveLimit(ULONG ms);
 
 // The image of a pointer the program loads by resource id (WinLoadPointer): 0xAARRGGBB pixels,
 // row 0 at the top, with its hot spot counted from the top left. The SDL host shows it; without

@@ -55,8 +55,6 @@ void forget(HWND hwnd) {
   if (it != states().end() && !it->second.inLoop) states().erase(it);
 }
 
-bool isDialog(HWND hwnd) { return find(hwnd) != nullptr; }
-
 std::vector<HWND> items(HWND hwndDlg) {
   std::vector<HWND> out;
   if (DialogState* s = find(hwndDlg)) {

@@ -24,7 +24,6 @@ struct DialogState {
 DialogState* find(HWND hwnd);
 DialogState* create(HWND hwnd);
 void forget(HWND hwnd);
-bool isDialog(HWND hwnd);
 
 // The items of a dialog in navigation order (the record's, or its children's).
 std::vector<HWND> items(HWND hwndDlg);

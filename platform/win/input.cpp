@@ -396,8 +396,6 @@ bool setActive(HWND hwnd, bool fromClick) {
   return true;
 }
 
-HWND activeWindow() { return active; }
-HWND focusWindow() { return focus; }
 
 // Finds a new active window after `w` goes away or hides.
 static void activateSuccessor(Window* w) {

@@ -102,7 +102,6 @@ ULONG nextTimerDue() {
   return best;
 }
 
-size_t timerCount() { return timers.size(); }
 
 // One retrieval attempt; with `wait` it blocks on the host until a message is available.
 static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove, bool wait) {

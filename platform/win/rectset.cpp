@@ -57,10 +57,6 @@ void RectSet::addCoarse(const RECTL& r) {
   }
 }
 
-void RectSet::add(const RectSet& s) {
-  for (const RECTL& r : s.rects_) add(r);
-}
-
 void RectSet::subtract(const RECTL& r) {
   if (rectEmpty(r) || rects_.empty()) return;
   std::vector<RECTL> next;
@@ -86,12 +82,6 @@ RECTL RectSet::bounds() const {
   RECTL b{0, 0, 0, 0};
   for (const RECTL& e : rects_) b = rectUnion(b, e);
   return b;
-}
-
-bool RectSet::intersects(const RECTL& r) const {
-  for (const RECTL& e : rects_)
-    if (!rectEmpty(rectIntersect(e, r))) return true;
-  return false;
 }
 
 }  // namespace wm

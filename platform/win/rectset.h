@@ -19,7 +19,6 @@ class RectSet {
   void clear() { rects_.clear(); }
   bool empty() const { return rects_.empty(); }
   void add(const RECTL& r);
-  void add(const RectSet& s);
   // As add, but a set that grows past 64 rectangles becomes its bounding box: for invalid
   // regions, where painting a little more is fine and long lists are not.
   void addCoarse(const RECTL& r);
@@ -27,7 +26,6 @@ class RectSet {
   void intersect(const RECTL& r);
   void offset(LONG dx, LONG dy);
   RECTL bounds() const;
-  bool intersects(const RECTL& r) const;
   const std::vector<RECTL>& rects() const { return rects_; }
 
  private:

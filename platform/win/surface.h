@@ -84,7 +84,3 @@ void gpiWindowDestroyed(HWND hwnd);
 // coordinates. Returns the number of bytes drawn, or 0 on failure.
 LONG gpiDrawText(HPS hps, LONG cchText, const char* text, RECTL* rect, LONG clrFore, LONG clrBack,
                  ULONG flags);
-
-// Resolves a colour index or SYSCLR_* value to 0x00RRGGBB for the PS's current colour mode.
-// The window manager's own fallback knows only the system colours and the 16 CLR_* indices.
-ULONG gpiColourToRGB(HPS hps, LONG colour);

@@ -104,8 +104,6 @@ void releaseCaptureOf(HWND hwnd);
 void activationWindowDestroyed(Window* w);
 void cancelCaptureForModal();
 bool setActive(HWND hwnd, bool fromClick);
-HWND activeWindow();
-HWND focusWindow();
 void focusWindowHidden(Window* w);
 
 // Frames
@@ -134,7 +132,6 @@ std::string className(PCSZ cls);
 // Timers
 void timersWindowDestroyed(HWND hwnd);
 ULONG nextTimerDue();
-size_t timerCount();
 void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG rgb);
 
 }  // namespace wm
