@@ -22,13 +22,13 @@ inline bool inClip(const Target& t, int64_t x, int64_t y) {
 
 inline void plot(Target& t, int64_t x, int64_t y, uint32_t c, LONG mix) {
   if (!inClip(t, x, y)) return;
-  mixPixel(t.surface->row((LONG)y)[x], c, mix);
+  mixPixel(t.surface->row(static_cast<LONG>(y))[x], c, mix);
 }
 
 int64_t ceilDiv(i128 a, i128 b) {  // b > 0
   i128 q = a / b;
   if (a % b != 0 && a > 0) ++q;
-  return (int64_t)q;
+  return static_cast<int64_t>(q);
 }
 
 // Steps i of a line whose major coordinate is m0 + sm * i, kept inside [lo, hi).
@@ -44,15 +44,19 @@ void majorRange(int64_t m0, int sm, int64_t lo, int64_t hi, int64_t& first, int6
 
 // The minor offset of step i is floor((2 i dmin + dmaj) / (2 dmaj)); keeps i where the offset
 // lies within [klo, khi].
-void minorRange(int64_t dmaj, int64_t dmin, int64_t klo, int64_t khi, int64_t& first, int64_t& last) {
+void minorRange(int64_t dmaj, int64_t dmin, int64_t klo, int64_t khi, int64_t& first,
+                int64_t& last) {
   if (dmin == 0) {
     if (klo > 0 || khi < 0) last = first - 1;
     return;
   }
   // offset >= klo  <=>  i >= ceil(((2 klo - 1) dmaj) / (2 dmin))
-  int64_t a = ceilDiv((i128)(2 * (i128)klo - 1) * dmaj, 2 * (i128)dmin);
+  int64_t a = ceilDiv(static_cast<i128>(2 * static_cast<i128>(klo) - 1) * dmaj,
+                      2 * static_cast<i128>(dmin));
   // offset <= khi  <=>  i <= ceil(((2 khi + 1) dmaj) / (2 dmin)) - 1
-  int64_t b = ceilDiv((i128)(2 * (i128)khi + 1) * dmaj, 2 * (i128)dmin) - 1;
+  int64_t b = ceilDiv(static_cast<i128>(2 * static_cast<i128>(khi) + 1) * dmaj,
+                      2 * static_cast<i128>(dmin)) -
+              1;
   first = std::max(first, a);
   last = std::min(last, b);
 }
@@ -89,9 +93,9 @@ void drawLine(Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_
   }
   if (first > last) return;
   int64_t twoMaj = 2 * dmaj;
-  i128 num = (i128)2 * first * dmin + dmaj;
-  int64_t k = dmaj ? (int64_t)(num / twoMaj) : 0;
-  int64_t rem = dmaj ? (int64_t)(num % twoMaj) : 0;
+  i128 num = static_cast<i128>(2) * first * dmin + dmaj;
+  int64_t k = dmaj ? static_cast<int64_t>(num / twoMaj) : 0;
+  int64_t rem = dmaj ? static_cast<int64_t>(num % twoMaj) : 0;
   int64_t lox = INT64_MAX, loy = INT64_MAX, hix = INT64_MIN, hiy = INT64_MIN;
   for (int64_t i = first; i <= last; ++i) {
     int64_t m = m0 + sm * i, n = n0 + sn * k;
@@ -114,8 +118,10 @@ void drawLine(Target& t, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_
     }
   }
   if (lox <= hix) {
-    RECTL r = rectIntersect(RECTL{(LONG)std::max<int64_t>(lox, b.xLeft), (LONG)std::max<int64_t>(loy, b.yBottom),
-                                  (LONG)std::min<int64_t>(hix + 2, b.xRight), (LONG)std::min<int64_t>(hiy + 2, b.yTop)},
+    RECTL r = rectIntersect(RECTL{static_cast<LONG>(std::max<int64_t>(lox, b.xLeft)),
+                                  static_cast<LONG>(std::max<int64_t>(loy, b.yBottom)),
+                                  static_cast<LONG>(std::min<int64_t>(hix + 2, b.xRight)),
+                                  static_cast<LONG>(std::min<int64_t>(hiy + 2, b.yTop))},
                             b);
     t.touch(r.xLeft, r.yBottom, r.xRight, r.yTop);
   }
@@ -139,12 +145,9 @@ void fillDevice(Target& t, RECTL r, uint32_t colour, LONG mix) {
         case FM_INVERT:
           for (; p < e; ++p) *p ^= 0x00FFFFFFu;
           break;
-        case FM_LEAVEALONE:
-          break;
+        case FM_LEAVEALONE: break;
         case FM_OVERPAINT:
-        case FM_DEFAULT:
-          std::fill(p, e, colour);
-          break;
+        case FM_DEFAULT: std::fill(p, e, colour); break;
         default:
           for (; p < e; ++p) mixPixel(*p, colour, mix);
       }
@@ -178,8 +181,12 @@ void lineTo(PS& ps, Target* t, const POINTL& p) {
 
 // A rectangle in PS coordinates; sums are taken wide and clamped, so any LONG is safe.
 void fillPS(Target& t, const RECTL& r, uint32_t colour, LONG mix) {
-  auto dev = [](int64_t v, LONG o) { return (LONG)std::max<int64_t>(-(1 << 30), std::min<int64_t>(1 << 30, v + o)); };
-  fillDevice(t, RECTL{dev(r.xLeft, t.origin.x), dev(r.yBottom, t.origin.y), dev(r.xRight, t.origin.x), dev(r.yTop, t.origin.y)},
+  auto dev = [](int64_t v, LONG o) {
+    return static_cast<LONG>(std::max<int64_t>(-(1 << 30), std::min<int64_t>(1 << 30, v + o)));
+  };
+  fillDevice(t,
+             RECTL{dev(r.xLeft, t.origin.x), dev(r.yBottom, t.origin.y), dev(r.xRight, t.origin.x),
+                   dev(r.yTop, t.origin.y)},
              colour, mix);
 }
 
@@ -204,7 +211,8 @@ BOOL GpiErase(HPS hps) {
   Target* t;
   if (!ps) return FALSE;
   if (!target(*ps, t)) return TRUE;
-  fillDevice(*t, t->clipBounds, paintColour(*t, resolveColour(*ps, CLR_BACKGROUND, true)), FM_OVERPAINT);
+  fillDevice(*t, t->clipBounds, paintColour(*t, resolveColour(*ps, CLR_BACKGROUND, true)),
+             FM_OVERPAINT);
   t->finish();
   return TRUE;
 }
@@ -279,7 +287,8 @@ LONG GpiSetPel(HPS hps, PPOINTL pptl) {
   if (!ps || !pptl) return GPI_ERROR;
   Target* t;
   if (!target(*ps, t)) return GPI_OK;
-  fillPS(*t, RECTL{pptl->x, pptl->y, pptl->x + 1, pptl->y + 1}, foreground(*ps, *t), effectiveMix(ps->a.mix));
+  fillPS(*t, RECTL{pptl->x, pptl->y, pptl->x + 1, pptl->y + 1}, foreground(*ps, *t),
+         effectiveMix(ps->a.mix));
   t->finish();
   return GPI_OK;
 }
@@ -288,12 +297,14 @@ LONG GpiQueryPel(HPS hps, PPOINTL pptl) {
   PS* ps = psOf(hps);
   Target* t;
   if (!ps || !pptl || !target(*ps, t)) return CLR_ERROR;
-  int64_t x = (int64_t)pptl->x + t->origin.x, y = (int64_t)pptl->y + t->origin.y;
+  int64_t x = static_cast<int64_t>(pptl->x) + t->origin.x,
+          y = static_cast<int64_t>(pptl->y) + t->origin.y;
   if (x < 0 || y < 0 || x >= t->surface->width || y >= t->surface->height) return CLR_ERROR;
-  return (LONG)(t->surface->row((LONG)y)[x] & 0x00FFFFFFu);
+  return static_cast<LONG>(t->surface->row(static_cast<LONG>(y))[x] & 0x00FFFFFFu);
 }
 
-BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack, ULONG flCmd) {
+BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
+                   ULONG flCmd) {
   PS* ps = psOf(hps);
   if (!ps || !prcl || cx < 0 || cy < 0) return FALSE;
   Target* t;
@@ -313,7 +324,8 @@ BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG cl
   fillPS(*t, RECTL{r.xLeft, r.yBottom, r.xRight, midB}, bottomRight, FM_OVERPAINT);
   fillPS(*t, RECTL{r.xLeft, midT, r.xRight, r.yTop}, topLeft, FM_OVERPAINT);
   fillPS(*t, RECTL{r.xLeft, midB, std::min(r.xLeft + cx, r.xRight), midT}, topLeft, FM_OVERPAINT);
-  fillPS(*t, RECTL{std::max(r.xRight - cx, r.xLeft), midB, r.xRight, midT}, bottomRight, FM_OVERPAINT);
+  fillPS(*t, RECTL{std::max(r.xRight - cx, r.xLeft), midB, r.xRight, midT}, bottomRight,
+         FM_OVERPAINT);
   t->finish();
   return TRUE;
 }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -72,14 +72,16 @@ bool gListed = false;
 bool sameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
 // Copies a name into a 32-byte field, cut on a character boundary.
 void copyName(char* dst, const std::string& src) {
   size_t n = std::min<size_t>(src.size(), FACESIZE - 1);
-  while (n > 0 && n < src.size() && ((unsigned char)src[n] & 0xC0) == 0x80) --n;
+  while (n > 0 && n < src.size() && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
   std::memcpy(dst, src.data(), n);
   dst[n] = 0;
 }
@@ -93,7 +95,8 @@ bool fcInit() {
   return ok;
 }
 
-Face* openFace(const std::string& file, int index, const std::string& family, const std::string& faceName) {
+Face* openFace(const std::string& file, int index, const std::string& family,
+               const std::string& faceName) {
   auto key = std::make_pair(file, index);
   auto it = gFaces.find(key);
   if (it != gFaces.end()) return it->second.get();
@@ -137,7 +140,8 @@ const std::vector<Listed>& listFonts() {
   if (!fcInit()) return gList;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
+  FcObjectSet* os =
+      FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, nullptr);
   FcFontSet* fs = FcFontList(nullptr, pat, os);
   std::vector<Listed> faces;
   for (int i = 0; fs && i < fs->nfont; ++i) {
@@ -151,9 +155,9 @@ const std::vector<Listed>& listFonts() {
     FcPatternGetInteger(fs->fonts[i], FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(fs->fonts[i], FC_SLANT, 0, &slant);
     Listed l;
-    l.family = (const char*)fam;
-    l.faceName = faceNameOf(l.family, style ? (const char*)style : "");
-    l.file = (const char*)file;
+    l.family = reinterpret_cast<const char*>(fam);
+    l.faceName = faceNameOf(l.family, style ? reinterpret_cast<const char*>(style) : "");
+    l.file = reinterpret_cast<const char*>(file);
     l.index = index;
     l.bold = weight >= FC_WEIGHT_BOLD;
     l.italic = slant != FC_SLANT_ROMAN;
@@ -174,7 +178,7 @@ const std::vector<Listed>& listFonts() {
 Face* matchFamily(const std::string& family, bool bold, bool italic) {
   if (!fcInit()) return nullptr;
   FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddInteger(pat, FC_WIDTH, FC_WIDTH_NORMAL);
@@ -191,8 +195,9 @@ Face* matchFamily(const std::string& family, bool bold, bool italic) {
       FcPatternGetInteger(m, FC_INDEX, 0, &index);
       FcPatternGetString(m, FC_FAMILY, 0, &fam);
       FcPatternGetString(m, FC_STYLE, 0, &style);
-      std::string family2 = fam ? (const char*)fam : "";
-      f = openFace((const char*)file, index, family2, faceNameOf(family2, style ? (const char*)style : ""));
+      std::string family2 = fam ? reinterpret_cast<const char*>(fam) : "";
+      f = openFace(reinterpret_cast<const char*>(file), index, family2,
+                   faceNameOf(family2, style ? reinterpret_cast<const char*>(style) : ""));
     }
     FcPatternDestroy(m);
   }
@@ -221,7 +226,9 @@ struct Scaled {
   FT_F26Dot6 cx = 0, cy = 0;  // character box, 26.6 pels
   double c = 1, s = 0;        // baseline direction
   bool upright = true;
-  uint64_t sizeKey() const { return (uint64_t)(uint32_t)cx << 32 | (uint32_t)cy; }
+  uint64_t sizeKey() const {
+    return static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32 | static_cast<uint32_t>(cy);
+  }
   bool apply() const {
     FT_Set_Transform(f->ft, nullptr, nullptr);
     return FT_Set_Char_Size(f->ft, cx, cy, 72, 72) == 0;
@@ -236,11 +243,11 @@ Metrics metricsOf(const Scaled& sc) {
   Metrics m;
   FT_Face ft = sc.f->ft;
   double s = sc.cy / 64.0 / ft->units_per_EM;
-  m.asc = (LONG)std::ceil(ft->bbox.yMax * s);
-  m.desc = (LONG)std::ceil(-ft->bbox.yMin * s);
+  m.asc = static_cast<LONG>(std::ceil(ft->bbox.yMax * s));
+  m.desc = static_cast<LONG>(std::ceil(-ft->bbox.yMin * s));
   if (m.desc < 0) m.desc = 0;
   m.ext = m.asc + m.desc;
-  m.em = (LONG)((sc.cy + 32) >> 6);
+  m.em = static_cast<LONG>((sc.cy + 32) >> 6);
   return m;
 }
 
@@ -250,7 +257,7 @@ LONG advanceOf(const Scaled& sc, uint32_t cp) {
   if (it != table.end()) return it->second;
   LONG adv = 0;
   if (sc.apply() && FT_Load_Char(sc.f->ft, cp, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
-    adv = (LONG)std::lround(sc.f->ft->glyph->linearHoriAdvance / 65536.0);
+    adv = static_cast<LONG>(std::lround(sc.f->ft->glyph->linearHoriAdvance / 65536.0));
   table.emplace(cp, adv);
   return adv;
 }
@@ -258,7 +265,7 @@ LONG advanceOf(const Scaled& sc, uint32_t cp) {
 // Decodes UTF-8; a byte that starts no valid sequence stands for itself (Latin-1).
 std::vector<uint32_t> decode(const char* s, LONG n) {
   std::vector<uint32_t> out;
-  const unsigned char* p = (const unsigned char*)s;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   LONG i = 0;
   while (i < n) {
     unsigned c = p[i];
@@ -289,12 +296,13 @@ bool renderGlyph(const Scaled& sc, uint32_t gi, bool mono, FT_Vector delta, Glyp
   FT_Face ft = sc.f->ft;
   if (FT_Set_Char_Size(ft, sc.cx, sc.cy, 72, 72) != 0) return false;
   FT_Matrix m;
-  m.xx = (FT_Fixed)std::lround(sc.c * 65536);
-  m.xy = (FT_Fixed)std::lround(-sc.s * 65536);
-  m.yx = (FT_Fixed)std::lround(sc.s * 65536);
-  m.yy = (FT_Fixed)std::lround(sc.c * 65536);
+  m.xx = static_cast<FT_Fixed>(std::lround(sc.c * 65536));
+  m.xy = static_cast<FT_Fixed>(std::lround(-sc.s * 65536));
+  m.yx = static_cast<FT_Fixed>(std::lround(sc.s * 65536));
+  m.yy = static_cast<FT_Fixed>(std::lround(sc.c * 65536));
   FT_Set_Transform(ft, &m, &delta);
-  FT_Int32 flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  FT_Int32 flags =
+      FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   bool ok = FT_Load_Glyph(ft, gi, flags) == 0 &&
             FT_Render_Glyph(ft->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0;
   FT_Set_Transform(ft, nullptr, nullptr);
@@ -302,14 +310,16 @@ bool renderGlyph(const Scaled& sc, uint32_t gi, bool mono, FT_Vector delta, Glyp
   const FT_Bitmap& b = ft->glyph->bitmap;
   g.left = ft->glyph->bitmap_left;
   g.top = ft->glyph->bitmap_top;
-  g.w = (int)b.width;
-  g.h = (int)b.rows;
-  g.cov.assign((size_t)g.w * g.h, 0);
+  g.w = static_cast<int>(b.width);
+  g.h = static_cast<int>(b.rows);
+  g.cov.assign(static_cast<size_t>(g.w) * g.h, 0);
   for (int y = 0; y < g.h; ++y) {
-    const unsigned char* row = b.buffer + (ptrdiff_t)y * b.pitch;
+    const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
     for (int x = 0; x < g.w; ++x) {
-      uint8_t v = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
-      g.cov[(size_t)y * g.w + x] = v;
+      uint8_t v = b.pixel_mode == FT_PIXEL_MODE_MONO
+                      ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0)
+                      : row[x];
+      g.cov[static_cast<size_t>(y) * g.w + x] = v;
     }
   }
   return true;
@@ -328,7 +338,7 @@ bool scaledOf(PS& ps, Scaled& sc) {
   sc.cx = ps.a.charBox.cx >> 10;
   if (sc.cy < 0) sc.cy = -sc.cy;
   if (sc.cx < 0) sc.cx = -sc.cx;
-  if (sc.cy == 0) sc.cy = sc.cx ? sc.cx : (FT_F26Dot6)ps.defaultFont.pels << 6;
+  if (sc.cy == 0) sc.cy = sc.cx ? sc.cx : static_cast<FT_F26Dot6>(ps.defaultFont.pels) << 6;
   if (sc.cx == 0) sc.cx = sc.cy;
   double gx = ps.a.angle.x, gy = ps.a.angle.y, len = std::sqrt(gx * gx + gy * gy);
   if (len > 0) {
@@ -351,15 +361,18 @@ void fillMetrics(const Scaled& sc, FONTMETRICS& fm) {
   fm.lMaxAscender = m.asc;
   fm.lMaxDescender = m.desc;
   fm.lMaxBaselineExt = m.ext;
-  fm.lLowerCaseAscent = (LONG)std::lround(ft->ascender * sy);
-  fm.lLowerCaseDescent = (LONG)std::lround(-ft->descender * sy);
+  fm.lLowerCaseAscent = static_cast<LONG>(std::lround(ft->ascender * sy));
+  fm.lLowerCaseDescent = static_cast<LONG>(std::lround(-ft->descender * sy));
   fm.lInternalLeading = std::max<LONG>(m.ext - m.em, 0);
   fm.lExternalLeading = 0;
-  TT_OS2* os2 = (TT_OS2*)FT_Get_Sfnt_Table(ft, FT_SFNT_OS2);
-  fm.lXHeight = os2 && os2->version >= 2 ? (LONG)std::lround(os2->sxHeight * sy) : m.em / 2;
-  fm.lAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? (LONG)std::lround(os2->xAvgCharWidth * sx) : advanceOf(sc, 'x');
-  fm.lMaxCharInc = (LONG)std::ceil(ft->max_advance_width * sx);
-  fm.lEmInc = (LONG)((sc.cx + 32) >> 6);
+  TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  fm.lXHeight =
+      os2 && os2->version >= 2 ? static_cast<LONG>(std::lround(os2->sxHeight * sy)) : m.em / 2;
+  fm.lAveCharWidth = os2 && os2->xAvgCharWidth > 0
+                         ? static_cast<LONG>(std::lround(os2->xAvgCharWidth * sx))
+                         : advanceOf(sc, 'x');
+  fm.lMaxCharInc = static_cast<LONG>(std::ceil(ft->max_advance_width * sx));
+  fm.lEmInc = static_cast<LONG>((sc.cx + 32) >> 6);
   fm.usWeightClass = os2 ? os2->usWeightClass : (sc.f->bold ? 700 : 400);
   fm.usWidthClass = os2 ? os2->usWidthClass : 5;
   fm.sXDeviceRes = 96;
@@ -368,14 +381,15 @@ void fillMetrics(const Scaled& sc, FONTMETRICS& fm) {
   fm.sLastChar = 255;
   fm.sDefaultChar = 32;
   fm.sBreakChar = 32;
-  fm.sNominalPointSize = (SHORT)std::min<LONG>((m.em * 720 + 48) / 96, 32767);
+  fm.sNominalPointSize = static_cast<SHORT>(std::min<LONG>((m.em * 720 + 48) / 96, 32767));
   fm.sMinimumPointSize = 10;
   fm.sMaximumPointSize = 32767;
   fm.fsType = FT_IS_FIXED_WIDTH(ft) ? FM_TYPE_FIXED : 0;
   fm.fsDefn = FM_DEFN_OUTLINE;
   fm.fsSelection = (sc.f->bold ? FM_SEL_BOLD : 0) | (sc.f->italic ? FM_SEL_ITALIC : 0);
-  fm.lUnderscoreSize = std::max<LONG>(1, (LONG)std::lround(ft->underline_thickness * sy));
-  fm.lUnderscorePosition = (LONG)std::lround(-ft->underline_position * sy);
+  fm.lUnderscoreSize =
+      std::max<LONG>(1, static_cast<LONG>(std::lround(ft->underline_thickness * sy)));
+  fm.lUnderscorePosition = static_cast<LONG>(std::lround(-ft->underline_position * sy));
   fm.lStrikeoutSize = fm.lUnderscoreSize;
   fm.lStrikeoutPosition = fm.lXHeight / 2;
   fm.lSubscriptXSize = fm.lSuperscriptXSize = m.em * 2 / 3;
@@ -385,7 +399,8 @@ void fillMetrics(const Scaled& sc, FONTMETRICS& fm) {
 }
 
 POINTL rotated(const Scaled& sc, double x, double y) {
-  return POINTL{(LONG)std::lround(x * sc.c - y * sc.s), (LONG)std::lround(x * sc.s + y * sc.c)};
+  return POINTL{static_cast<LONG>(std::lround(x * sc.c - y * sc.s)),
+                static_cast<LONG>(std::lround(x * sc.s + y * sc.c))};
 }
 
 // The text box points relative to the start point.
@@ -405,12 +420,12 @@ void blitGlyph(Target& t, const Glyph& g, int64_t penX, int64_t penY, uint32_t c
   for (int row = 0; row < g.h; ++row) {
     int64_t y = gyTop - 1 - row;
     if (y < t.clipBounds.yBottom || y >= t.clipBounds.yTop) continue;
-    const uint8_t* cov = g.cov.data() + (size_t)row * g.w;
+    const uint8_t* cov = g.cov.data() + static_cast<size_t>(row) * g.w;
     for (const RECTL& c : t.clip) {
       if (y < c.yBottom || y >= c.yTop) continue;
       int64_t x0 = std::max<int64_t>(gx0, c.xLeft), x1 = std::min<int64_t>(gx0 + g.w, c.xRight);
       if (x0 >= x1) continue;
-      uint32_t* p = t.surface->row((LONG)y);
+      uint32_t* p = t.surface->row(static_cast<LONG>(y));
       for (int64_t x = x0; x < x1; ++x) {
         uint8_t a = cov[x - gx0];
         if (!a) continue;
@@ -420,8 +435,8 @@ void blitGlyph(Target& t, const Glyph& g, int64_t penX, int64_t penY, uint32_t c
           } else {
             uint32_t d = p[x], r = 0;
             for (int sh = 0; sh <= 16; sh += 8) {
-              int dv = (int)(d >> sh & 255), cv = (int)(colour >> sh & 255);
-              r |= (uint32_t)(dv + ((cv - dv) * a + 127) / 255) << sh;
+              int dv = static_cast<int>(d >> sh & 255), cv = static_cast<int>(colour >> sh & 255);
+              r |= static_cast<uint32_t>(dv + ((cv - dv) * a + 127) / 255) << sh;
             }
             p[x] = paintColour(t, r);
           }
@@ -429,7 +444,8 @@ void blitGlyph(Target& t, const Glyph& g, int64_t penX, int64_t penY, uint32_t c
           mixPixel(p[x], colour, mix);
         }
       }
-      t.touch((LONG)x0, (LONG)y, (LONG)x1, (LONG)y + 1);
+      t.touch(static_cast<LONG>(x0), static_cast<LONG>(y), static_cast<LONG>(x1),
+              static_cast<LONG>(y) + 1);
     }
   }
 }
@@ -441,7 +457,8 @@ Face* resolveFace(const FATTRS& attrs) {
   std::memcpy(nameBuf, attrs.szFacename, FACESIZE);
   nameBuf[FACESIZE] = 0;
   std::string name = nameBuf;
-  bool bold = (attrs.fsSelection & FATTR_SEL_BOLD) != 0, italic = (attrs.fsSelection & FATTR_SEL_ITALIC) != 0;
+  bool bold = (attrs.fsSelection & FATTR_SEL_BOLD) != 0,
+       italic = (attrs.fsSelection & FATTR_SEL_ITALIC) != 0;
   std::string key = name + (bold ? "|b" : "|") + (italic ? "i" : "");
   auto it = gResolved.find(key);
   if (it != gResolved.end()) return it->second;
@@ -504,7 +521,8 @@ POINTL drawText(PS& ps, Target* t, const POINTL& start, const char* text, LONG l
   uint32_t colour = resolveColour(ps, ps.a.colour, false);
   if (mix == FM_OVERPAINT) colour = paintColour(*t, colour);
   bool mono = t->bilevelText;
-  double ox = (double)start.x + t->origin.x, oy = (double)start.y + t->origin.y;
+  double ox = static_cast<double>(start.x) + t->origin.x,
+         oy = static_cast<double>(start.y) + t->origin.y;
   double along = 0;
   FT_Face ft = sc.f->ft;
   for (uint32_t cp : cps) {
@@ -512,19 +530,23 @@ POINTL drawText(PS& ps, Target* t, const POINTL& start, const char* text, LONG l
     uint32_t gi = FT_Get_Char_Index(ft, cp);
     if (sc.upright) {
       std::unordered_map<uint64_t, Glyph>& cache = sc.f->glyphs[sc.sizeKey()];
-      uint64_t key = (uint64_t)gi << 1 | (mono ? 1 : 0);
+      uint64_t key = static_cast<uint64_t>(gi) << 1 | (mono ? 1 : 0);
       auto it = cache.find(key);
       if (it == cache.end()) {
         Glyph g;
         if (!renderGlyph(sc, gi, mono, FT_Vector{0, 0}, g)) g = Glyph();
         it = cache.emplace(key, std::move(g)).first;
       }
-      blitGlyph(*t, it->second, (int64_t)(ox + along), (int64_t)oy, colour, mix);
+      blitGlyph(*t, it->second, static_cast<int64_t>(ox + along), static_cast<int64_t>(oy), colour,
+                mix);
     } else {
-      int64_t px = std::llround((ox + along * sc.c) * 64), py = std::llround((oy + along * sc.s) * 64);
+      int64_t px = std::llround((ox + along * sc.c) * 64),
+              py = std::llround((oy + along * sc.s) * 64);
       int64_t ix = px >> 6, iy = py >> 6;
       Glyph g;
-      if (renderGlyph(sc, gi, mono, FT_Vector{(FT_Pos)(px - ix * 64), (FT_Pos)(py - iy * 64)}, g))
+      if (renderGlyph(
+              sc, gi, mono,
+              FT_Vector{static_cast<FT_Pos>(px - ix * 64), static_cast<FT_Pos>(py - iy * 64)}, g))
         blitGlyph(*t, g, ix, iy, colour, mix);
     }
     along += adv;
@@ -545,10 +567,11 @@ LONG GpiQueryFonts(HPS hps, ULONG, PCSZ pszFacename, PLONG plReqFonts, LONG lMet
   for (const Listed& l : listFonts())
     if (!pszFacename || !*pszFacename || sameName(l.faceName, pszFacename)) hits.push_back(&l);
   LONG want = std::max<LONG>(*plReqFonts, 0), given = 0;
-  size_t recLen = std::min<size_t>((size_t)lMetricsLength, sizeof(FONTMETRICS));
+  size_t recLen = std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS));
   for (size_t i = 0; i < hits.size() && given < want && afm && recLen; ++i) {
     const Listed& l = *hits[i];
-    Face* f = l.alias ? matchFamily(l.family, false, false) : openFace(l.file, l.index, l.family, l.faceName);
+    Face* f = l.alias ? matchFamily(l.family, false, false)
+                      : openFace(l.file, l.index, l.family, l.faceName);
     FONTMETRICS fm;
     std::memset(&fm, 0, sizeof fm);
     if (f) {
@@ -560,12 +583,13 @@ LONG GpiQueryFonts(HPS hps, ULONG, PCSZ pszFacename, PLONG plReqFonts, LONG lMet
     copyName(fm.szFacename, l.faceName);
     copyName(fm.szFamilyname, l.alias ? l.faceName : l.family);
     fm.fsDefn = FM_DEFN_OUTLINE;
-    fm.lMatch = (LONG)(&l - &listFonts()[0]) + 1;
-    std::memcpy((BYTE*)afm + (size_t)given * lMetricsLength, &fm, recLen);
+    fm.lMatch = static_cast<LONG>(&l - &listFonts()[0]) + 1;
+    std::memcpy(reinterpret_cast<BYTE*>(afm) + static_cast<size_t>(given) * lMetricsLength, &fm,
+                recLen);
     ++given;
   }
   *plReqFonts = given;
-  return (LONG)hits.size() - given;
+  return static_cast<LONG>(hits.size()) - given;
 }
 
 LONG GpiCreateLogFont(HPS hps, const char*, LONG lLcid, const FATTRS* pfat) {
@@ -623,7 +647,7 @@ BOOL GpiQueryLogicalFont(HPS hps, LONG lcid, char* pName, PFATTRS pfat, LONG lLe
     a = it->second;
   }
   a.usRecordLength = sizeof(FATTRS);
-  std::memcpy(pfat, &a, std::min<size_t>((size_t)lLength, sizeof(FATTRS)));
+  std::memcpy(pfat, &a, std::min<size_t>(static_cast<size_t>(lLength), sizeof(FATTRS)));
   if (pName) pName[0] = 0;
   return TRUE;
 }
@@ -657,22 +681,25 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm) {
   if (!ps || !pfm || lMetricsLength <= 0 || !scaledOf(*ps, sc)) return FALSE;
   FONTMETRICS fm;
   fillMetrics(sc, fm);
-  std::memcpy(pfm, &fm, std::min<size_t>((size_t)lMetricsLength, sizeof fm));
+  std::memcpy(pfm, &fm, std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof fm));
   return TRUE;
 }
 
 BOOL GpiQueryWidthTable(HPS hps, LONG lFirstChar, LONG lCount, PLONG alData) {
   PS* ps = psOf(hps);
   Scaled sc;
-  if (!ps || lFirstChar < 0 || lCount < 0 || (lCount && !alData) || !scaledOf(*ps, sc)) return FALSE;
-  for (LONG i = 0; i < lCount; ++i) alData[i] = advanceOf(sc, (uint32_t)(lFirstChar + i));
+  if (!ps || lFirstChar < 0 || lCount < 0 || (lCount && !alData) || !scaledOf(*ps, sc))
+    return FALSE;
+  for (LONG i = 0; i < lCount; ++i)
+    alData[i] = advanceOf(sc, static_cast<uint32_t>(lFirstChar + i));
   return TRUE;
 }
 
 BOOL GpiQueryTextBox(HPS hps, LONG lCount1, const char* pch, LONG lCount2, PPOINTL aptl) {
   PS* ps = psOf(hps);
   Scaled sc;
-  if (!ps || lCount1 < 0 || (lCount1 && !pch) || lCount2 < 0 || (lCount2 && !aptl) || !scaledOf(*ps, sc))
+  if (!ps || lCount1 < 0 || (lCount1 && !pch) || lCount2 < 0 || (lCount2 && !aptl) ||
+      !scaledOf(*ps, sc))
     return FALSE;
   POINTL box[TXTBOX_COUNT];
   textBox(sc, decode(pch, lCount1), box);
@@ -700,12 +727,12 @@ LONG GpiCharString(HPS hps, LONG lCount, const char* pch) {
 
 // ----- Text for the window manager's controls --------------------------------------------------
 
-
-LONG gpiDrawText(HPS hps, LONG cchText, const char* text, RECTL* rect, LONG clrFore, LONG clrBack, ULONG flags) {
+LONG gpiDrawText(HPS hps, LONG cchText, const char* text, RECTL* rect, LONG clrFore, LONG clrBack,
+                 ULONG flags) {
   PS* ps = psOf(hps);
   Scaled sc;
   if (!ps || !rect || !text || !scaledOf(*ps, sc)) return 0;
-  if (cchText < 0) cchText = (LONG)std::strlen(text);
+  if (cchText < 0) cchText = static_cast<LONG>(std::strlen(text));
   std::string shown;
   LONG mnemonic = -1;  // byte offset of the mnemonic character in `shown`
   for (LONG i = 0; i < cchText; ++i) {
@@ -714,13 +741,13 @@ LONG gpiDrawText(HPS hps, LONG cchText, const char* text, RECTL* rect, LONG clrF
         shown += '~';
         ++i;
       } else if (mnemonic < 0) {
-        mnemonic = (LONG)shown.size();
+        mnemonic = static_cast<LONG>(shown.size());
       }
       continue;
     }
     shown += text[i];
   }
-  std::vector<uint32_t> cps = decode(shown.data(), (LONG)shown.size());
+  std::vector<uint32_t> cps = decode(shown.data(), static_cast<LONG>(shown.size()));
   Metrics m = metricsOf(sc);
   LONG w = 0;
   for (uint32_t cp : cps) w += advanceOf(sc, cp);
@@ -740,20 +767,24 @@ LONG gpiDrawText(HPS hps, LONG cchText, const char* text, RECTL* rect, LONG clrF
                                           rect->xRight + t->origin.x, rect->yTop + t->origin.y});
   clipped.clipBounds = bounds(clipped.clip);
   if (flags & DT_ERASERECT)
-    fillDevice(clipped, clipped.clipBounds, paintColour(clipped, resolveColour(*ps, clrBack, true)), FM_OVERPAINT);
+    fillDevice(clipped, clipped.clipBounds, paintColour(clipped, resolveColour(*ps, clrBack, true)),
+               FM_OVERPAINT);
   Attrs saved = ps->a;
   ps->a.colour = clrFore;
   ps->a.mix = FM_OVERPAINT;
-  drawText(*ps, &clipped, POINTL{x, base}, shown.data(), (LONG)shown.size());
+  drawText(*ps, &clipped, POINTL{x, base}, shown.data(), static_cast<LONG>(shown.size()));
   if (mnemonic >= 0) {
     std::vector<uint32_t> before = decode(shown.data(), mnemonic);
     LONG ux = x;
     for (uint32_t cp : before) ux += advanceOf(sc, cp);
-    std::vector<uint32_t> ch = decode(shown.data() + mnemonic, (LONG)shown.size() - mnemonic);
+    std::vector<uint32_t> ch =
+        decode(shown.data() + mnemonic, static_cast<LONG>(shown.size()) - mnemonic);
     LONG uw = ch.empty() ? 0 : advanceOf(sc, ch[0]);
     LONG uy = base - std::max<LONG>(1, m.desc / 2);
-    fillDevice(clipped, RECTL{ux + t->origin.x, uy + t->origin.y, ux + uw + t->origin.x, uy + 1 + t->origin.y},
-               paintColour(clipped, resolveColour(*ps, clrFore, false)), FM_OVERPAINT);
+    fillDevice(
+        clipped,
+        RECTL{ux + t->origin.x, uy + t->origin.y, ux + uw + t->origin.x, uy + 1 + t->origin.y},
+        paintColour(clipped, resolveColour(*ps, clrFore, false)), FM_OVERPAINT);
   }
   ps->a = saved;
   t->touched = clipped.touched;

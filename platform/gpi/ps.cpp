@@ -60,7 +60,7 @@ bool parseFontNameSize(const char* s, FontChoice& out) {
   FontChoice c;
   c.attrs.usRecordLength = sizeof(FATTRS);
   std::snprintf(c.attrs.szFacename, FACESIZE, "%s", end + 1);
-  c.pels = (LONG)((pt * 96 + 36) / 72);
+  c.pels = static_cast<LONG>((pt * 96 + 36) / 72);
   out = c;
   return true;
 }
@@ -162,8 +162,7 @@ bool target(PS& ps, Target*& out) {
       ps.cacheValid = false;  // pages come and go
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   Palette* q = nullptr;
   if (ps.kind == PSKind::Window || ps.kind == PSKind::Screen) {
@@ -220,9 +219,9 @@ uint32_t resolveColour(const PS& ps, LONG c, bool background) {
   if (c == CLR_DEFAULT) return background ? 0xFFFFFFu : 0u;
   if (c == CLR_WHITE || c == CLR_TRUE) return 0xFFFFFFu;
   if (c == CLR_BLACK || c == CLR_FALSE) return 0u;
-  if (c < CLR_FALSE) return (uint32_t)WinQuerySysColor(HWND_DESKTOP, c, 0) & 0xFFFFFFu;
-  if (ps.rgbMode) return (uint32_t)c & 0xFFFFFFu;
-  if ((size_t)c < ps.logColours.size()) return ps.logColours[c];
+  if (c < CLR_FALSE) return static_cast<uint32_t>(WinQuerySysColor(HWND_DESKTOP, c, 0)) & 0xFFFFFFu;
+  if (ps.rgbMode) return static_cast<uint32_t>(c) & 0xFFFFFFu;
+  if (static_cast<size_t>(c) < ps.logColours.size()) return ps.logColours[c];
   if (c < 16) return kDefaultColours[c];
   return 0u;
 }
@@ -293,7 +292,8 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG) {
       char buf[256];
       if (winQueryFontNameSize(dc->hwnd, buf, sizeof buf)) {
         if (parseFontNameSize(buf, ps->defaultFont))
-          ps->a.charBox = SIZEF{MAKEFIXED(ps->defaultFont.pels, 0), MAKEFIXED(ps->defaultFont.pels, 0)};
+          ps->a.charBox =
+              SIZEF{MAKEFIXED(ps->defaultFont.pels, 0), MAKEFIXED(ps->defaultFont.pels, 0)};
       }
     } else if (dc->device) {
       ps->kind = PSKind::Device;
@@ -316,7 +316,7 @@ BOOL GpiDestroyPS(HPS hps) {
 
 HDC GpiQueryDevice(HPS hps) {
   PS* ps = psOf(hps);
-  return ps ? ps->hdc : (HDC)0xFFFFFFFFu;
+  return ps ? ps->hdc : static_cast<HDC>(0xFFFFFFFFu);
 }
 
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
@@ -327,25 +327,27 @@ BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
     ps->rgbMode = false;
     ps->logColours.clear();
   }
-  if (lFormat == (LONG)LCOLF_RGB) {
+  if (lFormat == static_cast<LONG>(LCOLF_RGB)) {
     ps->rgbMode = true;
     return TRUE;
   }
-  if (lFormat == (LONG)LCOLF_DEFAULT) {
+  if (lFormat == static_cast<LONG>(LCOLF_DEFAULT)) {
     ps->rgbMode = false;
     ps->logColours.clear();
     return TRUE;
   }
-  if (lFormat != (LONG)LCOLF_CONSECRGB || lStart < 0 || lCount < 0 || lStart + lCount > 65536 ||
-      (lCount && !alTable))
+  if (lFormat != static_cast<LONG>(LCOLF_CONSECRGB) || lStart < 0 || lCount < 0 ||
+      lStart + lCount > 65536 || (lCount && !alTable))
     return FALSE;
   ps->rgbMode = false;
-  if (ps->logColours.size() < (size_t)(lStart + lCount)) {
+  if (ps->logColours.size() < static_cast<size_t>(lStart + lCount)) {
     size_t old = ps->logColours.size();
     ps->logColours.resize(lStart + lCount);
-    for (size_t i = old; i < ps->logColours.size(); ++i) ps->logColours[i] = i < 16 ? kDefaultColours[i] : 0;
+    for (size_t i = old; i < ps->logColours.size(); ++i)
+      ps->logColours[i] = i < 16 ? kDefaultColours[i] : 0;
   }
-  for (LONG i = 0; i < lCount; ++i) ps->logColours[lStart + i] = (uint32_t)alTable[i] & 0xFFFFFFu;
+  for (LONG i = 0; i < lCount; ++i)
+    ps->logColours[lStart + i] = static_cast<uint32_t>(alTable[i]) & 0xFFFFFFu;
   return TRUE;
 }
 
@@ -363,7 +365,8 @@ GPI_SETTER(GpiSetColor, LONG, colour, A_COLOUR, true)
 GPI_SETTER(GpiSetBackColor, LONG, backColour, A_BACKCOLOUR, true)
 GPI_SETTER(GpiSetMix, LONG, mix, A_MIX, (v >= FM_DEFAULT && v <= 16))
 GPI_SETTER(GpiSetBackMix, LONG, backMix, A_BACKMIX, (v >= BM_DEFAULT && v <= 16))
-GPI_SETTER(GpiSetLineType, LONG, lineType, A_LINETYPE, (v >= LINETYPE_DEFAULT && v <= LINETYPE_ALTERNATE))
+GPI_SETTER(GpiSetLineType, LONG, lineType, A_LINETYPE,
+           (v >= LINETYPE_DEFAULT && v <= LINETYPE_ALTERNATE))
 GPI_SETTER(GpiSetLineWidth, FIXED, lineWidth, A_LINEWIDTH, (v >= 0))
 #undef GPI_SETTER
 
@@ -483,7 +486,8 @@ BOOL gpiWindowPSDestroy(HPS hps) {
 
 HWND gpiWindowFromPS(HPS hps) {
   PS* ps = psOf(hps);
-  if (!ps || ps->dead || (ps->kind != PSKind::Window && ps->kind != PSKind::Screen)) return NULLHANDLE;
+  if (!ps || ps->dead || (ps->kind != PSKind::Window && ps->kind != PSKind::Screen))
+    return NULLHANDLE;
   return ps->hwnd;
 }
 
@@ -498,7 +502,8 @@ BOOL gpiSetPaintClip(HPS hps, const RECTL* rects, LONG count) {
 
 void gpiWindowDestroyed(HWND hwnd) {
   for (auto& kv : psTable().items)
-    if (kv.second->hwnd == hwnd && (kv.second->kind == PSKind::Window || kv.second->kind == PSKind::Screen))
+    if (kv.second->hwnd == hwnd &&
+        (kv.second->kind == PSKind::Window || kv.second->kind == PSKind::Screen))
       kv.second->dead = true;
   for (auto it = dcTable().items.begin(); it != dcTable().items.end();) {
     if (it->second->hwnd == hwnd)
@@ -507,4 +512,3 @@ void gpiWindowDestroyed(HWND hwnd) {
       ++it;
   }
 }
-

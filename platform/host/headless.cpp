@@ -15,7 +15,9 @@ int waitStepDepth = 0;
 
 class HeadlessHost : public Host {
  public:
-  HeadlessHost(LONG cx, LONG cy) : cx_(cx), cy_(cy), fb_((size_t)cx * cy, 0) { current = this; }
+  HeadlessHost(LONG cx, LONG cy) : cx_(cx), cy_(cy), fb_(static_cast<size_t>(cx) * cy, 0) {
+    current = this;
+  }
   ~HeadlessHost() override {
     if (current == this) current = nullptr;
   }
@@ -40,7 +42,7 @@ class HeadlessHost : public Host {
       return true;
     }
     if (hostPollFds(0)) return false;
-    if ((LONG)(deadline - now_) <= 0 && deadline != ~0u) return false;
+    if (static_cast<LONG>(deadline - now_) <= 0 && deadline != ~0u) return false;
     // About to wait: a scripted step goes first, then the clock.
     if (!steps_.empty()) {
       std::function<void()> step = std::move(steps_.front());
@@ -53,7 +55,8 @@ class HeadlessHost : public Host {
     }
     if (deadline != ~0u) {
       if (deadline - lastActivity_ > starveLimit_) {
-        fprintf(stderr, "headless: no input for %u virtual ms; ending the loops\n", (unsigned)starveLimit_);
+        fprintf(stderr, "headless: no input for %u virtual ms; ending the loops\n",
+                static_cast<unsigned>(starveLimit_));
         starved_ = true;
         lastActivity_ = deadline;
         return false;
@@ -94,9 +97,10 @@ class HeadlessHost : public Host {
   void resize(LONG cx, LONG cy) {
     cx = std::max<LONG>(64, std::min<LONG>(16384, cx));
     cy = std::max<LONG>(64, std::min<LONG>(16384, cy));
-    std::vector<uint32_t> nfb((size_t)cx * cy, 0);
+    std::vector<uint32_t> nfb(static_cast<size_t>(cx) * cy, 0);
     for (LONG y = 0; y < std::min(cy, cy_); ++y)
-      std::copy_n(&fb_[(size_t)(cy_ - 1 - y) * cx_], std::min(cx, cx_), &nfb[(size_t)(cy - 1 - y) * cx]);
+      std::copy_n(&fb_[static_cast<size_t>(cy_ - 1 - y) * cx_], std::min(cx, cx_),
+                  &nfb[static_cast<size_t>(cy - 1 - y) * cx]);
     fb_.swap(nfb);
     cx_ = cx;
     cy_ = cy;
@@ -142,4 +146,6 @@ bool hostRunIdleStep() {
   return current->runStep();
 }
 
-std::vector<RECTL> hostLastPresented() { return current ? current->presented() : std::vector<RECTL>(); }
+std::vector<RECTL> hostLastPresented() {
+  return current ? current->presented() : std::vector<RECTL>();
+}

@@ -5,10 +5,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <map>
 #include <memory>
 
@@ -74,7 +74,6 @@ Host& host() {
 
 bool hostExists() { return theHost != nullptr; }
 
-
 int hostWatchFd(int fd, HostFdCallback cb, void* ctx) {
   if (fd < 0 || !cb) return 0;
   watches.push_back(Watch{nextWatchId, fd, cb, ctx});
@@ -116,8 +115,7 @@ bool hostPollFds(int timeoutMs) {
     if (fds[0].revents & POLLIN) {
       wakePending.store(false);
       char buf[64];
-      while (read(wakePipe[0], buf, sizeof buf) > 0) {
-      }
+      while (read(wakePipe[0], buf, sizeof buf) > 0) {}
       any = true;
     }
     i = 1;
@@ -147,7 +145,7 @@ void hostDeliverDrop(const std::vector<std::string>& paths, POINTL desktopPt) {
 void hostDefinePointer(ULONG resId, const uint32_t* argb, LONG cx, LONG cy, LONG hotX, LONG hotY) {
   if (!argb || cx <= 0 || cy <= 0 || cx > 256 || cy > 256) return;
   PointerImage& p = pointerImages[resId];
-  p.argb.assign(argb, argb + (size_t)cx * cy);
+  p.argb.assign(argb, argb + static_cast<size_t>(cx) * cy);
   p.cx = cx;
   p.cy = cy;
   p.hotX = hotX;

@@ -9,27 +9,40 @@
 
 #include "platform/pm_types.h"
 
-enum class HostEventType { None, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Resize, Quit, Expose, Restored };
+enum class HostEventType {
+  None,
+  MouseMove,
+  ButtonDown,
+  ButtonUp,
+  KeyDown,
+  KeyUp,
+  Text,
+  Resize,
+  Quit,
+  Expose,
+  Restored
+};
 
 // Modifier bits of HostEvent::mods.
 enum : ULONG { HOSTMOD_SHIFT = 1, HOSTMOD_CTRL = 2, HOSTMOD_ALT = 4 };
 
 struct HostEvent {
   HostEventType type = HostEventType::None;
-  LONG x = 0, y = 0;   // desktop coordinates (lower-left origin) for mouse events
-  int button = 0;      // 1 left, 2 right, 3 middle
-  USHORT vkey = 0;     // VK_* for keys, 0 if the key has none
-  ULONG ch = 0;        // Unicode code point for keys that produce one, and for Text
-  ULONG scan = 0;      // host scan code
-  ULONG mods = 0;      // HOSTMOD_* at the time of the event
+  LONG x = 0, y = 0;  // desktop coordinates (lower-left origin) for mouse events
+  int button = 0;     // 1 left, 2 right, 3 middle
+  USHORT vkey = 0;    // VK_* for keys, 0 if the key has none
+  ULONG ch = 0;       // Unicode code point for keys that produce one, and for Text
+  ULONG scan = 0;     // host scan code
+  ULONG mods = 0;     // HOSTMOD_* at the time of the event
   bool repeat = false;
-  LONG cx = 0, cy = 0; // Resize: new desktop size
+  LONG cx = 0, cy = 0;  // Resize: new desktop size
 };
 
 // A callback run on the GUI thread from the host's wait when a watched descriptor is readable.
 typedef void (*HostFdCallback)(int fd, void* ctx);
 // A callback run on the GUI thread when files are dropped on the host window.
-typedef void (*HostDropCallback)(const std::vector<std::string>& paths, POINTL desktopPt, void* ctx);
+typedef void (*HostDropCallback)(const std::vector<std::string>& paths, POINTL desktopPt,
+                                 void* ctx);
 
 class Host {
  public:
@@ -47,9 +60,9 @@ class Host {
   // when the deadline passed (headless: the virtual clock jumps to the deadline at once) or a
   // watched descriptor / wake-up ran instead.
   virtual bool nextEvent(HostEvent& ev, ULONG deadline) = 0;
-  virtual void setPointerShape(LONG sptr) = 0;   // SPTR_* or a loaded pointer's id
-  virtual void setGrab(bool on) = 0;             // OS-level mouse grab
-  virtual void beep(ULONG style) = 0;            // WA_*
+  virtual void setPointerShape(LONG sptr) = 0;  // SPTR_* or a loaded pointer's id
+  virtual void setGrab(bool on) = 0;            // OS-level mouse grab
+  virtual void beep(ULONG style) = 0;           // WA_*
   virtual void setTitle(const char*) {}
   // The main frame was minimised: the host window goes to the task bar too. It reports its
   // own restore with a Restored event.

@@ -53,7 +53,10 @@ Driver::~Driver() {
   if (mods_ & KC_CTRL) keyUp(VK_CTRL);
   if (mods_ & KC_ALT) keyUp(VK_ALT);
   for (int b = 1; b <= 3; ++b)
-    if (WinGetKeyState(HWND_DESKTOP, b == 1 ? VK_BUTTON1 : b == 2 ? VK_BUTTON2 : VK_BUTTON3) & 0x8000) {
+    if (WinGetKeyState(HWND_DESKTOP, b == 1   ? VK_BUTTON1
+                                     : b == 2 ? VK_BUTTON2
+                                              : VK_BUTTON3) &
+        0x8000) {
       POINTL p;
       WinQueryPointerPos(HWND_DESKTOP, &p);
       releaseAtDesktop(p.x, p.y, b);
@@ -75,7 +78,7 @@ POINTL Driver::toDesktop(HWND hwnd, LONG x, LONG y) const {
 
 void Driver::inject(int type, LONG dx, LONG dy, int button, USHORT vk, ULONG ch) {
   HostEvent ev;
-  ev.type = (HostEventType)type;
+  ev.type = static_cast<HostEventType>(type);
   ev.x = dx;
   ev.y = dy;
   ev.button = button;
@@ -86,7 +89,8 @@ void Driver::inject(int type, LONG dx, LONG dy, int button, USHORT vk, ULONG ch)
 }
 
 HWND Driver::findById(ULONG id, HWND root) const {
-  return search(root, [&](HWND h) { return WinQueryWindowUShort(h, QWS_ID) == (USHORT)id; });
+  return search(root,
+                [&](HWND h) { return WinQueryWindowUShort(h, QWS_ID) == static_cast<USHORT>(id); });
 }
 
 HWND Driver::findByClass(const std::string& cls, HWND root) const {
@@ -107,14 +111,14 @@ void Driver::moveTo(HWND hwnd, LONG x, LONG y) {
 }
 
 void Driver::moveToDesktop(LONG x, LONG y) {
-  inject((int)HostEventType::MouseMove, x, y, 0, 0, 0);
+  inject(static_cast<int>(HostEventType::MouseMove), x, y, 0, 0, 0);
   pump();
 }
 
 void Driver::press(HWND hwnd, LONG x, LONG y, int button) {
   POINTL p = toDesktop(hwnd, x, y);
-  inject((int)HostEventType::MouseMove, p.x, p.y, 0, 0, 0);
-  inject((int)HostEventType::ButtonDown, p.x, p.y, button, 0, 0);
+  inject(static_cast<int>(HostEventType::MouseMove), p.x, p.y, 0, 0, 0);
+  inject(static_cast<int>(HostEventType::ButtonDown), p.x, p.y, button, 0, 0);
   pump();
 }
 
@@ -124,25 +128,25 @@ void Driver::release(HWND hwnd, LONG x, LONG y, int button) {
 }
 
 void Driver::releaseAtDesktop(LONG x, LONG y, int button) {
-  inject((int)HostEventType::MouseMove, x, y, 0, 0, 0);
-  inject((int)HostEventType::ButtonUp, x, y, button, 0, 0);
+  inject(static_cast<int>(HostEventType::MouseMove), x, y, 0, 0, 0);
+  inject(static_cast<int>(HostEventType::ButtonUp), x, y, button, 0, 0);
   pump();
 }
 
 void Driver::click(HWND hwnd, LONG x, LONG y, int button) {
   POINTL p = toDesktop(hwnd, x, y);
-  inject((int)HostEventType::MouseMove, p.x, p.y, 0, 0, 0);
-  inject((int)HostEventType::ButtonDown, p.x, p.y, button, 0, 0);
-  inject((int)HostEventType::ButtonUp, p.x, p.y, button, 0, 0);
+  inject(static_cast<int>(HostEventType::MouseMove), p.x, p.y, 0, 0, 0);
+  inject(static_cast<int>(HostEventType::ButtonDown), p.x, p.y, button, 0, 0);
+  inject(static_cast<int>(HostEventType::ButtonUp), p.x, p.y, button, 0, 0);
   pump();
 }
 
 void Driver::doubleClick(HWND hwnd, LONG x, LONG y, int button) {
   POINTL p = toDesktop(hwnd, x, y);
-  inject((int)HostEventType::MouseMove, p.x, p.y, 0, 0, 0);
+  inject(static_cast<int>(HostEventType::MouseMove), p.x, p.y, 0, 0, 0);
   for (int i = 0; i < 2; ++i) {
-    inject((int)HostEventType::ButtonDown, p.x, p.y, button, 0, 0);
-    inject((int)HostEventType::ButtonUp, p.x, p.y, button, 0, 0);
+    inject(static_cast<int>(HostEventType::ButtonDown), p.x, p.y, button, 0, 0);
+    inject(static_cast<int>(HostEventType::ButtonUp), p.x, p.y, button, 0, 0);
   }
   pump();
 }
@@ -150,15 +154,15 @@ void Driver::doubleClick(HWND hwnd, LONG x, LONG y, int button) {
 void Driver::drag(HWND hwnd, LONG x0, LONG y0, LONG x1, LONG y1, int steps, int button) {
   POINTL a = toDesktop(hwnd, x0, y0), b = toDesktop(hwnd, x1, y1);
   if (steps < 1) steps = 1;
-  inject((int)HostEventType::MouseMove, a.x, a.y, 0, 0, 0);
-  inject((int)HostEventType::ButtonDown, a.x, a.y, button, 0, 0);
+  inject(static_cast<int>(HostEventType::MouseMove), a.x, a.y, 0, 0, 0);
+  inject(static_cast<int>(HostEventType::ButtonDown), a.x, a.y, button, 0, 0);
   // The moves and the release wait as idle steps, so that a drag loop the press starts inside
   // the program receives them one by one.
   for (int i = 1; i <= steps; ++i) {
     LONG x = a.x + (b.x - a.x) * i / steps, y = a.y + (b.y - a.y) * i / steps;
-    whenIdle([=] { inject((int)HostEventType::MouseMove, x, y, 0, 0, 0); });
+    whenIdle([=] { inject(static_cast<int>(HostEventType::MouseMove), x, y, 0, 0, 0); });
   }
-  whenIdle([=] { inject((int)HostEventType::ButtonUp, b.x, b.y, button, 0, 0); });
+  whenIdle([=] { inject(static_cast<int>(HostEventType::ButtonUp), b.x, b.y, button, 0, 0); });
   runSteps();
 }
 
@@ -176,18 +180,19 @@ static USHORT modFlag(USHORT vk) {
 
 void Driver::keyDown(USHORT vkey, ULONG ch) {
   mods_ |= modFlag(vkey);
-  inject((int)HostEventType::KeyDown, 0, 0, 0, vkey, ch);
+  inject(static_cast<int>(HostEventType::KeyDown), 0, 0, 0, vkey, ch);
   pump();
 }
 
 void Driver::keyUp(USHORT vkey, ULONG ch) {
-  mods_ &= (USHORT)~modFlag(vkey);
-  inject((int)HostEventType::KeyUp, 0, 0, 0, vkey, ch);
+  mods_ &= static_cast<USHORT>(~modFlag(vkey));
+  inject(static_cast<int>(HostEventType::KeyUp), 0, 0, 0, vkey, ch);
   pump();
 }
 
 void Driver::key(USHORT vkey, ULONG ch, USHORT kcMods) {
-  static const std::pair<USHORT, USHORT> mods[] = {{KC_SHIFT, VK_SHIFT}, {KC_CTRL, VK_CTRL}, {KC_ALT, VK_ALT}};
+  static const std::pair<USHORT, USHORT> mods[] = {
+      {KC_SHIFT, VK_SHIFT}, {KC_CTRL, VK_CTRL}, {KC_ALT, VK_ALT}};
   for (auto& m : mods)
     if ((kcMods & m.first) && !(mods_ & m.first)) keyDown(m.second);
   keyDown(vkey, ch);
@@ -230,12 +235,12 @@ void Driver::pumpFor(ULONG ms) {
   for (;;) {
     ULONG due = wm::nextTimerDue();
     ULONG t = now();
-    if (due == ~0u || (LONG)(due - target) > 0) {
-      if ((LONG)(target - t) > 0) hostAdvanceClock(target - t);
+    if (due == ~0u || static_cast<LONG>(due - target) > 0) {
+      if (static_cast<LONG>(target - t) > 0) hostAdvanceClock(target - t);
       pump();
       return;
     }
-    if ((LONG)(due - t) > 0) hostAdvanceClock(due - t);
+    if (static_cast<LONG>(due - t) > 0) hostAdvanceClock(due - t);
     pump();
   }
 }
@@ -254,8 +259,8 @@ bool Driver::pumpUntil(const std::function<bool()>& pred, ULONG virtualMs, int r
       }
       waited += 10;
     }
-    if (due != ~0u && (LONG)(due - end) <= 0) {
-      if ((LONG)(due - t) > 0) hostAdvanceClock(due - t);
+    if (due != ~0u && static_cast<LONG>(due - end) <= 0) {
+      if (static_cast<LONG>(due - t) > 0) hostAdvanceClock(due - t);
       pump();
       continue;
     }
@@ -275,9 +280,9 @@ RECTL Driver::desktopRect(HWND hwnd) const {
 
 std::string Driver::text(HWND hwnd) const {
   LONG n = WinQueryWindowTextLength(hwnd);
-  std::string s((size_t)n + 1, '\0');
+  std::string s(static_cast<size_t>(n) + 1, '\0');
   WinQueryWindowText(hwnd, n + 1, &s[0]);
-  s.resize((size_t)n);
+  s.resize(static_cast<size_t>(n));
   return s;
 }
 
@@ -294,7 +299,7 @@ HWND Driver::focus() const { return WinQueryFocus(HWND_DESKTOP); }
 ULONG Driver::pixel(LONG x, LONG y) const {
   const DesktopSurface& s = winDesktopSurface();
   if (!s.pixels || x < 0 || y < 0 || x >= s.width || y >= s.height) return 0;
-  return s.pixels[(ptrdiff_t)(s.height - 1 - y) * s.stride + x] & 0xFFFFFF;
+  return s.pixels[static_cast<ptrdiff_t>(s.height - 1 - y) * s.stride + x] & 0xFFFFFF;
 }
 
 ULONG Driver::pixelIn(HWND hwnd, LONG x, LONG y) const {
@@ -324,7 +329,8 @@ void Driver::dropFiles(const std::vector<std::string>& paths, HWND hwnd, LONG x,
   pump();
 }
 
-bool writePng(const std::string& path, const uint32_t* pixels, LONG width, LONG height, ptrdiff_t stride) {
+bool writePng(const std::string& path, const uint32_t* pixels, LONG width, LONG height,
+              ptrdiff_t stride) {
   if (!pixels || width <= 0 || height <= 0) return false;
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -335,22 +341,23 @@ bool writePng(const std::string& path, const uint32_t* pixels, LONG width, LONG 
     fclose(f);
     return false;
   }
-  std::vector<png_byte> row((size_t)width * 3);
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     fclose(f);
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (LONG y = 0; y < height; ++y) {
-    const uint32_t* src = pixels + (ptrdiff_t)y * stride;
+    const uint32_t* src = pixels + static_cast<ptrdiff_t>(y) * stride;
     for (LONG x = 0; x < width; ++x) {
-      row[(size_t)x * 3] = (png_byte)(src[x] >> 16);
-      row[(size_t)x * 3 + 1] = (png_byte)(src[x] >> 8);
-      row[(size_t)x * 3 + 2] = (png_byte)src[x];
+      row[static_cast<size_t>(x) * 3] = static_cast<png_byte>(src[x] >> 16);
+      row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(src[x]);
     }
     png_write_row(png, row.data());
   }

@@ -5,7 +5,6 @@
 
 #include "platform/win/ctl_common.h"
 
-
 using namespace ctl;
 
 namespace {
@@ -31,7 +30,8 @@ void showList(HWND hwnd, ComboState* s, bool show) {
     LONG h = std::max<LONG>(40, s->listHeight);
     WinSetWindowPos(s->list, HWND_TOP, p.x, std::max<LONG>(0, p.y - h), w->cx, h,
                     SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
-    LONG sel = (SHORT)SHORT1FROMMR(WinSendMsg(s->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    LONG sel = static_cast<SHORT> SHORT1FROMMR(
+        WinSendMsg(s->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     if (sel >= 0) WinSendMsg(s->list, LM_SETTOPINDEX, MPFROMSHORT(sel), 0);
     notify(hwnd, CBN_SHOWLIST);
   } else {
@@ -40,9 +40,10 @@ void showList(HWND hwnd, ComboState* s, bool show) {
 }
 
 void moveSelection(HWND hwnd, ComboState* s, int step) {
-  LONG n = (SHORT)SHORT1FROMMR(WinSendMsg(s->list, LM_QUERYITEMCOUNT, 0, 0));
+  LONG n = static_cast<SHORT> SHORT1FROMMR(WinSendMsg(s->list, LM_QUERYITEMCOUNT, 0, 0));
   if (n <= 0) return;
-  LONG sel = (SHORT)SHORT1FROMMR(WinSendMsg(s->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+  LONG sel = static_cast<SHORT> SHORT1FROMMR(
+      WinSendMsg(s->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
   LONG next = sel < 0 ? 0 : std::max<LONG>(0, std::min(n - 1, sel + step));
   if (next != sel) WinSendMsg(s->list, LM_SELECTITEM, MPFROMSHORT(next), MPFROMSHORT(TRUE));
   (void)hwnd;
@@ -118,14 +119,17 @@ MRESULT ctlComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       w = wm::find(hwnd);
       ULONG es = WS_VISIBLE | ES_MARGIN | ((style & CBS_DROPDOWNLIST) ? ES_READONLY : 0);
-      HWND edit = WinCreateWindow(hwnd, WC_ENTRYFIELD, cs && cs->pszText ? cs->pszText : "", es, 0, w->cy - eh,
-                                  drop ? w->cx - kButton : w->cx, eh, hwnd, HWND_TOP, CBID_EDIT, nullptr, nullptr);
+      HWND edit = WinCreateWindow(hwnd, WC_ENTRYFIELD, cs && cs->pszText ? cs->pszText : "", es, 0,
+                                  w->cy - eh, drop ? w->cx - kButton : w->cx, eh, hwnd, HWND_TOP,
+                                  CBID_EDIT, nullptr, nullptr);
       WinSendMsg(edit, EM_SETTEXTLIMIT, MPFROMSHORT(1024), 0);
       WinSubclassWindow(edit, comboEditProc);
-      HWND list = drop ? WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, nullptr, WS_CLIPSIBLINGS | WS_SAVEBITS, 0, 0, 0, 0,
-                                         hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr)
-                       : WinCreateWindow(hwnd, WC_LISTBOX, nullptr, WS_VISIBLE, 0, 0, w->cx, std::max<LONG>(0, w->cy - eh),
-                                         hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);
+      HWND list =
+          drop ? WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, nullptr, WS_CLIPSIBLINGS | WS_SAVEBITS,
+                                 0, 0, 0, 0, hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr)
+               : WinCreateWindow(hwnd, WC_LISTBOX, nullptr, WS_VISIBLE, 0, 0, w->cx,
+                                 std::max<LONG>(0, w->cy - eh), hwnd, HWND_TOP, CBID_LIST, nullptr,
+                                 nullptr);
       if ((s = state<ComboState>(hwnd))) {
         s->edit = edit;
         s->list = list;
@@ -135,9 +139,7 @@ MRESULT ctlComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_DESTROY:
       if (s && s->list && dropDown(hwnd)) WinDestroyWindow(s->list);
       return 0;
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
+    case WM_PAINT: paint(hwnd); return 0;
     case WM_BUTTON1DOWN:
       if (s && dropDown(hwnd)) {
         if (s->edit) WinSetFocus(HWND_DESKTOP, s->edit);
@@ -177,7 +179,8 @@ MRESULT ctlComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
       } else if (id == CBID_LIST) {
         if (code == LN_SELECT) {
-          LONG sel = (SHORT)SHORT1FROMMR(WinSendMsg(s->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+          LONG sel = static_cast<SHORT> SHORT1FROMMR(
+              WinSendMsg(s->list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
           if (sel >= 0) {
             char buf[256];
             WinSendMsg(s->list, LM_QUERYITEMTEXT, MPFROM2SHORT(sel, sizeof buf), MPFROMP(buf));
@@ -200,8 +203,7 @@ MRESULT ctlComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CBM_SHOWLIST:
       if (s) showList(hwnd, s, SHORT1FROMMP(mp1) != 0);
       return MRFROMLONG(TRUE);
-    case CBM_ISLISTSHOWING:
-      return MRFROMLONG(s && (listShowing(s) || !dropDown(hwnd)));
+    case CBM_ISLISTSHOWING: return MRFROMLONG(s && (listShowing(s) || !dropDown(hwnd)));
     case CBM_HILITE:
       if (!s) return 0;
       if (SHORT1FROMMP(mp1))
@@ -214,12 +216,11 @@ MRESULT ctlComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case EM_SETSEL:
     case EM_QUERYCHANGED:
     case EM_SETREADONLY:
-    case EM_QUERYREADONLY:
-      return s ? WinSendMsg(s->edit, msg, mp1, mp2) : 0;
-    case WM_QUERYDLGCODE:
-      return 0;
+    case EM_QUERYREADONLY: return s ? WinSendMsg(s->edit, msg, mp1, mp2) : 0;
+    case WM_QUERYDLGCODE: return 0;
     default:
-      if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) return s ? WinSendMsg(s->list, msg, mp1, mp2) : 0;
+      if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
+        return s ? WinSendMsg(s->list, msg, mp1, mp2) : 0;
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -25,7 +25,8 @@ bool isBackdrop(const DlgItemTemplate& it) {
   // Group boxes and frames lie under the items they surround, whatever their template order.
   if (wm::className(it.cls) != wm::className(WC_STATIC)) return false;
   ULONG kind = it.style & 0x7F & ~SS_AUTOSIZE;
-  return kind == SS_GROUPBOX || kind == SS_FGNDFRAME || kind == SS_BKGNDFRAME || kind == SS_HALFTONEFRAME;
+  return kind == SS_GROUPBOX || kind == SS_FGNDFRAME || kind == SS_BKGNDFRAME ||
+         kind == SS_HALFTONEFRAME;
 }
 
 }  // namespace
@@ -102,8 +103,8 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
   if (!hwndParent) hwndParent = HWND_DESKTOP;
   if (hwndOwner && (!wm::find(hwndOwner) || wm::isDesktop(hwndOwner))) hwndOwner = 0;
   FRAMECDATA fcd{sizeof(FRAMECDATA), t.frameFlags, 0, t.id};
-  HWND hwnd = WinCreateWindow(hwndParent, WC_FRAME, t.title ? t.title : "", t.style & ~WS_VISIBLE, t.x, t.y,
-                              t.cx, t.cy, hwndOwner, HWND_TOP, t.id, &fcd, nullptr);
+  HWND hwnd = WinCreateWindow(hwndParent, WC_FRAME, t.title ? t.title : "", t.style & ~WS_VISIBLE,
+                              t.x, t.y, t.cx, t.cy, hwndOwner, HWND_TOP, t.id, &fcd, nullptr);
   if (!hwnd) return 0;
   // The frame lays out its title bar and border parts for the size it was made with.
   WinSendMsg(hwnd, WM_UPDATEFRAME, 0, 0);
@@ -111,7 +112,8 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
   if (wm::Window* w = wm::find(hwnd))
     if (w->words.size() < sizeof(PVOID)) w->words.resize(sizeof(PVOID), 0);
   const char* font = t.font ? t.font : kDefaultFont;
-  WinSetPresParam(hwnd, PP_FONTNAMESIZE, (ULONG)std::strlen(font) + 1, const_cast<char*>(font));
+  WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(font)) + 1,
+                  const_cast<char*>(font));
   dlg::DialogState* s = dlg::create(hwnd);
   WinSubclassWindow(hwnd, proc ? proc : WinDefDlgProc);
   std::vector<HWND> made;
@@ -123,8 +125,9 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
     if (it.marks & DLGI_GROUP) style |= WS_GROUP;
     if (it.marks & DLGI_TABSTOP) style |= WS_TABSTOP;
     if (it.marks & DLGI_DEFAULT) style |= BS_DEFAULT;
-    HWND c = WinCreateWindow(hwnd, it.cls, it.text ? it.text : "", style, it.x, it.y, it.cx, it.cy, hwnd,
-                             isBackdrop(it) ? HWND_BOTTOM : HWND_TOP, it.id, it.ctlData, nullptr);
+    HWND c =
+        WinCreateWindow(hwnd, it.cls, it.text ? it.text : "", style, it.x, it.y, it.cx, it.cy, hwnd,
+                        isBackdrop(it) ? HWND_BOTTOM : HWND_TOP, it.id, it.ctlData, nullptr);
     if (!c) continue;
     made.push_back(c);
     if ((it.marks & DLGI_CANCEL) && (s = dlg::find(hwnd))) s->cancelId = it.id;
@@ -145,7 +148,8 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
   return hwnd;
 }
 
-HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg,
+                PVOID pCreateParams) {
   const DlgTemplate* t = dlgFindTemplate(idDlg);
   if (!t) {
     wm::setError(PMERR_RESOURCE_NOT_FOUND);

@@ -79,19 +79,19 @@ MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   TitleData* d = static_cast<TitleData*>(w->data.get());
   switch (msg) {
     case TBM_SETHILITE:
-      if (d->hilite != bool(SHORT1FROMMP(mp1))) {
+      if (d->hilite != static_cast<bool>(SHORT1FROMMP(mp1))) {
         d->hilite = SHORT1FROMMP(mp1);
         WinInvalidateRect(hwnd, nullptr, FALSE);
       }
       return MRFROMLONG(TRUE);
-    case TBM_QUERYHILITE:
-      return MRFROMLONG(d->hilite);
+    case TBM_QUERYHILITE: return MRFROMLONG(d->hilite);
     case WM_PAINT: {
       w->invalid.clear();
       bool on = d->hilite;
       fillDesktop(w, windowRect(w), sysColour(on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
       RECTL r{6, 0, w->cx - 6, w->cy};
-      drawText(w, r, w->text, on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, DT_CENTER | DT_VCENTER);
+      drawText(w, r, w->text, on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT,
+               DT_CENTER | DT_VCENTER);
       return 0;
     }
     case WM_BUTTON1DOWN:
@@ -100,11 +100,11 @@ MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
       if (Window* f = frameFor(hwnd))
         if (f->frameFlags & FCF_MAXBUTTON)
-          WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT((f->style & WS_MAXIMIZED) ? SC_RESTORE : SC_MAXIMIZE),
+          WinPostMsg(f->hwnd, WM_SYSCOMMAND,
+                     MPFROMSHORT((f->style & WS_MAXIMIZED) ? SC_RESTORE : SC_MAXIMIZE),
                      MPFROM2SHORT(CMDSRC_OTHER, TRUE));
       return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -119,17 +119,20 @@ MRESULT sysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       fillDesktop(w, windowRect(w), sysColour(on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
       LONG t = std::min(w->cx, w->cy), o = (t - 10) / 2;
       fillDesktop(w, RECTL{o, o, o + 10, o + 10}, on ? 0xFFFFFF : 0x5A5A5A);
-      fillDesktop(w, RECTL{o + 2, o + 4, o + 8, o + 6}, sysColour(on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
+      fillDesktop(w, RECTL{o + 2, o + 4, o + 8, o + 6},
+                  sysColour(on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
       return 0;
     }
     case WM_BUTTON1DBLCLK:
-      if (Window* f = frameFor(hwnd)) WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+      if (Window* f = frameFor(hwnd))
+        WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
       return MRFROMLONG(TRUE);
     case WM_BUTTON1DOWN:
-      if (Window* f = frameFor(hwnd)) WinSendMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+      if (Window* f = frameFor(hwnd))
+        WinSendMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU),
+                   MPFROM2SHORT(CMDSRC_MENU, TRUE));
       return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -148,16 +151,17 @@ MRESULT minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ULONG bg = sysColour(on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
       fillDesktop(w, windowRect(w), bg);
       for (size_t i = 0; i < buttons.size(); ++i) {
-        LONG x0 = (LONG)i * t;
-        if (d->pressed == (int)i && d->inside) fillDesktop(w, RECTL{x0 + 1, 1, x0 + t - 1, t - 1}, on ? 0x1D4F8A : 0x9AA0A8);
+        LONG x0 = static_cast<LONG>(i) * t;
+        if (d->pressed == static_cast<int>(i) && d->inside)
+          fillDesktop(w, RECTL{x0 + 1, 1, x0 + t - 1, t - 1}, on ? 0x1D4F8A : 0x9AA0A8);
         drawGlyph(w, x0, t, buttons[i], f && (f->style & WS_MAXIMIZED), on ? 0xFFFFFF : 0x3C3C3C);
       }
       return 0;
     }
     case WM_BUTTON1DOWN: {
-      LONG x = (SHORT)SHORT1FROMMP(mp1);
-      int idx = t > 0 ? (int)(x / t) : -1;
-      if (idx < 0 || idx >= (int)buttons.size() || !f) return MRFROMLONG(TRUE);
+      LONG x = static_cast<SHORT> SHORT1FROMMP(mp1);
+      int idx = t > 0 ? (x / t) : -1;
+      if (idx < 0 || idx >= static_cast<int>(buttons.size()) || !f) return MRFROMLONG(TRUE);
       d->pressed = idx;
       d->inside = true;
       WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -176,20 +180,21 @@ MRESULT minMaxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       POINTL p;
       WinQueryPointerPos(HWND_DESKTOP, &p);
       POINTL o = desktopOrigin(w);
-      bool in = p.x - o.x >= idx * t && p.x - o.x < (idx + 1) * t && p.y - o.y >= 0 && p.y - o.y < t;
+      bool in =
+          p.x - o.x >= idx * t && p.x - o.x < (idx + 1) * t && p.y - o.y >= 0 && p.y - o.y < t;
       d->pressed = -1;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       if (in && (f = frameFor(hwnd))) {
-        USHORT sc = buttons[idx] == 0 ? SC_MINIMIZE
-                    : buttons[idx] == 2 ? SC_CLOSE
-                    : (f->style & WS_MAXIMIZED) ? SC_RESTORE : SC_MAXIMIZE;
+        USHORT sc = buttons[idx] == 0           ? SC_MINIMIZE
+                    : buttons[idx] == 2         ? SC_CLOSE
+                    : (f->style & WS_MAXIMIZED) ? SC_RESTORE
+                                                : SC_MAXIMIZE;
         if (buttons[idx] == 0 && (f->style & WS_MINIMIZED)) sc = SC_RESTORE;
         WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
       }
       return MRFROMLONG(TRUE);
     }
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -199,15 +204,13 @@ MRESULT emptyMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = find(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WMP_MENUHEIGHT:
-      return MRFROMLONG(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU));
+    case WMP_MENUHEIGHT: return MRFROMLONG(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU));
     case WM_PAINT:
       w->invalid.clear();
       fillDesktop(w, windowRect(w), sysColour(SYSCLR_MENU));
       fillDesktop(w, RECTL{0, 0, w->cx, 1}, sysColour(SYSCLR_BUTTONDARK));
       return 0;
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -231,7 +234,7 @@ void drawText(Window* w, const RECTL& rc, const std::string& text, LONG fore, UL
   HPS hps = gpiWindowPSCreate(w->hwnd, FALSE);
   if (!hps) return;
   RECTL r = rc;
-  gpiDrawText(hps, (LONG)text.size(), text.c_str(), &r, fore, 0, flags);
+  gpiDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &r, fore, 0, flags);
   gpiWindowPSDestroy(hps);
 }
 

@@ -45,7 +45,9 @@ struct LastClick {
   bool wasDouble = false;
 } lastClick;
 
-SHORT clamp16(LONG v) { return (SHORT)std::max<LONG>(-32768, std::min<LONG>(32767, v)); }
+SHORT clamp16(LONG v) {
+  return static_cast<SHORT>(std::max<LONG>(-32768, std::min<LONG>(32767, v)));
+}
 
 void updateGrab() {
   if (hostExists()) host().setGrab(capture != 0 || buttonsDown != 0);
@@ -61,7 +63,7 @@ USHORT kcModifiers(ULONG mods) {
 
 void setModifierState(ULONG mods) {
   auto set = [](int vk, bool down) {
-    keys[vk] = (USHORT)(down ? (keys[vk] | 0x8000) : (keys[vk] & ~0x8000));
+    keys[vk] = static_cast<USHORT>(down ? (keys[vk] | 0x8000) : (keys[vk] & ~0x8000));
   };
   set(VK_SHIFT, mods & HOSTMOD_SHIFT);
   set(VK_CTRL, mods & HOSTMOD_CTRL);
@@ -108,7 +110,7 @@ bool routeOne(const HostEvent& ev, QMSG& q) {
         buttonsDown |= 1u << b;
         updateGrab();
       } else if (ev.type == HostEventType::ButtonUp) {
-        keys[vk] &= (USHORT)~0x8000;
+        keys[vk] &= static_cast<USHORT>(~0x8000);
         buttonsDown &= ~(1u << b);
         updateGrab();
       }
@@ -131,10 +133,12 @@ bool routeOne(const HostEvent& ev, QMSG& q) {
       if (ev.type == HostEventType::MouseMove) {
         q.msg = WM_MOUSEMOVE;
       } else if (ev.type == HostEventType::ButtonDown) {
-        ULONG dbl = (ULONG)WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME);
-        LONG cxd = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK), cyd = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
-        bool isDouble = lastClick.button == b && !lastClick.wasDouble && q.time - lastClick.time <= dbl &&
-                        std::labs(ptr.x - lastClick.pt.x) <= cxd && std::labs(ptr.y - lastClick.pt.y) <= cyd;
+        ULONG dbl = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME));
+        LONG cxd = WinQuerySysValue(HWND_DESKTOP, SV_CXDBLCLK),
+             cyd = WinQuerySysValue(HWND_DESKTOP, SV_CYDBLCLK);
+        bool isDouble =
+            lastClick.button == b && !lastClick.wasDouble && q.time - lastClick.time <= dbl &&
+            std::labs(ptr.x - lastClick.pt.x) <= cxd && std::labs(ptr.y - lastClick.pt.y) <= cyd;
         lastClick = LastClick{b, q.time, ptr, isDouble};
         q.msg = isDouble ? msgBase + 2 : msgBase;
         if (!capture) {
@@ -153,7 +157,7 @@ bool routeOne(const HostEvent& ev, QMSG& q) {
       bool isModifier = ev.vkey == VK_SHIFT || ev.vkey == VK_CTRL || ev.vkey == VK_ALT;
       if (ev.vkey) {
         if (up) {
-          keys[ev.vkey] &= (USHORT)~0x8000;
+          keys[ev.vkey] &= static_cast<USHORT>(~0x8000);
         } else {
           if (!(keys[ev.vkey] & 0x8000)) keys[ev.vkey] ^= 0x0001;
           keys[ev.vkey] |= 0x8000;
@@ -166,8 +170,10 @@ bool routeOne(const HostEvent& ev, QMSG& q) {
       bool ctrlAlt = ev.mods & (HOSTMOD_CTRL | HOSTMOD_ALT);
       if (ev.ch && !ctrlAlt) fl |= KC_CHAR;
       if (isModifier) {
-        if (!up) loneKey = true;
-        else if (loneKey) fl |= KC_LONEKEY;
+        if (!up)
+          loneKey = true;
+        else if (loneKey)
+          fl |= KC_LONEKEY;
       } else {
         loneKey = false;
       }
@@ -178,11 +184,10 @@ bool routeOne(const HostEvent& ev, QMSG& q) {
       q.msg = WM_CHAR;
       q.ptl = ptr;
       q.mp1 = MPFROMSH2CH(fl, 1, ev.scan);
-      q.mp2 = MPFROM2SHORT((USHORT)(ev.ch <= 0xFFFF ? ev.ch : 0), ev.vkey);
+      q.mp2 = MPFROM2SHORT(static_cast<USHORT>(ev.ch <= 0xFFFF ? ev.ch : 0), ev.vkey);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -225,9 +230,7 @@ void hostEvent(const HostEvent& ev) {
           WinSetWindowPos(c, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
       }
       return;
-    case HostEventType::Expose:
-      invalidateWindowFull(desktop(), true);
-      return;
+    case HostEventType::Expose: invalidateWindowFull(desktop(), true); return;
     case HostEventType::Quit: {
       // Closing the host window closes the main frame, so the program can ask about its work.
       for (HWND c : desktop()->children) {
@@ -247,10 +250,8 @@ void hostEvent(const HostEvent& ev) {
       }
       raw.push_back(ev);
       return;
-    case HostEventType::None:
-      return;
-    default:
-      raw.push_back(ev);
+    case HostEventType::None: return;
+    default: raw.push_back(ev);
   }
 }
 
@@ -282,8 +283,9 @@ bool takeInput(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove) {
 bool pending() { return !raw.empty() || !routed.empty(); }
 
 void windowDestroyed(HWND hwnd) {
-  routed.erase(std::remove_if(routed.begin(), routed.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
-               routed.end());
+  routed.erase(
+      std::remove_if(routed.begin(), routed.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
+      routed.end());
   if (focus == hwnd) focus = 0;
   if (active == hwnd) active = 0;
 }
@@ -293,7 +295,7 @@ ULONG alarmCount() { return alarms; }
 ULONG nextDeadline() { return flashFrame ? flashUntil : ~0u; }
 
 void tick(ULONG now) {
-  if (!flashFrame || (LONG)(now - flashUntil) < 0) return;
+  if (!flashFrame || static_cast<LONG>(now - flashUntil) < 0) return;
   Window* f = find(flashFrame);
   flashFrame = 0;
   if (f && active && isAncestor(f->hwnd, active)) frameSetHilite(f, true);
@@ -395,7 +397,6 @@ bool setActive(HWND hwnd, bool fromClick) {
   }
   return true;
 }
-
 
 // Finds a new active window after `w` goes away or hides.
 static void activateSuccessor(Window* w) {
@@ -507,7 +508,7 @@ HWND WinQueryCapture(HWND) { return capture && find(capture) ? capture : 0; }
 
 LONG WinGetKeyState(HWND, LONG vkey) {
   if (vkey < 0 || vkey > 255) return 0;
-  return (LONG)(SHORT)keys[vkey];
+  return static_cast<LONG>(static_cast<SHORT>(keys[vkey]));
 }
 
 LONG WinGetPhysKeyState(HWND, LONG sc) { return WinGetKeyState(HWND_DESKTOP, sc); }
@@ -526,7 +527,7 @@ BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
 // System pointers are 0x01000000 | SPTR_*, loaded ones 0x02000000 | resource id.
 HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
   if (iptr <= 0 || iptr > 0xFFFF) return 0;
-  return (HPOINTER)(0x01000000u | (ULONG)iptr);
+  return static_cast<HPOINTER>(0x01000000u | static_cast<ULONG>(iptr));
 }
 
 HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
@@ -534,7 +535,7 @@ HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
     setError(PMERR_RESOURCE_NOT_FOUND);
     return 0;
   }
-  return (HPOINTER)(0x02000000u | idres);
+  return static_cast<HPOINTER>(0x02000000u | idres);
 }
 
 BOOL WinDestroyPointer(HPOINTER hptr) { return (hptr >> 24) == 2 ? TRUE : FALSE; }
@@ -546,7 +547,7 @@ BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
   }
   if (hptrNew == currentPointer) return TRUE;
   currentPointer = hptrNew;
-  if (hostExists()) host().setPointerShape(hptrNew ? (LONG)hptrNew : 0);
+  if (hostExists()) host().setPointerShape(hptrNew ? static_cast<LONG>(hptrNew) : 0);
   return TRUE;
 }
 
@@ -567,4 +568,3 @@ BOOL WinAlarm(HWND, ULONG rgfType) {
 }
 
 void winCancelCaptureForModal() { wm::cancelCaptureForModal(); }
-

@@ -77,7 +77,8 @@ void invalidateIn(Window* w, const RECTL& rcLocal, bool children) {
   RECTL r = rectIntersect(rcLocal, windowRect(w));
   if (rectEmpty(r)) return;
   w->invalid.addCoarse(r);
-  if ((w->style & WS_SYNCPAINT) && std::find(syncPending.begin(), syncPending.end(), w->hwnd) == syncPending.end())
+  if ((w->style & WS_SYNCPAINT) &&
+      std::find(syncPending.begin(), syncPending.end(), w->hwnd) == syncPending.end())
     syncPending.push_back(w->hwnd);
   if (children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
@@ -153,22 +154,32 @@ void runPendingSyncPaints() {
 
 ULONG sysColour(LONG sysclr) {
   switch (sysclr) {
-    case SYSCLR_DIALOGBACKGROUND: case SYSCLR_MENU: case SYSCLR_BUTTONMIDDLE:
-    case SYSCLR_FIELDBACKGROUND: case SYSCLR_PAGEBACKGROUND:
-      return 0xDCDCDC;
+    case SYSCLR_DIALOGBACKGROUND:
+    case SYSCLR_MENU:
+    case SYSCLR_BUTTONMIDDLE:
+    case SYSCLR_FIELDBACKGROUND:
+    case SYSCLR_PAGEBACKGROUND: return 0xDCDCDC;
     case SYSCLR_BACKGROUND: return 0x4A6378;
     case SYSCLR_APPWORKSPACE: return 0xB4B9BE;
-    case SYSCLR_WINDOW: case SYSCLR_ENTRYFIELD: case SYSCLR_HELPBACKGROUND: case SYSCLR_BUTTONLIGHT:
-      return 0xFFFFFF;
-    case SYSCLR_ACTIVETITLE: case SYSCLR_HILITEBACKGROUND: case SYSCLR_MENUHILITEBGND:
-    case SYSCLR_ACTIVETITLETEXTBGND:
-      return 0x2F6FB7;
-    case SYSCLR_INACTIVETITLE: case SYSCLR_INACTIVETITLETEXTBGND: return 0xB8BEC6;
-    case SYSCLR_ACTIVETITLETEXT: case SYSCLR_HILITEFOREGROUND: case SYSCLR_MENUHILITE: return 0xFFFFFF;
+    case SYSCLR_WINDOW:
+    case SYSCLR_ENTRYFIELD:
+    case SYSCLR_HELPBACKGROUND:
+    case SYSCLR_BUTTONLIGHT: return 0xFFFFFF;
+    case SYSCLR_ACTIVETITLE:
+    case SYSCLR_HILITEBACKGROUND:
+    case SYSCLR_MENUHILITEBGND:
+    case SYSCLR_ACTIVETITLETEXTBGND: return 0x2F6FB7;
+    case SYSCLR_INACTIVETITLE:
+    case SYSCLR_INACTIVETITLETEXTBGND: return 0xB8BEC6;
+    case SYSCLR_ACTIVETITLETEXT:
+    case SYSCLR_HILITEFOREGROUND:
+    case SYSCLR_MENUHILITE: return 0xFFFFFF;
     case SYSCLR_INACTIVETITLETEXT: return 0x3C3C3C;
     case SYSCLR_ACTIVEBORDER: return 0x2F6FB7;
     case SYSCLR_INACTIVEBORDER: return 0xA0A6AE;
-    case SYSCLR_WINDOWFRAME: case SYSCLR_BUTTONDARK: case SYSCLR_SHADOW: return 0x808080;
+    case SYSCLR_WINDOWFRAME:
+    case SYSCLR_BUTTONDARK:
+    case SYSCLR_SHADOW: return 0x808080;
     case SYSCLR_MENUDISABLEDTEXT: return 0x909090;
     case SYSCLR_SCROLLBAR: return 0xEBEBEB;
     case SYSCLR_BUTTONDEFAULT: return 0x202020;
@@ -184,7 +195,7 @@ void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG
     RECTL r = rectIntersect(rectIntersect(c, desk), RECTL{0, 0, s.width, s.height});
     if (rectEmpty(r)) continue;
     for (LONG y = r.yBottom; y < r.yTop; ++y) {
-      uint32_t* row = s.pixels + (ptrdiff_t)(s.height - 1 - y) * s.stride;
+      uint32_t* row = s.pixels + static_cast<ptrdiff_t>(s.height - 1 - y) * s.stride;
       std::fill(row + r.xLeft, row + r.xRight, rgb);
     }
     bounds = rectUnion(bounds, r);
@@ -333,7 +344,7 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   POINTL o = desktopOrigin(w);
   update.offset(o.x, o.y);
   const std::vector<RECTL>& r = update.rects();
-  gpiSetPaintClip(hps, r.empty() ? nullptr : r.data(), (LONG)r.size());
+  gpiSetPaintClip(hps, r.empty() ? nullptr : r.data(), static_cast<LONG>(r.size()));
   if (prclPaint) *prclPaint = box;
   sessions[hps] = PaintSession{w->hwnd, created};
   w->painting = true;
@@ -372,7 +383,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
   return gpiFillRect(hps, prcl, lColor);
 }
 
-BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBackground, ULONG flCmd) {
+BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBackground,
+                   ULONG flCmd) {
   if (!prcl) return FALSE;
   const RECTL& r = *prcl;
   cx = std::max<LONG>(0, std::min(cx, (r.xRight - r.xLeft) / 2 + 1));
@@ -391,15 +403,16 @@ BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, L
   return ok;
 }
 
-LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd) {
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                 ULONG flCmd) {
   if (!lpchText || !prcl) return 0;
-  if (cchText < 0) cchText = (LONG)strlen(lpchText);
+  if (cchText < 0) cchText = static_cast<LONG>(strlen(lpchText));
   return gpiDrawText(hps, cchText, lpchText, prcl, clrFore, clrBack, flCmd);
 }
 
 LONG WinQuerySysColor(HWND, LONG clr, LONG) {
   if (clr > -10 || clr < -50) return 0;
-  return (LONG)sysColour(clr);
+  return static_cast<LONG>(sysColour(clr));
 }
 
 // ---- The desktop window's own painting ----------------------------------------------------------

@@ -4,8 +4,7 @@
 #include "platform/host/host.h"
 #include "platform/win/wm.h"
 
-namespace wm {
-}
+namespace wm {}
 
 using namespace wm;
 
@@ -93,7 +92,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     swp.x = w->x;
     swp.y = w->y;
   }
-  bool minmax = w->isFrame && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) && minMaxGeometry(w, swp);
+  bool minmax =
+      w->isFrame && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) && minMaxGeometry(w, swp);
   if (minmax) {
     WinSendMsg(hwnd, WM_MINMAXFRAME, MPFROMP(&swp), 0);
     if (!(w = find(hwnd))) return FALSE;
@@ -125,7 +125,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     if (p) {
       HWND behind = swp.hwndInsertBehind;
       if (behind != HWND_TOP && behind != HWND_BOTTOM &&
-          (behind == hwnd || std::find(p->children.begin(), p->children.end(), behind) == p->children.end()))
+          (behind == hwnd ||
+           std::find(p->children.begin(), p->children.end(), behind) == p->children.end()))
         behind = HWND_TOP;
       std::vector<HWND> before = p->children;
       insertChild(p, hwnd, behind);
@@ -148,7 +149,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   bool sized = w->cx != ocx || w->cy != ocy;
   bool moved = w->x != ox || w->y != oy;
   bool visFlip = (oldStyle & WS_VISIBLE) != (w->style & WS_VISIBLE);
-  bool stateFlip = (oldStyle & (WS_MINIMIZED | WS_MAXIMIZED)) != (w->style & (WS_MINIMIZED | WS_MAXIMIZED));
+  bool stateFlip =
+      (oldStyle & (WS_MINIMIZED | WS_MAXIMIZED)) != (w->style & (WS_MINIMIZED | WS_MAXIMIZED));
   if (sized || moved || zChanged || visFlip || stateFlip) {
     visChanged();
     if (!(fl & SWP_NOREDRAW)) {
@@ -167,7 +169,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   if (!(w->style & WS_VISIBLE) && visFlip) focusWindowHidden(w);
   if (fl & SWP_ACTIVATE) setActive(hwnd, false);
   // The main frame minimised: the host window goes with it.
-  if (stateFlip && (w->style & WS_MINIMIZED) && w->parent == HWND_DESKTOP && !w->owner && hostExists())
+  if (stateFlip && (w->style & WS_MINIMIZED) && w->parent == HWND_DESKTOP && !w->owner &&
+      hostExists())
     host().minimize();
   runPendingSyncPaints();
   return TRUE;
@@ -258,7 +261,7 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     w->style &= ~WS_DISABLED;
   else
     w->style |= WS_DISABLED;
-  if (was != bool(fEnable)) {
+  if (was != static_cast<bool>(fEnable)) {
     WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(fEnable ? 1 : 0), 0);
     if ((w = find(hwnd)) && isShowing(w)) invalidateWindowFull(w, true);
   }

@@ -79,8 +79,9 @@ Timer* dueTimer(ULONG now, HWND filt, ULONG first, ULONG last) {
 bool queueInitialised() { return initialised && !terminated; }
 
 void windowDestroyed(HWND hwnd) {
-  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
-               posted.end());
+  posted.erase(
+      std::remove_if(posted.begin(), posted.end(), [&](const QMSG& q) { return q.hwnd == hwnd; }),
+      posted.end());
   timersWindowDestroyed(hwnd);
   input::windowDestroyed(hwnd);
 }
@@ -96,12 +97,11 @@ ULONG nextTimerDue() {
   ULONG best = input::nextDeadline();
   if (!timerOrder.empty()) {
     ULONG due = timerOrder.begin()->first + timerBase;
-    if ((LONG)(due - now) <= 0) return now;
-    if (best == ~0u || (LONG)(due - best) < 0) best = due;
+    if (static_cast<LONG>(due - now) <= 0) return now;
+    if (best == ~0u || static_cast<LONG>(due - best) < 0) best = due;
   }
   return best;
 }
-
 
 // One retrieval attempt; with `wait` it blocks on the host until a message is available.
 static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove, bool wait) {
@@ -214,7 +214,8 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
   return TRUE;
 }
 
-BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl) {
+BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                ULONG fl) {
   if (!pqmsg) return FALSE;
   WinInitialize(0);
   if (!getMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE, false)) {

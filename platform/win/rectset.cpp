@@ -16,8 +16,8 @@ RECTL rectIntersect(const RECTL& a, const RECTL& b) {
 RECTL rectUnion(const RECTL& a, const RECTL& b) {
   if (rectEmpty(a)) return b;
   if (rectEmpty(b)) return a;
-  return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-               std::max(a.yTop, b.yTop)};
+  return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
+               std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
 }
 
 RECTL rectOffset(const RECTL& r, LONG dx, LONG dy) {

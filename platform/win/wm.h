@@ -14,8 +14,8 @@ namespace wm {
 
 // Private messages between the frame and its parts (above the range the program uses).
 enum : ULONG {
-  WMP_MENUHEIGHT = 0x0F01,  // to FID_MENU: mp1 = width; result = height the bar needs
-  WMP_FRAMEHILITE = 0x0F02, // to frame parts: mp1 = active
+  WMP_MENUHEIGHT = 0x0F01,   // to FID_MENU: mp1 = width; result = height the bar needs
+  WMP_FRAMEHILITE = 0x0F02,  // to frame parts: mp1 = active
 };
 
 // Per-class extra data a built-in control keeps (scroll bar state, frame layout, ...).
@@ -39,7 +39,7 @@ struct Window {
   USHORT id = 0;
   HWND parent = 0;
   HWND owner = 0;
-  std::vector<HWND> children;  // z-order: front is the top
+  std::vector<HWND> children;         // z-order: front is the top
   LONG x = 0, y = 0, cx = 0, cy = 0;  // in the parent's coordinates
   std::string text;
   std::vector<uint8_t> words;
@@ -74,13 +74,13 @@ void insertChild(Window* parent, HWND h, HWND behind);
 void removeChild(Window* parent, HWND h);
 
 // Geometry helpers
-RECTL windowRect(const Window* w);             // (0,0,cx,cy)
-POINTL desktopOrigin(const Window* w);          // window (0,0) on the desktop
+RECTL windowRect(const Window* w);      // (0,0,cx,cy)
+POINTL desktopOrigin(const Window* w);  // window (0,0) on the desktop
 RECTL desktopRect(const Window* w);
-bool isShowing(const Window* w);                 // visible up to the desktop
-bool isEnabledChain(const Window* w);           // the window and its ancestors are enabled
-bool isAncestor(HWND anc, HWND w);               // anc is w or one of its ancestors
-Window* frameOf(Window* w);                      // the nearest frame containing w (w itself too)
+bool isShowing(const Window* w);       // visible up to the desktop
+bool isEnabledChain(const Window* w);  // the window and its ancestors are enabled
+bool isAncestor(HWND anc, HWND w);     // anc is w or one of its ancestors
+Window* frameOf(Window* w);            // the nearest frame containing w (w itself too)
 Window* topLevelOf(Window* w);
 void visChanged();
 
