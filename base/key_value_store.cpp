@@ -73,11 +73,7 @@ long clampLong(long v, long lo, long hi) { return v < lo ? lo : v > hi ? hi : v;
 
 char* copyToBlock(const char* text) {
   const size_t length = std::strlen(text);
-  if (length >= static_cast<size_t>(INT32_MAX)) {
-    reportOutOfMemory();
-    return nullptr;
-  }
-  char* block = static_cast<char*>(memoryManager().alloc(static_cast<int32_t>(length + 1), false));
+  char* block = static_cast<char*>(memoryManager().alloc(length + 1, false));
   if (block) std::memcpy(block, text, length + 1);
   return block;
 }

@@ -28,6 +28,8 @@ MemoryHooks& memoryHooks() {
   return hooks;
 }
 
+void beginMemoryShutdown() { memoryHooks().log = nullptr; }
+
 bool startReleaseTimer() {
   if (memoryHooks().startReleaseTimer) return memoryHooks().startReleaseTimer();
   static bool told = false;
@@ -46,13 +48,21 @@ void reportOutOfMemory() {
   std::fprintf(stderr, "virelmanta: out of memory, the current action has been stopped\n");
 }
 
-int32_t checkedBlockSize(uint64_t a, uint64_t b, uint64_t c) {
-  const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+namespace {
+
+// Above this no block can exist: such a size is a negative one converted by the caller, and
+// is refused like 0, without a message.
+constexpr size_t kLargestBlock = static_cast<size_t>(std::numeric_limits<ptrdiff_t>::max());
+
+}  // namespace
+
+size_t checkedBlockSize(uint64_t a, uint64_t b, uint64_t c) {
+  const uint64_t limit = kLargestBlock;
   if (a == 0 || b == 0 || c == 0) return 0;
   if (a > limit || b > limit / a) return 0;
   const uint64_t ab = a * b;
   if (c > limit / ab) return 0;
-  return static_cast<int32_t>(ab * c);
+  return static_cast<size_t>(ab * c);
 }
 
 rrmem::rrmem(int32_t capacity) {
@@ -127,8 +137,8 @@ void* rrmem::removeAt(int32_t index) {
   return r;
 }
 
-void* rrmem::alloc(int32_t size, bool zeroed) {
-  if (size <= 0) return nullptr;
+void* rrmem::alloc(size_t size, bool zeroed) {
+  if (size == 0 || size > kLargestBlock) return nullptr;
   void* block;
   bool fromPool = false;
   if (size <= kPoolBlockSize && freeCount_ > 0) {
@@ -136,20 +146,20 @@ void* rrmem::alloc(int32_t size, bool zeroed) {
     if (zeroed) std::memset(block, 0, kPoolBlockSize);
     fromPool = true;
   } else {
-    block = rawAlloc(static_cast<size_t>(size), zeroed);
+    block = rawAlloc(size, zeroed);
     if (!block) {
       reportOutOfMemory();
       return nullptr;
     }
-    heapTotal_ += static_cast<size_t>(size);
+    heapTotal_ += size;
   }
-  if (!insertEntry(reinterpret_cast<uintptr_t>(block), static_cast<size_t>(size), fromPool)) {
+  if (!insertEntry(reinterpret_cast<uintptr_t>(block), size, fromPool)) {
     // No record can be kept: give the block back rather than write past the table.
     if (fromPool) {
       freeStack_[freeCount_++] = block;
     } else {
       rawFree(block);
-      heapTotal_ -= static_cast<size_t>(size);
+      heapTotal_ -= size;
     }
     reportOutOfMemory();
     return nullptr;
@@ -157,13 +167,13 @@ void* rrmem::alloc(int32_t size, bool zeroed) {
   return block;
 }
 
-void* rrmem::realloc(void* block, int32_t newSize) {
+void* rrmem::realloc(void* block, size_t newSize) {
   if (!block) return alloc(newSize, true);
-  if (newSize <= 0) return nullptr;
+  if (newSize == 0 || newSize > kLargestBlock) return nullptr;
   int32_t i;
   if (!findEntry(reinterpret_cast<uintptr_t>(block), i)) return nullptr;
   const AllocEntry old = table_[i];
-  const size_t want = static_cast<size_t>(newSize);
+  const size_t want = newSize;
 
   if (old.count != 1 || (old.fromPool && want > kPoolBlockSize)) {
     // Shared: the other holders keep the old block. Pool block outgrown: move to the heap.

@@ -22,13 +22,17 @@ struct MemoryHooks {
   void (*log)(int level, const char* text) = nullptr;  // the debug log, while it exists
 };
 MemoryHooks& memoryHooks();
+// Called by main when its shutdown begins: the debug log goes during shutdown while the memory
+// manager lives on (static objects release blocks after main returns), so the log hook is
+// cleared now and later releases log nothing.
+void beginMemoryShutdown();
 // Calls the hooks, or their stderr fallbacks.
 bool startReleaseTimer();
 void reportOutOfMemory();
 
-// The product of the factors as a block size, or 0 (which alloc refuses) when it does not fit
-// the signed 32-bit size of the interface.
-int32_t checkedBlockSize(uint64_t a, uint64_t b = 1, uint64_t c = 1);
+// The product of the factors as a block size, or 0 (which alloc refuses) when a factor is 0 or
+// the product passes the largest block an address space can hold (PTRDIFF_MAX).
+size_t checkedBlockSize(uint64_t a, uint64_t b = 1, uint64_t c = 1);
 
 struct AllocEntry {
   uintptr_t address;
@@ -54,8 +58,11 @@ class rrmem : public PtrList<void*> {
   void* remove(void* const& block) override;
   void* removeAt(int32_t index) override;
 
-  virtual void* alloc(int32_t size, bool zeroed);
-  virtual void* realloc(void* block, int32_t newSize);
+  // A size of 0, or one above PTRDIFF_MAX (a negative size converted), is refused without a
+  // message; a request the heap cannot meet shows the out-of-memory message. Sizes are not bounded below the heap's own limit (a 30000 x 30000
+  // true-colour raster needs 2.7 GB).
+  virtual void* alloc(size_t size, bool zeroed);
+  virtual void* realloc(void* block, size_t newSize);
   virtual void addRef(const void* block);
   // Drop one reference; the caller clears its own variable.
   virtual void release(const void* block);

@@ -63,9 +63,9 @@ bool resizeBuffer(int32_t cx, int32_t cy, int32_t extra) {
   DisplayDitherBuffer& b = displayDitherBuffer();
   if (cx < 1 || cy < 1 || cx > 2 * kMaxRasterSide + 1 || cy > 2 * kMaxRasterSide + 1) return false;
   const int32_t bpl = bytesPerLineFor(cx, 8);
-  const int32_t size = checkedBlockSize(static_cast<uint64_t>(bpl), static_cast<uint64_t>(cy));
-  if (size <= 0 || size > INT32_MAX - extra) return false;
-  void* block = memoryManager().realloc(b.pixels, size + extra);
+  const size_t size = checkedBlockSize(static_cast<uint64_t>(bpl), static_cast<uint64_t>(cy));
+  if (size == 0 || extra < 0) return false;
+  void* block = memoryManager().realloc(b.pixels, size + static_cast<size_t>(extra));
   if (!block) return false;
   b.pixels = static_cast<BYTE*>(block);
   b.cx = cx;

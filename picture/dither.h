@@ -22,7 +22,7 @@ int32_t ditherRow(const BYTE* source, int32_t sourceX, int32_t sourceY, int32_t 
 struct DisplayDitherBuffer {
   BYTE* header = nullptr;  // 64-byte bitmap header (cx at byte 4, cy at 8) and 256 colours
   BYTE* pixels = nullptr;
-  int32_t size = 0;
+  size_t size = 0;
   int32_t bytesPerLine = 0;
   int32_t cx = 0;
   int32_t cy = 0;

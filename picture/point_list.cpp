@@ -1,6 +1,7 @@
 #include "picture/point_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -9,8 +10,8 @@
 
 PointList* pointListCreate(int32_t capacity) {
   if (capacity < 1) capacity = 1;
-  const int32_t size = checkedBlockSize(static_cast<uint64_t>(capacity), sizeof(POINTL));
-  if (size <= 0) return nullptr;
+  const size_t size = checkedBlockSize(static_cast<uint64_t>(capacity), sizeof(POINTL));
+  if (size == 0) return nullptr;
   auto* list = static_cast<PointList*>(memoryManager().alloc(size, false));
   if (!list) return nullptr;
   list->count = 1;

@@ -48,8 +48,8 @@ bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerP
   if (width < 1 || height < 1 || width > kMaxRasterSide || height > kMaxRasterSide) return false;
   if (bitsPerPixel < 1 || bitsPerPixel > 32) return false;
   const int32_t line = bytesPerLineFor(width, bitsPerPixel);
-  const int32_t size = checkedBlockSize(static_cast<uint64_t>(line), static_cast<uint64_t>(height));
-  if (size <= 0) return false;
+  const size_t size = checkedBlockSize(static_cast<uint64_t>(line), static_cast<uint64_t>(height));
+  if (size == 0) return false;
   void* block = memoryManager().alloc(size, zeroed);
   if (!block) return false;
   raster.data = static_cast<BYTE*>(block);

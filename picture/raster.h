@@ -82,8 +82,9 @@ void allowAvx2(bool allowed);
 int32_t bitsForKind(PictureKind kind);
 
 // Fills in a descriptor and allocates its block through the memory manager. Refused (false,
-// descriptor left empty) for sides outside 1..30000, a depth outside 1..32 bits, a block that
-// does not fit the memory manager's size, or a shortage (which the manager reports).
+// descriptor left empty) for sides outside 1..30000, a depth outside 1..32 bits, or a shortage,
+// which the manager reports with the out-of-memory message. Every size within those limits is
+// asked for (30000 x 30000 x 32 bits is 3.6 GB).
 bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel, bool zeroed);
 // Releases the block of a descriptor filled by allocRaster and empties it.
 void releaseRaster(Raster& raster);

@@ -47,8 +47,8 @@ bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, 
   if (!fp) return false;
   const int64_t length = streamSize(fp);
   bool ok = length > 0 && static_cast<uint64_t>(length) <= maxBytes;
-  const int32_t blockSize = ok ? checkedBlockSize(static_cast<uint64_t>(length) + slack) : 0;
-  if (blockSize <= 0) ok = false;
+  const size_t blockSize = ok ? checkedBlockSize(static_cast<uint64_t>(length) + slack) : 0;
+  if (blockSize == 0) ok = false;
   if (ok) {
     // Only the slack needs clearing: the file fills the rest.
     block = static_cast<BYTE*>(memoryManager().alloc(blockSize, false));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -246,13 +249,71 @@ TEST_F(MemoryTest, TimerWaitsUntilTheWindowExists) {
   EXPECT_EQ(mem.entryCount(), 0);
 }
 
-TEST(CheckedBlockSize, RefusesWhatDoesNotFit) {
-  EXPECT_EQ(checkedBlockSize(30000, 3, 1000), 90000000);
-  EXPECT_EQ(checkedBlockSize(30000, 30000, 3), 0);
-  EXPECT_EQ(checkedBlockSize(0x80000000ull), 0);
-  EXPECT_EQ(checkedBlockSize(0x7fffffffull), 0x7fffffff);
-  EXPECT_EQ(checkedBlockSize(1ull << 32, 1ull << 32), 0);
-  EXPECT_EQ(checkedBlockSize(0, 5), 0);
+TEST(CheckedBlockSize, RefusesOnlyWhatNoAddressSpaceHolds) {
+  EXPECT_EQ(checkedBlockSize(30000, 3, 1000), 90000000u);
+  EXPECT_EQ(checkedBlockSize(30000, 30000, 3), 2700000000u);  // the largest true-colour raster
+  EXPECT_EQ(checkedBlockSize(0x80000000ull), 0x80000000u);
+  EXPECT_EQ(checkedBlockSize(1ull << 31, 1ull << 31, 1), size_t{1} << 62);
+  EXPECT_EQ(checkedBlockSize(1ull << 31, 1ull << 31, 2), 0u);  // 2^63 passes PTRDIFF_MAX
+  EXPECT_EQ(checkedBlockSize(1ull << 32, 1ull << 32), 0u);
+  EXPECT_EQ(checkedBlockSize(~0ull, ~0ull, ~0ull), 0u);
+  EXPECT_EQ(checkedBlockSize(0, 5), 0u);
+}
+
+// Sizes past 31 bits go to the heap whole; a refusal there is a shortage the user is told of.
+// The heap's answers are simulated, so nothing of that size is really taken.
+TEST_F(MemoryTest, BlocksPast2GiBReachTheHeapAndTheirShortageIsShown) {
+  static size_t asked;
+  asked = 0;
+  rawFailureHook = [](size_t n) {
+    asked = n;
+    return n > (size_t{1} << 31);
+  };
+  const size_t size = size_t{3} << 30;
+  EXPECT_EQ(mem.alloc(size, true), nullptr);
+  EXPECT_EQ(asked, size);
+  EXPECT_EQ(oomMessages, 1);
+  void* p = mem.alloc(300, false);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(mem.realloc(p, size), nullptr);
+  EXPECT_EQ(asked, size);
+  EXPECT_EQ(oomMessages, 2);
+  EXPECT_EQ(mem.recordedSize(p), 300u);  // the old block stays as it was
+  mem.release(p);
+  EXPECT_EQ(mem.entryCount(), 0);
+  EXPECT_EQ(mem.heapTotal(), 0u);
+}
+
+// A holder that gives its block back during static destruction, after main has returned.
+struct StaticHolder {
+  void* block = nullptr;
+  ~StaticHolder() { memoryManager().release(block); }
+};
+
+TEST(MemoryShutdown, ReleasesOnceShutdownBeganReachNoLog) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A log line now would go to a debug log that no longer exists.
+        memoryHooks().log = [](int, const char*) { _exit(3); };
+        static StaticHolder holder;
+        holder.block = memoryManager().alloc(1000, false);
+        void* now = memoryManager().alloc(2000, false);
+        beginMemoryShutdown();
+        memoryManager().release(now);
+        std::exit(memoryManager().referenceCount(now) == -1 ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // While the program runs, heap releases are logged.
+  const MemoryHooks saved = memoryHooks();
+  static int lines;
+  lines = 0;
+  memoryHooks().log = [](int level, const char* text) {
+    if (level == 4 && std::strncmp(text, "rrmem::_rlease frei:3000 ", 25) == 0) ++lines;
+  };
+  memoryManager().release(memoryManager().alloc(3000, false));
+  memoryHooks() = saved;
+  EXPECT_EQ(lines, 1);
 }
 
 // Reference-counted objects and the deferred list.

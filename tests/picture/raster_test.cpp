@@ -19,15 +19,37 @@ TEST(Raster, AllocRefusesOversizeAndKeepsSizesIn64Bits) {
   EXPECT_FALSE(allocRaster(r, 30001, 10, 8, false));
   EXPECT_FALSE(allocRaster(r, 10, 0, 8, false));
   EXPECT_FALSE(allocRaster(r, 10, 10, 33, false));
-  // 30000 x 30000 x 3 exceeds the manager's 31-bit block size: refused, not wrapped.
-  EXPECT_FALSE(allocRaster(r, 30000, 30000, 24, false));
-  EXPECT_EQ(r.data, nullptr);
   Raster big{nullptr, 30000, 30000, bytesPerLineFor(30000, 24), 24};
   EXPECT_EQ(rasterByteSize(big), size_t{2700000000u});
   ASSERT_TRUE(allocRaster(r, 10, 3, 1, true));
   EXPECT_EQ(r.bytesPerLine, 4);
   releaseRaster(r);
   EXPECT_EQ(r.data, nullptr);
+}
+
+// The largest picture is asked for whole (2.7 GB, past 31 bits); when the heap cannot give it,
+// the user is told, and the descriptor stays empty. The heap's answer is simulated.
+TEST(Raster, LargestTrueColourRasterIsAskedForAndAShortageIsShown) {
+  static size_t asked;
+  static int shown;
+  asked = 0;
+  shown = 0;
+  const MemoryHooks saved = memoryHooks();
+  memoryHooks().showOutOfMemory = [] { ++shown; };
+  rawFailureHook = [](size_t n) {
+    if (n < (size_t{1} << 30)) return false;
+    asked = n;
+    return true;
+  };
+  Raster r;
+  const bool got = allocRaster(r, 30000, 30000, 24, true);
+  rawFailureHook = nullptr;
+  memoryHooks() = saved;
+  EXPECT_FALSE(got);
+  EXPECT_EQ(asked, size_t{90000} * 30000);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(r.data, nullptr);
+  EXPECT_EQ(r.width, 0);
 }
 
 TEST(Raster, DefaultPalettes) {
