@@ -55,7 +55,9 @@ FATTRS KeyValueStore::getFontAttrs(const char* key, const FATTRS& fallback) cons
   const bool isLong[9] = {false, false, true, false, false, true, true, false, false};
   for (int i = 0; i < 9; ++i) {
     const bool ok = isLong[i] ? readRanged(p, INT32_MIN, INT32_MAX, v[i]) : readRanged(p, 0, 0xFFFF, v[i]);
-    if (!ok) return fallback;
+    // Every number stands before the line break: a record that lacks one is damaged, and the
+    // face-name line gives none of its digits.
+    if (!ok || p > lf) return fallback;
   }
   FATTRS f;
   std::memset(&f, 0, sizeof f);
@@ -105,7 +107,7 @@ ACCELTABLE* KeyValueStore::getAccelTable(const char* key, const char* defaultTex
   if (!p) return nullptr;
   USHORT count = 0, codepage = 0;
   if (*skipBlanks(p) != '\0' && !(readHex16(p, count) && readHex16(p, codepage))) return nullptr;
-  const int32_t size = checkedBlockSize(count, 6) + 10;
+  const size_t size = checkedBlockSize(count, 6) + 10;
   auto* table = static_cast<ACCELTABLE*>(memoryManager().alloc(size, true));
   if (!table) return nullptr;
   table->cAccel = count;

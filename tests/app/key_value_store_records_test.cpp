@@ -53,6 +53,8 @@ TEST(KeyValueStoreTest, FontAttributes) {
       {"56 0 0 0 0 0 0 0 0 \n", ""},
       {"56 0 0 0 0 0 0 0 0 System VIO", nullptr},  // no line feed
       {"56 0 0 0 0 0 0 0 \nSystem VIO", nullptr},  // eight numbers
+      {"1 2 3 4 5 6 7 8 \n9 Sans", nullptr},       // the ninth is not taken from the name
+      {"56 0 0 0 0 0 0 0 9\n", ""},                // no blank before the line feed
       {"56 70000 0 0 0 0 0 0 0 \nX", nullptr},     // not a 16-bit field
       {"56 0 99999999999 0 0 0 0 0 0 \nX", nullptr},
       {"56 -1 0 0 0 0 0 0 0 \nX", nullptr},
