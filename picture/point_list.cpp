@@ -27,8 +27,10 @@ PointList* pointListAppend(int32_t x, int32_t y, PointList** listp) {
     const int64_t grow = std::max<int64_t>(kPointListGrowth, list->capacity / 2);
     int64_t cap = (static_cast<int64_t>(list->capacity) + grow + kPointListGrowth - 1) /
                   kPointListGrowth * kPointListGrowth;
-    const int32_t size = checkedBlockSize(static_cast<uint64_t>(cap), sizeof(POINTL));
-    if (size <= 0) return nullptr;
+    // Count and capacity are 32-bit fields of the list.
+    if (cap > INT32_MAX) return nullptr;
+    const size_t size = checkedBlockSize(static_cast<uint64_t>(cap), sizeof(POINTL));
+    if (size == 0) return nullptr;
     auto* grown = static_cast<PointList*>(memoryManager().realloc(list, size));
     if (!grown) return nullptr;
     list = grown;
@@ -259,7 +261,8 @@ void removeCollinearPoints(PointList* list, int32_t from) {
   int32_t out = from;
   int32_t inPath = 0;  // points of the current path seen so far
   POINTL prev{0, 0};
-  int32_t pdx = 0, pdy = 0;
+  // Steps in 64 bits: between extreme coordinates of one path they do not fit 32.
+  int64_t pdx = 0, pdy = 0;
   for (int32_t i = from; i < list->count; ++i) {
     const POINTL p = r[i];
     if (isSeparator(p)) {
@@ -268,7 +271,7 @@ void removeCollinearPoints(PointList* list, int32_t from) {
       continue;
     }
     // Steps are taken only between points of one path.
-    const int32_t dx = inPath ? p.x - prev.x : 0, dy = inPath ? p.y - prev.y : 0;
+    const int64_t dx = inPath ? int64_t{p.x} - prev.x : 0, dy = inPath ? int64_t{p.y} - prev.y : 0;
     if (inPath >= 2 && dx == pdx && dy == pdy)
       r[out - 1] = p;
     else

@@ -139,6 +139,16 @@ TEST(PointList, CollinearReductionStopsAtSeparators) {
   pointListRelease(l);
 }
 
+// Steps between extreme coordinates of one path do not fit 32 bits: a step of 2^31 - 1 and
+// one of -(2^31 + 1) look equal when wrapped, which would drop the turning point.
+TEST(PointList, CollinearReductionKeepsTurnsBetweenExtremeCoordinates) {
+  const int M = INT32_MAX;
+  PointList* l = makeList({{0, 0}, {M, 0}, {-2, 0}, {-2, M}, {-2, -M}, {-2, -M + 1}});
+  removeCollinearPoints(l, 1);
+  EXPECT_EQ(pointsOf(l), (Points{{0, 0}, {M, 0}, {-2, 0}, {-2, M}, {-2, -M}, {-2, -M + 1}}));
+  pointListRelease(l);
+}
+
 TEST(PointList, FailedGrowthIsReportedAndTheListKept) {
   PointList* l = pointListCreate();
   for (int i = 1; i < 1024; ++i) pointListAppend(i, i, &l);
