@@ -137,7 +137,12 @@ void readMapTableMarker(const BYTE* data, size_t length, MapTable& table) {
     char c = static_cast<char>(data[i]);
     if (state <= 3 && c == '|') c = '\0';
     if (c != '\0') {
-      if (field.size() >= kMapFieldMax) break;  // an overlong field ends the parse
+      if (field.size() >= kMapFieldMax) {
+        // An overlong field ends the parse. Once the names have begun, a table with a name
+        // that does not fit would link tiles to wrong or empty names: none is kept.
+        if (state >= 4) parsed = MapTable();
+        break;
+      }
       field.push_back(c);
       continue;
     }

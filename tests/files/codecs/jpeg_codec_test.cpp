@@ -206,6 +206,26 @@ TEST_F(JpegTest, OverlongLinkTableIsLeftOutButThePictureSaved) {
   EXPECT_EQ(l.animation.columns, 4);
 }
 
+TEST_F(JpegTest, LinkTableWithANameThatDoesNotFitLoadsThePictureWithoutLinks) {
+  CodecPicture src;
+  src.kind = PIC_KIND_GRAY8;
+  src.picture = makeRaster(8, 8, 8);
+  MapTable table;
+  table.count = 3;
+  table.columns = 3;
+  table.rows = 1;
+  table.directory = "/pics/";
+  table.names = {"a.jpg", std::string(600, 'n'), "c.jpg"};
+  src.mapTable = &table;
+  ASSERT_EQ(saveJpegFile(src, path("links.jpg").c_str(), 75, false, SAVE_PART_PICTURE, false), 1);
+  Loaded l = load(path("links.jpg"));
+  ASSERT_EQ(l.ok, 1);
+  EXPECT_EQ(l.raster.width, 8);
+  EXPECT_NE(l.raster.data, nullptr);
+  EXPECT_FALSE(l.map.hasNames());
+  EXPECT_FALSE(l.map.complete());
+}
+
 TEST_F(JpegTest, CmykIsConvertedWithBlackAndTheAdobeInversion) {
   const BYTE adobeRed[4] = {255, 0, 0, 255};  // Adobe: stored values are inverted inks
   writeCmyk(path("a.jpg"), adobeRed, true);

@@ -133,11 +133,22 @@ TEST(MapTableRecord, ForeignOrBrokenHeadersChangeNothingOrKeepNoNames) {
     EXPECT_FALSE(b.hasNames());
     EXPECT_FALSE(b.complete());
   }
-  // An overlong directory stops the parse before any name.
-  MapTable longDir = readTable(lit("Virelmanta_MapTable|-CX|1|-CY|1|-PICS|1\0") +
-                               std::string(516, 'd') + lit("\0n\0"));
-  EXPECT_TRUE(longDir.directory.empty());
-  EXPECT_EQ(longDir.names, std::vector<std::string>{""});
+  // A directory or a name that does not fit refuses the whole table: no tile links to a wrong
+  // or empty name. A name of 515 bytes still fits.
+  const std::string header = lit("Virelmanta_MapTable|-CX|3|-CY|1|-PICS|3\0/d/\0");
+  const std::string fits(515, 'n'), tooLong(516, 'n');
+  MapTable longest = readTable(header + "a" + lit("\0") + fits + lit("\0c\0"));
+  EXPECT_TRUE(longest.complete());
+  EXPECT_EQ(longest.names, (std::vector<std::string>{"a", fits, "c"}));
+  for (const std::string& data :
+       {lit("Virelmanta_MapTable|-CX|1|-CY|1|-PICS|1\0") + std::string(516, 'd') + lit("\0n\0"),
+        header + "a" + lit("\0") + tooLong + lit("\0c\0"), header + tooLong + lit("\0b\0c\0"),
+        header + lit("a\0b\0") + tooLong}) {
+    MapTable refused = readTable(data, first);
+    EXPECT_FALSE(refused.hasNames());
+    EXPECT_FALSE(refused.complete());
+    EXPECT_TRUE(refused.directory.empty());
+  }
 }
 
 }  // namespace
