@@ -9,8 +9,10 @@ namespace {
 
 // Largest file the reader takes in: more than any bitmap of the largest raster needs.
 constexpr uint64_t kMaxBmpFile = 0x7ffff000u;
-// How far a file's pixel bytes may expand into the raster: stored rows (with 4-bit widening
-// and truncation allowance) and run-length streams.
+// How far a file's pixel bytes may expand into the raster. Stored rows expand at most 2:1 (4-bit
+// pixels to bytes); the rest lets a cut file load in part. Runs reach 128:1 (8-bit) and 192:1
+// (24-bit), but the end-of-row, delta and end-of-bitmap codes can leave any part unwritten, so no
+// ratio is exact for them: this one takes pictures that are mostly runs.
 constexpr uint64_t kRawRatio = 8;
 constexpr uint64_t kRleRatio = 1024;
 

@@ -10,7 +10,8 @@ namespace {
 
 constexpr size_t kHeaderBytes = 16;
 constexpr uint64_t kMaxImgFile = 0x7ffff000u;
-// A line repetition (4 bytes) can stand for 255 lines, and one byte for 127 line bytes.
+// The densest stream: a line repetition (4 bytes) for 255 lines of 3750 bytes, each line two
+// pattern runs of 10-byte patterns (24 bytes): 255 padded rows from 28 bytes, about 34 200:1.
 constexpr uint64_t kRatio = 40000;
 
 const char* const kSaveTitle = "fehler beim speichern";

@@ -19,8 +19,10 @@ namespace {
 
 // The most data bytes one marker can carry.
 constexpr size_t kMarkerMax = 65533;
-// Even a flat picture costs a few bits per block; beyond this a header lies about its size.
-// Arithmetic coding can do better on flat areas, so any file may still ask for the allowance.
+// Even a flat picture costs a bit per block with Huffman codes (a progressive DC scan, the AC
+// scans in end-of-band runs): at most about 1230:1 with the widest sampling of ten blocks per MCU.
+// Beyond this a header lies about its size. Arithmetic coding can do better on flat areas, so
+// any file may still ask for the allowance.
 constexpr uint64_t kRatio = 4096;
 constexpr uint64_t kAllowance = 16u << 20;
 // Progressive files with more scans than this are not real pictures.

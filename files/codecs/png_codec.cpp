@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,9 +11,46 @@
 
 namespace {
 
-// zlib inflates at most about 1032 to 1, and expansion of 1-bit palette rows to 24 bits adds
-// 24 times that; a header asking for more than this from its file is refused.
-constexpr uint64_t kRatio = 65536;
+// Deflate cannot expand more than 1032 to 1 (a 258-byte match in two bits), so the image
+// data a header announces (rows with their filter bytes, pass by pass) must come from at most
+// 1032 times the compressed bytes present; the allowance covers block and stream headers.
+constexpr uint64_t kInflateRatio = 1032;
+constexpr uint64_t kInflateAllowance = 1024;
+
+// Sum of the IDAT lengths, counting only bytes the stream really holds; the stream is left where
+// it was. Text and other chunks do not count: they hold no image data.
+uint64_t idatBytesPresent(FILE* fp, uint64_t streamEnd) {
+  const long start = ftell(fp);
+  if (start < 0) return 0;
+  uint64_t at = static_cast<uint64_t>(start) + 8;  // past the signature
+  uint64_t sum = 0;
+  BYTE head[8];
+  while (at + 8 <= streamEnd && fseek(fp, static_cast<long>(at), SEEK_SET) == 0 &&
+         fread(head, 1, 8, fp) == 8) {
+    const uint64_t length = png_get_uint_32(head);
+    at += 8;
+    if (std::memcmp(head + 4, "IDAT", 4) == 0) sum += std::min(length, streamEnd - at);
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    at += length + 4;  // data and CRC
+  }
+  fseek(fp, start, SEEK_SET);
+  return sum;
+}
+
+// Bytes the image data inflates to: each row of each pass with its filter byte, at the file's
+// own depth.
+uint64_t inflatedImageBytes(png_uint_32 width, png_uint_32 height, int bitsPerPixel,
+                            bool interlaced) {
+  auto rows = [bitsPerPixel](uint64_t w, uint64_t h) {
+    return w == 0 || h == 0 ? 0 : h * (1 + (w * static_cast<uint64_t>(bitsPerPixel) + 7) / 8);
+  };
+  if (!interlaced) return rows(width, height);
+  uint64_t sum = 0;
+  for (int pass = 0; pass < 7; ++pass)
+    sum += rows(PNG_PASS_COLS(static_cast<uint64_t>(width), pass),
+                PNG_PASS_ROWS(static_cast<uint64_t>(height), pass));
+  return sum;
+}
 
 void readCallback(png_structp png, png_bytep data, png_size_t length) {
   FILE* fp = static_cast<FILE*>(png_get_io_ptr(png));
@@ -38,7 +76,7 @@ bool maskFits(const Raster& picture, const Raster& mask) {
 // Codec glue: plain data, reached from the frame that set the jump point.
 struct ReadJob {
   FILE* fp;
-  uint64_t fileSize;
+  uint64_t idatBytes;
   bool alphaToMask;
   bool background;
   int mode;
@@ -62,6 +100,12 @@ bool decodeCore(ReadJob* job) {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  // Refused before any transformation or allocation: image data the file cannot hold.
+  const uint64_t inflated = inflatedImageBytes(width, height, depth * png_get_channels(png, info),
+                                               interlace != PNG_INTERLACE_NONE);
+  if (!allocationJustified(inflated, job->idatBytes, kInflateRatio, kInflateAllowance)) {
+    return false;
+  }
 
   if (colorType == PNG_COLOR_TYPE_PALETTE) {
     if (job->mode != 0) {
@@ -104,8 +148,6 @@ bool decodeCore(ReadJob* job) {
       !(plain || (job->alphaToMask && alpha && (bits == 16 || bits == 32)))) {
     return false;
   }
-  const uint64_t rasterBytes = rasterRowBytes(width, bits) * height;
-  if (!allocationJustified(rasterBytes, job->fileSize, kRatio)) return false;
   if (!allocRaster(job->raster, static_cast<int32_t>(width), static_cast<int32_t>(height), bits,
                    true)) {
     return false;
@@ -162,7 +204,7 @@ int readPngStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** pale
   ReadJob* job = new (std::nothrow) ReadJob();
   if (!job) return 0;
   job->fp = fp;
-  job->fileSize = static_cast<uint64_t>(size);
+  job->idatBytes = idatBytesPresent(fp, static_cast<uint64_t>(size));
   job->alphaToMask = alphaToMask && mask;
   job->background = background;
   job->mode = conversionMode;

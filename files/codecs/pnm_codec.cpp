@@ -7,7 +7,8 @@
 namespace {
 
 constexpr size_t kHeaderBytes = 1000;
-// A short file still loads, but only when it holds a fair part of what its header announces.
+// Raw samples expand only by the row padding (at most 4:1, for 1-pixel rows); the rest lets a
+// short file load, but only when it holds a fair part of what its header announces.
 constexpr uint64_t kRatio = 8;
 
 bool isLineEnd(BYTE c) { return c == '\r' || c == '\n'; }

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+
 #include "codec_test_util.h"
 
 namespace {
@@ -286,6 +288,65 @@ TEST_F(PngTest, RefusedFiles) {
   writeText(path("short"), "\x89PN");
   EXPECT_FALSE(isPngFile(path("short").c_str()));
   EXPECT_EQ(load(path("none.png"), false).ok, 0);
+}
+
+// A chunk as a file stores it: length, type, data and the CRC over type and data.
+void appendChunk(std::vector<BYTE>& out, const char* type, const std::vector<BYTE>& data) {
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<BYTE>(n >> s));
+  std::vector<BYTE> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  uint32_t crc = 0xffffffffu;
+  for (BYTE b : body) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+  }
+  crc ^= 0xffffffffu;
+  out.insert(out.end(), body.begin(), body.end());
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<BYTE>(crc >> s));
+}
+
+// The bound on a header's size is the compressed image data present, not the file: a small
+// file padded with text cannot ask for gigabytes, and is refused before any large request.
+TEST_F(PngTest, HeaderLargerThanItsImageDataCanHoldIsRefusedBeforeAllocating) {
+  static size_t largest;
+  for (int interlace : {0, 1}) {
+    SCOPED_TRACE(interlace);
+    std::vector<BYTE> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    // 26000 x 26000 true colour: 2 028 000 000 bytes of raster.
+    appendChunk(file, "IHDR", {0, 0, 0x65, 0x90, 0, 0, 0x65, 0x90, 8, 2, 0, 0, static_cast<BYTE>(interlace)});
+    std::vector<BYTE> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(40000, 'x');
+    appendChunk(file, "tEXt", text);
+    appendChunk(file, "IDAT", std::vector<BYTE>(300, 0));
+    appendChunk(file, "IEND", {});
+    writeBytes(path("padded.png"), file);
+    largest = 0;
+    rawFailureHook = [](size_t n) {
+      largest = std::max(largest, n);
+      return n > (size_t{64} << 20);  // never really take gigabytes, even when asked
+    };
+    Loaded l = load(path("padded.png"), false, false, 1);
+    rawFailureHook = nullptr;
+    EXPECT_EQ(l.ok, 0);
+    EXPECT_EQ(l.raster.data, nullptr);
+    EXPECT_LT(largest, size_t{1} << 20);
+  }
+}
+
+// Data compressed near deflate's limit still loads, plain and interlaced (more filter bytes).
+TEST_F(PngTest, HighlyCompressedImageDataLoads) {
+  for (bool interlace : {false, true}) {
+    RawPng zeros;
+    zeros.width = zeros.height = 3000;
+    zeros.interlace = interlace;
+    zeros.rows.assign(3000, std::vector<BYTE>(3000, 0));
+    zeros.write(path("zeros.png"));
+    Loaded l = load(path("zeros.png"), false);
+    ASSERT_EQ(l.ok, 1) << interlace;
+    EXPECT_EQ(l.raster.width, 3000);
+    EXPECT_EQ(l.raster.data[static_cast<size_t>(l.raster.bytesPerLine) * 2999 + 2999], 0);
+  }
 }
 
 TEST_F(PngTest, SplitAlphaWorksInPlace) {
