@@ -14,7 +14,7 @@ inline void quietCodecMessages() {
   if (done) return;
   done = true;
   codecMessages().show = [](const char*, const char*, int) {};
-  codecMessages().showValue = [](int, const char*, const char*, long) {};
+  codecMessages().showValue = [](int, const char*, const char*, int) {};
   codecMessages().systemBox = [](const char*) {};
 }
 

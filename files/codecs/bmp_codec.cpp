@@ -213,11 +213,11 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
     return 0;
   }
   if (planes != 1) {
-    codecShowValue(kTitleUnsupported, "BMPLADEN_FALSCHEPLANEANZAHL %d", static_cast<long>(planes));
+    codecShowValue(kTitleUnsupported, "BMPLADEN_FALSCHEPLANEANZAHL %d", static_cast<int>(planes));
     return 0;
   }
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
-    codecShowValue(kTitleUnsupported, "BMPLADEN_FALSCHEFARBTIEFE %d", static_cast<long>(bits));
+    codecShowValue(kTitleUnsupported, "BMPLADEN_FALSCHEFARBTIEFE %d", static_cast<int>(bits));
     return 0;
   }
   if ((compression == 1 && bits != 8) || (compression == 4 && bits != 24)) {

@@ -88,11 +88,11 @@ void codecShow(const char* titleKey, const char* textKey) {
   }
 }
 
-void codecShowValue(const char* titleKey, const char* formatKey, long value) {
+void codecShowValue(const char* titleKey, const char* formatKey, int value) {
   if (codecMessages().showValue) {
     codecMessages().showValue(0x40, titleKey, formatKey, value);
   } else {
-    fprintf(stderr, "%s: %s (%ld)\n", titleKey, formatKey, value);
+    fprintf(stderr, "%s: %s (%d)\n", titleKey, formatKey, value);
   }
 }
 

@@ -37,15 +37,16 @@ bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& b
 bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size);
 
 // Messages shown by the codecs. The program routes them to its message boxes; unset they go
-// to stderr. Keys are dictionary keys; fixed texts are shown as they stand.
+// to stderr. Keys are dictionary keys; fixed texts are shown as they stand. The texts of the
+// formatted ones take their value with "%d", so it is an int.
 struct CodecMessages {
   void (*show)(const char* titleKey, const char* textKey, int style) = nullptr;
-  void (*showValue)(int style, const char* titleKey, const char* formatKey, long value) = nullptr;
+  void (*showValue)(int style, const char* titleKey, const char* formatKey, int value) = nullptr;
   void (*systemBox)(const char* text) = nullptr;
 };
 CodecMessages& codecMessages();
 void codecShow(const char* titleKey, const char* textKey);
-void codecShowValue(const char* titleKey, const char* formatKey, long value);
+void codecShowValue(const char* titleKey, const char* formatKey, int value);
 void codecSystemBox(const char* format, const char* path);
 
 // Writes a file through a temporary file in the same directory; the target is replaced only

@@ -25,7 +25,7 @@ class CodecTest : public ::testing::Test {
     codecMessages().show = [](const char* title, const char* text, int) {
       shown().push_back(std::string(title) + "|" + text);
     };
-    codecMessages().showValue = [](int, const char* title, const char* format, long value) {
+    codecMessages().showValue = [](int, const char* title, const char* format, int value) {
       shown().push_back(std::string(title) + "|" + format + "|" + std::to_string(value));
     };
     codecMessages().systemBox = [](const char* text) { shown().push_back(text); };
