@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "platform/host/host.h"
@@ -309,15 +310,18 @@ ULONG Driver::pixelIn(HWND hwnd, LONG x, LONG y) const {
 
 ULONG Driver::alarms() const { return wm::input::alarmCount(); }
 
+std::string Driver::screenshotPath(const std::string& nameOrPath) {
+  if (nameOrPath.find('/') != std::string::npos) return nameOrPath;
+  const char* dir = getenv("VIRELMANTA_TEST_OUTPUT");
+  return std::string(dir && *dir ? dir : "test-output") + "/" + nameOrPath;
+}
+
 bool Driver::saveScreenshot(const std::string& nameOrPath) const {
-  std::string path = nameOrPath;
-  if (path.find('/') == std::string::npos) {
-    const char* dir = getenv("VIRELMANTA_TEST_OUTPUT");
-    std::string d = dir && *dir ? dir : "/tmp";
-    std::string mk = "mkdir -p '" + d + "'";
-    if (system(mk.c_str()) != 0) return false;
-    path = d + "/" + nameOrPath;
-  }
+  const std::string path = screenshotPath(nameOrPath);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (error) return false;
   const DesktopSurface& s = winDesktopSurface();
   return writePng(path, s.pixels, s.width, s.height, s.stride);
 }

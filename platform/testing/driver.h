@@ -71,8 +71,11 @@ class Driver {
   ULONG pixel(LONG x, LONG y) const;  // desktop coordinates, 0x00RRGGBB
   ULONG pixelIn(HWND hwnd, LONG x, LONG y) const;
   ULONG alarms() const;
-  // Saves the desktop as a PNG; a bare name goes into $VIRELMANTA_TEST_OUTPUT (or /tmp).
+  // Saves the desktop as a PNG at screenshotPath(nameOrPath), making its folder.
   bool saveScreenshot(const std::string& nameOrPath) const;
+  // A bare name goes into $VIRELMANTA_TEST_OUTPUT, which CTest points into the build tree, or
+  // else into "test-output" under the current directory (never a shared folder); a path stays.
+  static std::string screenshotPath(const std::string& nameOrPath);
 
   // ---- Dropped files, as the host delivers them ----
   void dropFiles(const std::vector<std::string>& paths, HWND hwnd, LONG x, LONG y);

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/pm.h"
+#include "platform/testing/driver.h"
 #include "platform/win/surface.h"
 
 struct MemPS {
@@ -63,10 +65,10 @@ struct MemPS {
 
 // Writes 0x00RRGGBB pixels (row 0 at the bottom) as a PNG under the test output folder.
 inline std::string savePng(const std::string& name, const std::vector<uint32_t>& px, LONG w, LONG h) {
-  const char* dir = std::getenv("VIRELMANTA_TEST_OUTPUT");
-  std::string path = std::string(dir ? dir : "/tmp") + "/" + name;
-  std::string mk = "mkdir -p '" + std::string(dir ? dir : "/tmp") + "'";
-  if (std::system(mk.c_str()) != 0) return "";
+  const std::string path = pmtest::Driver::screenshotPath(name);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (error) return "";
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return "";
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
