@@ -175,9 +175,13 @@ void Driver::runSteps() {
   }
 }
 
-static USHORT modFlag(USHORT vk) {
+namespace {
+
+USHORT modFlag(USHORT vk) {
   return vk == VK_SHIFT ? KC_SHIFT : vk == VK_CTRL ? KC_CTRL : vk == VK_ALT ? KC_ALT : 0;
 }
+
+}  // namespace
 
 void Driver::keyDown(USHORT vkey, ULONG ch) {
   mods_ |= modFlag(vkey);

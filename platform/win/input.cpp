@@ -319,7 +319,9 @@ void cancelCaptureForModal() {
 
 // ---- Activation --------------------------------------------------------------------------------
 
-static std::vector<HWND> activeChain(HWND h) {
+namespace {
+
+std::vector<HWND> activeChain(HWND h) {
   std::vector<HWND> chain;  // innermost first
   for (Window* w = activationFrameOf(find(h)); w; w = activationFrameOf(find(w->parent)))
     chain.push_back(w->hwnd);
@@ -327,7 +329,7 @@ static std::vector<HWND> activeChain(HWND h) {
 }
 
 // Brings the activation frame of `w` and those around it to the top of their siblings.
-static void raiseChain(Window* w) {
+void raiseChain(Window* w) {
   // Only the frames of the chain move; the windows between them keep their places.
   for (Window* f = activationFrameOf(w); f; f = activationFrameOf(find(f->parent))) {
     Window* p = find(f->parent);
@@ -336,12 +338,12 @@ static void raiseChain(Window* w) {
   }
 }
 
-static void setFocusInternal(HWND h);
+void setFocusInternal(HWND h);
 
 // Makes `next` the active window: the frames of the old chain that are not in the new one lose
 // activation (innermost first), then those of the new chain that were not active gain it
 // (outermost first).
-static void switchActive(HWND next) {
+void switchActive(HWND next) {
   std::vector<HWND> oldChain = activeChain(active), newChain = activeChain(next);
   HWND was = active;
   active = next;
@@ -356,6 +358,8 @@ static void switchActive(HWND next) {
     WinSendMsg(*it, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(was));
   }
 }
+
+}  // namespace
 
 bool setActive(HWND hwnd, bool fromClick) {
   Window* w = find(hwnd);
@@ -398,8 +402,10 @@ bool setActive(HWND hwnd, bool fromClick) {
   return true;
 }
 
+namespace {
+
 // Finds a new active window after `w` goes away or hides.
-static void activateSuccessor(Window* w) {
+void activateSuccessor(Window* w) {
   HWND next = 0;
   if (w->parent != HWND_DESKTOP) {
     Window* pf = activationFrameOf(find(w->parent));
@@ -431,6 +437,8 @@ static void activateSuccessor(Window* w) {
   }
 }
 
+}  // namespace
+
 void activationWindowDestroyed(Window* w) {
   if (active && isAncestor(w->hwnd, active)) activateSuccessor(w);
   if (focus && isAncestor(w->hwnd, focus)) setFocusInternal(0);
@@ -444,7 +452,9 @@ void focusWindowHidden(Window* w) {
   }
 }
 
-static void setFocusInternal(HWND h) {
+namespace {
+
+void setFocusInternal(HWND h) {
   if (h == focus) return;
   HWND old = focus;
   focus = h;
@@ -455,6 +465,8 @@ static void setFocusInternal(HWND h) {
     WinSendMsg(h, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
   }
 }
+
+}  // namespace
 
 }  // namespace wm
 

@@ -300,7 +300,9 @@ BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
   return w->invalid.empty() ? FALSE : TRUE;
 }
 
-static void updateTree(Window* w) {
+namespace {
+
+void updateTree(Window* w) {
   if (!(w->style & WS_VISIBLE)) return;
   HWND h = w->hwnd;
   if (!w->invalid.empty()) paintWindowNow(w);
@@ -309,6 +311,8 @@ static void updateTree(Window* w) {
   for (HWND c : kids)
     if (Window* k = find(c)) updateTree(k);
 }
+
+}  // namespace
 
 BOOL WinUpdateWindow(HWND hwnd) {
   Window* w = find(hwnd);

@@ -8,10 +8,12 @@ namespace wm {}
 
 using namespace wm;
 
-static const LONG kMinimizedSize = 64;
+namespace {
+
+const LONG kMinimizedSize = 64;
 
 // Whether top-level window `c` is owned, directly or through its owner's owners, by `top`.
-static bool ownedBy(Window* c, HWND top) {
+bool ownedBy(Window* c, HWND top) {
   Window* o = c;
   for (int depth = 0; o && depth < 32; ++depth) {
     Window* tl = topLevelOf(find(o->owner));
@@ -23,7 +25,7 @@ static bool ownedBy(Window* c, HWND top) {
 }
 
 // Owned top-level windows stay above their owner.
-static void keepOwnedAbove(HWND top) {
+void keepOwnedAbove(HWND top) {
   auto& c = desktop()->children;
   std::vector<HWND> owned;
   for (HWND h : c)
@@ -39,7 +41,7 @@ static void keepOwnedAbove(HWND top) {
 
 // Fills in the geometry of a minimise, maximise or restore request; false when the frame is in
 // that state already.
-static bool minMaxGeometry(Window* w, SWP& swp) {
+bool minMaxGeometry(Window* w, SWP& swp) {
   bool isMin = w->style & WS_MINIMIZED, isMax = w->style & WS_MAXIMIZED;
   if ((swp.fl & SWP_MINIMIZE) && !isMin) {
     if (!isMax) {
@@ -76,6 +78,8 @@ static bool minMaxGeometry(Window* w, SWP& swp) {
   }
   return true;
 }
+
+}  // namespace
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   Window* w = find(hwnd);

@@ -103,8 +103,10 @@ ULONG nextTimerDue() {
   return best;
 }
 
+namespace {
+
 // One retrieval attempt; with `wait` it blocks on the host until a message is available.
-static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove, bool wait) {
+bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove, bool wait) {
   for (;;) {
     // Take what the host has without waiting.
     HostEvent ev;
@@ -149,6 +151,8 @@ static bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove,
   }
 }
 
+}  // namespace
+
 }  // namespace wm
 
 using namespace wm;
@@ -190,16 +194,20 @@ ERRORID WinGetLastError(HAB) {
   return e ? MAKEERRORID(SEVERITY_ERROR, e) : 0;
 }
 
-static bool nestedLoop() { return dispatchDepth > 0 || WinInSendMsg(kHab); }
+namespace {
 
-static bool quitPending() {
+bool nestedLoop() { return dispatchDepth > 0 || WinInSendMsg(kHab); }
+
+bool quitPending() {
   return std::any_of(posted.begin(), posted.end(), [](const QMSG& q) { return q.msg == WM_QUIT; });
 }
 
-static void afterRetrieve(PQMSG q) {
+void afterRetrieve(PQMSG q) {
   lastMsg = *q;
   if (q->msg == WM_CHAR) accelTranslate(q);
 }
+
+}  // namespace
 
 BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
   if (!pqmsg) return FALSE;

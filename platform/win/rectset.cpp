@@ -24,8 +24,10 @@ RECTL rectOffset(const RECTL& r, LONG dx, LONG dy) {
   return RECTL{r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
 }
 
+namespace {
+
 // Pieces of `a` outside `b` (up to four), appended to out.
-static void cut(const RECTL& a, const RECTL& b, std::vector<RECTL>& out) {
+void cut(const RECTL& a, const RECTL& b, std::vector<RECTL>& out) {
   RECTL i = rectIntersect(a, b);
   if (rectEmpty(i)) {
     out.push_back(a);
@@ -36,6 +38,8 @@ static void cut(const RECTL& a, const RECTL& b, std::vector<RECTL>& out) {
   if (i.xLeft > a.xLeft) out.push_back(RECTL{a.xLeft, i.yBottom, i.xLeft, i.yTop});
   if (a.xRight > i.xRight) out.push_back(RECTL{i.xRight, i.yBottom, a.xRight, i.yTop});
 }
+
+}  // namespace
 
 void RectSet::add(const RECTL& r) {
   if (rectEmpty(r)) return;
