@@ -1,8 +1,6 @@
 #include "base/config_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/safe_file.h"
 
 bool (*configWriteFailureHook)(size_t bytes) = nullptr;
 
@@ -40,12 +39,12 @@ size_t closingQuote(const std::vector<char>& d, size_t i, size_t n) {
   return n;
 }
 
-bool writeAll(FILE* f, const char* data, size_t size) {
+bool writeAll(SafeFile& file, const char* data, size_t size) {
   if (configWriteFailureHook && configWriteFailureHook(size)) {
     errno = ENOSPC;
     return false;
   }
-  return std::fwrite(data, 1, size, f) == size;
+  return safeFileWrite(file, data, size);
 }
 
 void reportSaveFailure(const std::string& path, int error) {
@@ -53,21 +52,6 @@ void reportSaveFailure(const std::string& path, int error) {
       "cannot save the settings to " + path + ": " + std::strerror(error) + "; the old file is kept";
   std::fprintf(stderr, "virelmanta: %s\n", text.c_str());
   if (memoryHooks().log) memoryHooks().log(4, text.c_str());
-}
-
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The mode a newly created file would get, so that replacing the file keeps a familiar mode.
-mode_t newFileMode(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -176,20 +160,13 @@ void KeyValueStore::load() {
 
 int KeyValueStore::save() const {
   if (path_.empty()) return 1;
-  std::string temp = path_ + ".XXXXXX";
-  const int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) {
+  SafeFile file;
+  if (!safeFileOpen(file, path_.c_str())) {
     reportSaveFailure(path_, errno);
     return 0;
   }
-  ::fchmod(fd, newFileMode(path_));
-  FILE* f = ::fdopen(fd, "wb");
-  bool ok = f != nullptr;
-  int error = ok ? 0 : errno;
-  if (!f) ::close(fd);
-
-  ok = ok && writeAll(f, kConfigWarningGerman, sizeof kConfigWarningGerman - 1) &&
-       writeAll(f, kConfigWarningEnglish, sizeof kConfigWarningEnglish - 1);
+  bool ok = writeAll(file, kConfigWarningGerman, sizeof kConfigWarningGerman - 1) &&
+            writeAll(file, kConfigWarningEnglish, sizeof kConfigWarningEnglish - 1);
   std::string record;
   for (const auto& bucket : buckets_) {
     for (const KeyValuePair* pair : bucket) {
@@ -201,30 +178,18 @@ int KeyValueStore::save() const {
         continue;
       }
       for (char& c : record) c = static_cast<char>(static_cast<unsigned char>(c) ^ kFlip);
-      ok = writeAll(f, record.data(), record.size());
+      ok = writeAll(file, record.data(), record.size());
     }
   }
-  if (ok && std::fflush(f) != 0) ok = false;
-  if (ok && ::fsync(::fileno(f)) != 0) ok = false;
-  if (!ok && !error) error = errno;
-  if (f && std::fclose(f) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
   if (!ok) {
-    ::unlink(temp.c_str());
+    const int error = errno;
+    safeFileAbort(file);
     reportSaveFailure(path_, error ? error : EIO);
     return 0;
   }
-  // Make the rename itself durable.
-  const int dir = ::open(directoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (!safeFileCommit(file)) {
+    reportSaveFailure(path_, errno ? errno : EIO);
+    return 0;
   }
   return 1;
 }

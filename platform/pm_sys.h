@@ -109,7 +109,8 @@ bool SysIsDirectory(const char* path);
 // (Returned in a static buffer, valid for the run.)
 const char* SysProgramPath();
 // Replaces path with data: a temporary file in the same directory, every write and the close
-// checked, fsync, then rename. The old file stays when anything fails. mode applies to a new file.
+// checked, fsync, then rename (base/safe_file.h). The old file stays when anything fails. The
+// file keeps its mode; a new one gets mode less the umask.
 bool SysWriteFileSafely(const char* path, const void* data, size_t size, unsigned mode);
 
 // ---- Profiles ----

@@ -1,14 +1,9 @@
 #include "files/codecs/codec_common.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/memory.h"
+#include "base/utf8.h"
 
 uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel) {
   return (width * bitsPerPixel + 31) / 32 * 4;
@@ -97,83 +92,13 @@ void codecShowValue(const char* titleKey, const char* formatKey, int value) {
 }
 
 void codecSystemBox(const char* format, const char* path) {
-  char text[1200];
+  // A few bytes beyond the 1199 kept, so that the cut can tell where a character ends.
+  char text[1200 + 4];
   snprintf(text, sizeof text, format, path ? path : "");
+  text[utf8PrefixLength(text, 1199)] = '\0';
   if (codecMessages().systemBox) {
     codecMessages().systemBox(text);
   } else {
     fprintf(stderr, "%s\n", text);
   }
-}
-
-static char* copyText(const char* text, const char* suffix) {
-  const size_t a = strlen(text);
-  const size_t b = strlen(suffix);
-  char* copy = static_cast<char*>(malloc(a + b + 1));
-  if (!copy) return nullptr;
-  memcpy(copy, text, a);
-  memcpy(copy + a, suffix, b + 1);
-  return copy;
-}
-
-static void freeNames(SafeFile& file) {
-  free(file.tempPath);
-  free(file.targetPath);
-  file.tempPath = nullptr;
-  file.targetPath = nullptr;
-}
-
-bool safeFileOpen(SafeFile& file, const char* target) {
-  file = SafeFile();
-  if (!target || !*target) return false;
-  file.targetPath = copyText(target, "");
-  file.tempPath = copyText(target, ".XXXXXX");
-  if (!file.targetPath || !file.tempPath) {
-    freeNames(file);
-    return false;
-  }
-  const int fd = mkstemp(file.tempPath);
-  if (fd < 0) {
-    freeNames(file);
-    return false;
-  }
-  // mkstemp creates the file private; a picture gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  file.fp = fdopen(fd, "wb");
-  if (!file.fp) {
-    close(fd);
-    unlink(file.tempPath);
-    freeNames(file);
-    return false;
-  }
-  return true;
-}
-
-bool safeFileWrite(SafeFile& file, const void* data, size_t size) {
-  if (!file.fp || file.failed) return false;
-  if (size && fwrite(data, 1, size, file.fp) != size) file.failed = true;
-  return !file.failed;
-}
-
-bool safeFileCommit(SafeFile& file) {
-  if (!file.fp) return false;
-  bool ok = !file.failed && fflush(file.fp) == 0 && !ferror(file.fp);
-  if (ok && fsync(fileno(file.fp)) != 0) ok = false;
-  if (fclose(file.fp) != 0) ok = false;
-  file.fp = nullptr;
-  if (ok && rename(file.tempPath, file.targetPath) != 0) ok = false;
-  if (!ok) unlink(file.tempPath);
-  freeNames(file);
-  return ok;
-}
-
-void safeFileAbort(SafeFile& file) {
-  if (file.fp) {
-    fclose(file.fp);
-    file.fp = nullptr;
-    unlink(file.tempPath);
-  }
-  freeNames(file);
 }

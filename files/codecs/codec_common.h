@@ -1,12 +1,13 @@
 // Helpers shared by the picture readers and writers: bounded sizes, raster blocks, whole-file
-// reads, the messages a codec shows, and the safe writer that replaces a file only when the
-// new one is complete.
+// reads and the messages a codec shows. Writers save through SafeFile (base/safe_file.h), which
+// replaces a file only when the new one is complete.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "base/safe_file.h"
 #include "picture/raster.h"
 
 // No picture from a file may exceed this many pixels on a side.
@@ -48,23 +49,6 @@ CodecMessages& codecMessages();
 void codecShow(const char* titleKey, const char* textKey);
 void codecShowValue(const char* titleKey, const char* formatKey, int value);
 void codecSystemBox(const char* format, const char* path);
-
-// Writes a file through a temporary file in the same directory; the target is replaced only
-// after every write, the flush, fsync and the close succeeded. Plain data so that codec glue
-// that long-jumps can keep it outside its frame.
-struct SafeFile {
-  FILE* fp = nullptr;
-  char* tempPath = nullptr;    // malloc'ed
-  char* targetPath = nullptr;  // malloc'ed
-  bool failed = false;         // a write came up short
-};
-bool safeFileOpen(SafeFile& file, const char* target);
-// Writes all bytes or marks the file failed.
-bool safeFileWrite(SafeFile& file, const void* data, size_t size);
-// Closes and renames; on any failure removes the temporary file. Returns success.
-bool safeFileCommit(SafeFile& file);
-// Closes and removes the temporary file, leaving the target as it was.
-void safeFileAbort(SafeFile& file);
 
 // Little-endian and big-endian field access on byte buffers.
 inline uint16_t getLe16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

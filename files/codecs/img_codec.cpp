@@ -239,13 +239,13 @@ int saveImgFile(const char* path, const Raster& raster) {
                              static_cast<uint16_t>(raster.width),
                              static_cast<uint16_t>(raster.height)};
   for (int i = 0; i < 8; ++i) putBe16(h + 2 * i, words[i]);
-  safeFileWrite(file, h, sizeof h);
+  bool written = safeFileWrite(file, h, sizeof h);
 
   std::vector<BYTE> line(2 * rowLength, 0);
   std::vector<BYTE> out;
   out.reserve(2 * lineBytes + 16);
   int32_t y = raster.height - 1;
-  while (y >= 0 && !file.failed) {
+  while (y >= 0 && written) {
     const BYTE* src = raster.data + static_cast<size_t>(y) * rowLength;
     memcpy(line.data(), src, lineBytes);
     unsigned group = 1;
@@ -259,7 +259,7 @@ int saveImgFile(const char* path, const Raster& raster) {
       out.insert(out.end(), prefix, prefix + 4);
     }
     encodeLine(line.data(), lineBytes, out);
-    safeFileWrite(file, out.data(), out.size());
+    written = safeFileWrite(file, out.data(), out.size());
     y -= static_cast<int32_t>(group);
   }
   return safeFileCommit(file) ? 1 : 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/safe_file.h"
+#include "base/utf8.h"
 #include "platform/pm_sys.h"
 #include "platform/sys/paths.h"
 
@@ -31,15 +33,6 @@ std::string& currentDir() {
 
 unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-// Length of the UTF-8 sequence starting at s (1 for stray bytes, so every byte is consumed).
-size_t charLength(const char* s) {
-  unsigned char c = static_cast<unsigned char>(*s);
-  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  for (size_t i = 1; i < n; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return i;
-  return n;
-}
-
 bool matchPlain(const char* p, const char* n) {
   const char* starP = nullptr;
   const char* starN = nullptr;
@@ -49,13 +42,13 @@ bool matchPlain(const char* p, const char* n) {
       starN = n;
     } else if (*p == '?') {
       ++p;
-      n += charLength(n);
+      n += utf8Next(n, 0);
     } else if (*p && foldAscii(*p) == foldAscii(*n)) {
       ++p;
       ++n;
     } else if (starP) {
       p = starP;
-      starN += charLength(starN);
+      starN += utf8Next(starN, 0);
       n = starN;
     } else {
       return false;
@@ -273,39 +266,5 @@ const char* SysProgramPath() {
 
 bool SysWriteFileSafely(const char* path, const void* data, size_t size, unsigned mode) {
   if (!path || !*path || (size && !data)) return false;
-  std::string target = path;
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = dir + "." + base + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
-  if (fd < 0) return false;
-
-  struct stat old;
-  mode_t finalMode;
-  if (stat(path, &old) == 0) {
-    finalMode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    finalMode = mode & ~mask & 07777;
-  }
-  bool ok = fchmod(fd, finalMode) == 0;
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  while (ok && left) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp.c_str(), path) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return writeFileSafely(path, data, size, mode);
 }
