@@ -139,7 +139,7 @@ bool cleanUpGray(Raster& raster, ColorValue* palette, int fileBits) {
   for (int i = 0; i < 256; ++i) {
     const BYTE* e = reinterpret_cast<const BYTE*>(&palette[i]);
     if (i < entries && (e[0] != e[1] || e[1] != e[2])) return false;
-    luma[i] = static_cast<BYTE>((212671LL * e[2] + 715160LL * e[1] + 72169LL * e[0]) / 1000000);
+    luma[i] = static_cast<BYTE>(luminance(e[2], e[1], e[0]));
   }
   for (int32_t y = 0; y < raster.height; ++y) {
     BYTE* row = raster.data + static_cast<size_t>(y) * raster.bytesPerLine;

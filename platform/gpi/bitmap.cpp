@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/luminance.h"
 #include "platform/gpi/gpi.h"
 
 namespace gpi {
@@ -154,8 +155,7 @@ void blit(Target& t, const Source& s, int64_t dx0, int64_t dy0, int64_t dx1, int
 }
 
 inline uint32_t greyOf(uint32_t c) {
-  uint32_t r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-  return (212671u * r + 715160u * g + 72169u * b + 500000u) / 1000000u;
+  return static_cast<uint32_t>(luminance(c >> 16 & 255, c >> 8 & 255, c & 255));
 }
 
 uint32_t nearestDefault(uint32_t c) {

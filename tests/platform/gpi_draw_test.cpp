@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "base/luminance.h"
 #include "gpi_helpers.h"
 #include "platform/gpi/gpi.h"
 
@@ -157,6 +158,30 @@ TEST(GpiBitmap, EightBitReadBackUsesTheGreyRamp) {
   for (int i = 0; i < 256; i += 51) {
     EXPECT_EQ(i, info[16 + 4 * i]);
     EXPECT_EQ(i, info[16 + 4 * i + 2]);
+  }
+}
+
+// The 8-bit read-back of colours gives the program's grey value of each, the one definition
+// the picture conversions use.
+TEST(GpiBitmap, EightBitReadBackOfColoursIsTheirLuminance) {
+  const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080,
+                              0x123456, 0xFEDCBA, 0x7F8081, 0x01FF01, 0xC0C0C0, 0x3C9D14};
+  const LONG n = sizeof colours / sizeof colours[0];
+  Bits b(16, n, 1, 24, {});
+  for (LONG x = 0; x < n; ++x) b.set24(x, 0, colours[x]);
+  MemPS m(n, 1);
+  ASSERT_EQ(GPI_OK, draw(m.hps, b, {0, 0}, {n - 1, 0}, {0, 0}, {n, 1}));
+  std::vector<BYTE> info(16 + 1024, 0);
+  BITMAPINFO2* bi = (BITMAPINFO2*)info.data();
+  bi->cbFix = 16;
+  bi->cPlanes = 1;
+  bi->cBitCount = 8;
+  std::vector<BYTE> buf(((size_t)n + 3) / 4 * 4, 0xAA);
+  ASSERT_EQ(1, GpiQueryBitmapBits(m.hps, 0, 1, buf.data(), bi));
+  for (LONG x = 0; x < n; ++x) {
+    const uint32_t c = colours[x];
+    EXPECT_EQ(luminance((int)(c >> 16 & 255), (int)(c >> 8 & 255), (int)(c & 255)), buf[(size_t)x])
+        << std::hex << c;
   }
 }
 
