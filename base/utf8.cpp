@@ -74,7 +74,8 @@ uint32_t utf8Decode(std::string_view text, size_t* length) {
   return ok ? cp : lead;
 }
 
-void utf8Append(std::string& out, uint32_t cp) {
+std::string utf8Encode(uint32_t cp) {
+  std::string out;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -90,4 +91,5 @@ void utf8Append(std::string& out, uint32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out;
 }

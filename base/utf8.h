@@ -30,10 +30,10 @@ size_t utf8CopyTruncated(char* buffer, size_t bufferSize, std::string_view text)
 size_t utf8Next(std::string_view text, size_t pos);
 size_t utf8Prev(std::string_view text, size_t pos);
 
-// The code point of the character at the start of the text, and in *length the bytes it takes.
-// A byte that starts no well-formed sequence (shortest form, at most U+10FFFF) stands for itself,
-// as Latin-1, and takes one byte. An empty text gives 0 with length 0.
+// The code point of the character at the start of the text, and in *length (unless null) the
+// bytes it takes. A byte that starts no well-formed sequence (shortest form, at most U+10FFFF)
+// stands for itself, as Latin-1, and takes one byte. An empty text gives 0 with length 0.
 uint32_t utf8Decode(std::string_view text, size_t* length);
 
-// Appends the encoding of a code point (at most U+10FFFF).
-void utf8Append(std::string& out, uint32_t codePoint);
+// The encoding of a code point (at most U+10FFFF).
+std::string utf8Encode(uint32_t codePoint);

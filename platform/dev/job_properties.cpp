@@ -1,4 +1,5 @@
 // Job properties: the layer's DRIVDATA contents and DevPostDeviceModes.
+#include "base/utf8.h"
 #include "platform/dev/job_properties.h"
 
 #include <cstddef>
@@ -54,12 +55,12 @@ void writeDrivData(const std::string& queueName, const JobProperties& props, DRI
   out->cb = drivDataSize();
   out->lVersion = 1;
   memset(out->szDeviceName, 0, sizeof out->szDeviceName);
-  strncpy(out->szDeviceName, queueName.c_str(), sizeof out->szDeviceName - 1);
+  utf8CopyTruncated(out->szDeviceName, sizeof out->szDeviceName, queueName);
   GeneralData g;
   memset(&g, 0, sizeof g);
   memcpy(g.magic, kMagic, sizeof kMagic);
   g.landscape = props.landscape ? 1 : 0;
-  strncpy(g.media, props.media.c_str(), sizeof g.media - 1);
+  utf8CopyTruncated(g.media, sizeof g.media, props.media);
   memcpy(out->abGeneralData, &g, sizeof g);
 }
 

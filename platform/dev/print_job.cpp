@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/utf8.h"
 #include "platform/dev/printer_dc.h"
 
 namespace virel::dev {
@@ -41,11 +42,7 @@ std::string fileNameOf(const std::string& job) {
   std::string s;
   for (unsigned char c : job) s += (c < 0x20 || c == '/' || c == 0x7F) ? '_' : static_cast<char>(c);
   if (s.empty() || s[0] == '.') s = "Print" + s;
-  if (s.size() > 120) {  // keeps room for the time and a counter under NAME_MAX
-    s.resize(120);
-    while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-    if (!s.empty() && static_cast<unsigned char>(s.back()) >= 0xC0) s.pop_back();
-  }
+  utf8Truncate(s, 120);  // keeps room for the time and a counter under NAME_MAX
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/dev/printer_dc.h"
 #include "platform/pm_dev.h"
 
@@ -130,7 +131,7 @@ LONG DevQueryHardcopyCaps(HDC hdc, LONG lStartForm, LONG lForms, PHCINFO phciHcI
     PageGeometry g = pageGeometry(f, dev->props.landscape);
     HCINFO& h = phciHcInfo[n];
     memset(&h, 0, sizeof h);
-    strncpy(h.szFormname, f.label.c_str(), sizeof h.szFormname - 1);
+    utf8CopyTruncated(h.szFormname, sizeof h.szFormname, f.label);
     h.cx = g.width / 100;
     h.cy = g.length / 100;
     h.xLeftClip = g.left / 100;

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "base/utf8.h"
 #include "platform/gpi/font.h"
 #include "platform/win/surface.h"
 
@@ -79,12 +80,7 @@ bool sameName(const std::string& a, const std::string& b) {
 }
 
 // Copies a name into a 32-byte field, cut on a character boundary.
-void copyName(char* dst, const std::string& src) {
-  size_t n = std::min<size_t>(src.size(), FACESIZE - 1);
-  while (n > 0 && n < src.size() && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(dst, src.data(), n);
-  dst[n] = 0;
-}
+void copyName(char* dst, const std::string& src) { utf8CopyTruncated(dst, FACESIZE, src); }
 
 bool fcInit() {
   static bool ok = [] {
@@ -265,29 +261,11 @@ LONG advanceOf(const Scaled& sc, uint32_t cp) {
 // Decodes UTF-8; a byte that starts no valid sequence stands for itself (Latin-1).
 std::vector<uint32_t> decode(const char* s, LONG n) {
   std::vector<uint32_t> out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-  LONG i = 0;
-  while (i < n) {
-    unsigned c = p[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    uint32_t cp = c;
-    bool ok = len > 0 && i + len <= n;
-    if (ok && len > 1) {
-      cp = c & (0x7F >> len);
-      for (int k = 1; k < len; ++k) {
-        if ((p[i + k] & 0xC0) != 0x80) ok = false;
-        cp = cp << 6 | (p[i + k] & 0x3F);
-      }
-      static const uint32_t minOf[5] = {0, 0, 0x80, 0x800, 0x10000};
-      if (cp < minOf[len] || cp > 0x10FFFF) ok = false;
-    }
-    if (!ok) {
-      out.push_back(c);
-      ++i;
-    } else {
-      out.push_back(cp);
-      i += len;
-    }
+  std::string_view rest(s, n > 0 ? static_cast<size_t>(n) : 0);
+  while (!rest.empty()) {
+    size_t used = 0;
+    out.push_back(utf8Decode(rest, &used));
+    rest.remove_prefix(used);
   }
   return out;
 }

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+#include "base/utf8.h"
+
 namespace {
 
 std::unique_ptr<Host> theHost;
@@ -159,13 +161,11 @@ const PointerImage* hostPointerImage(ULONG resId) {
 
 std::vector<ULONG> hostCodePoints(const char* s) {
   std::vector<ULONG> out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : "");
-  while (*p) {
-    ULONG c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3F >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-    out.push_back(c);
+  std::string_view rest(s ? s : "");
+  while (!rest.empty()) {
+    size_t used = 0;
+    out.push_back(utf8Decode(rest, &used));
+    rest.remove_prefix(used);
   }
   return out;
 }

@@ -121,7 +121,7 @@ std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width) {
         // A word wider than the line is cut where it no longer fits.
         while (textWidth(hwnd, line) > width && line.size() > 1) {
           size_t cut = line.size();
-          while (cut > 1 && textWidth(hwnd, line.substr(0, cut)) > width) cut = prevChar(line, cut);
+          while (cut > 1 && textWidth(hwnd, line.substr(0, cut)) > width) cut = utf8Prev(line, cut);
           if (cut == 0) break;
           out.push_back(line.substr(0, cut));
           line = line.substr(cut);
@@ -137,46 +137,11 @@ std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width) {
   return out;
 }
 
-size_t nextChar(const std::string& s, size_t pos) {
-  if (pos >= s.size()) return s.size();
-  ++pos;
-  while (pos < s.size() && ((unsigned char)s[pos] & 0xC0) == 0x80) ++pos;
-  return pos;
-}
-
-size_t prevChar(const std::string& s, size_t pos) {
-  if (pos == 0) return 0;
-  if (pos > s.size()) pos = s.size();
-  --pos;
-  while (pos > 0 && ((unsigned char)s[pos] & 0xC0) == 0x80) --pos;
-  return pos;
-}
-
-std::string utf8(ULONG cp) {
-  std::string o;
-  if (cp < 0x80) {
-    o += (char)cp;
-  } else if (cp < 0x800) {
-    o += (char)(0xC0 | (cp >> 6));
-    o += (char)(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    o += (char)(0xE0 | (cp >> 12));
-    o += (char)(0x80 | ((cp >> 6) & 0x3F));
-    o += (char)(0x80 | (cp & 0x3F));
-  } else {
-    o += (char)(0xF0 | (cp >> 18));
-    o += (char)(0x80 | ((cp >> 12) & 0x3F));
-    o += (char)(0x80 | ((cp >> 6) & 0x3F));
-    o += (char)(0x80 | (cp & 0x3F));
-  }
-  return o;
-}
-
 bool EditCursor::erase(std::string& t, bool backwards) {
   size_t a = selMin(), b = selMax();
   if (a == b) {
-    if (backwards) a = prevChar(t, a);
-    else b = nextChar(t, b);
+    if (backwards) a = utf8Prev(t, a);
+    else b = utf8Next(t, b);
   }
   if (a >= b) return false;
   t.erase(a, b - a);
@@ -188,18 +153,14 @@ size_t EditCursor::replace(std::string& t, std::string add, size_t limit) {
   size_t a = selMin(), b = selMax();
   t.erase(a, b - a);
   size_t room = limit > t.size() ? limit - t.size() : 0;
-  if (add.size() > room) {
-    size_t n = room;
-    while (n > 0 && ((unsigned char)add[n] & 0xC0) == 0x80) --n;
-    add.resize(n);
-  }
+  utf8Truncate(add, room);
   t.insert(a, add);
   cursor = anchor = a + add.size();
   return add.size();
 }
 
 LONG CharWidths::of(HWND hwnd, const std::string& t, size_t i) {
-  size_t n = nextChar(t, i);
+  size_t n = utf8Next(t, i);
   ULONG key = 0;
   for (size_t k = i; k < n; ++k) key = (key << 8) | (unsigned char)t[k];
   auto it = cache_.find(key);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/pm_ctl.h"
 #include "platform/win/wm.h"
 
@@ -61,10 +62,6 @@ LONG textWidth(HWND hwnd, const std::string& s, bool mnemonic = false);
 LONG lineHeight(HWND hwnd);
 // Lines of `s` broken at "\n" and, when width > 0, at spaces so each fits `width`.
 std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width);
-// Byte offset of the character after / before `pos` in UTF-8 text.
-size_t nextChar(const std::string& s, size_t pos);
-size_t prevChar(const std::string& s, size_t pos);
-std::string utf8(ULONG cp);
 
 // A cursor and a selection anchor in UTF-8 text, and the edits the entry fields share.
 struct EditCursor {

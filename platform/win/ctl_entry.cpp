@@ -23,7 +23,7 @@ std::string& textOf(HWND h) { return wm::find(h)->text; }
 std::string shown(HWND h, const std::string& t) {
   if (!(styleOf(h) & ES_UNREADABLE)) return t;
   std::string s;
-  for (size_t i = 0; i < t.size(); i = nextChar(t, i)) s += '*';
+  for (size_t i = 0; i < t.size(); i = utf8Next(t, i)) s += '*';
   return s;
 }
 
@@ -40,7 +40,7 @@ void keepCursorVisible(HWND hwnd, EntryState* s) {
   LONG used = 0;
   size_t i = s->cursor;
   while (i > s->first) {
-    size_t p = prevChar(t, i);
+    size_t p = utf8Prev(t, i);
     used += (styleOf(hwnd) & ES_UNREADABLE) ? s->widths.of(hwnd, "*", 0) : s->widths.of(hwnd, t, p);
     if (used > avail) {
       s->first = i;
@@ -59,11 +59,7 @@ void changedText(HWND hwnd, EntryState* s) {
 
 void clampToLimit(HWND hwnd, EntryState* s) {
   std::string& t = textOf(hwnd);
-  if (t.size() > s->limit) {
-    size_t n = s->limit;
-    while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
-    t.resize(n);
-  }
+  utf8Truncate(t, s->limit);
   s->cursor = std::min(s->cursor, t.size());
   s->anchor = std::min(s->anchor, t.size());
 }
@@ -83,7 +79,7 @@ size_t offsetAt(HWND hwnd, EntryState* s, LONG x) {
   const std::string& t = textOf(hwnd);
   bool hidden = (styleOf(hwnd) & ES_UNREADABLE) != 0;
   LONG cx = margin(hwnd) + 1;
-  for (size_t i = std::min(s->first, t.size()); i < t.size(); i = nextChar(t, i)) {
+  for (size_t i = std::min(s->first, t.size()); i < t.size(); i = utf8Next(t, i)) {
     LONG w = hidden ? s->widths.of(hwnd, "*", 0) : s->widths.of(hwnd, t, i);
     if (x < cx + w / 2) return i;
     cx += w;
@@ -97,8 +93,8 @@ bool moveOrErase(HWND hwnd, EntryState* s, USHORT fl, USHORT vk) {
   std::string& t = textOf(hwnd);
   size_t c = s->cursor;
   switch (vk) {
-    case VK_LEFT: c = prevChar(t, c); break;
-    case VK_RIGHT: c = nextChar(t, c); break;
+    case VK_LEFT: c = utf8Prev(t, c); break;
+    case VK_RIGHT: c = utf8Next(t, c); break;
     case VK_HOME: c = 0; break;
     case VK_END: c = t.size(); break;
     case VK_BACKSPACE:
@@ -122,7 +118,7 @@ bool typeCharacter(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
     WinAlarm(HWND_DESKTOP, WA_WARNING);
     return true;
   }
-  insert(hwnd, s, utf8(ch));
+  insert(hwnd, s, utf8Encode(ch));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/win/ctl_common.h"
 
 using namespace ctl;
@@ -125,12 +126,7 @@ LONG itemAt(HWND hwnd, ListState* s, LONG y) {
 LONG insert(HWND hwnd, ListState* s, SHORT where, PCSZ text) {
   if (!text) return LIT_ERROR;
   Item it;
-  it.text = text;
-  if (it.text.size() > kMaxText) {
-    size_t n = kMaxText;
-    while (n > 0 && (static_cast<unsigned char>(it.text[n]) & 0xC0) == 0x80) --n;
-    it.text.resize(n);
-  }
+  it.text.assign(text, utf8PrefixLength(text, kMaxText));
   LONG n = count(s), at;
   if (where == LIT_END) {
     at = n;
@@ -351,7 +347,7 @@ MRESULT onSetItemText(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   LONG i = itemIndex(s, mp1);
   PCSZ t = static_cast<PCSZ>(PVOIDFROMMP(mp2));
   if (i < 0 || !t) return 0;
-  s->items[static_cast<size_t>(i)].text = std::string(t).substr(0, kMaxText);
+  s->items[static_cast<size_t>(i)].text.assign(t, utf8PrefixLength(t, kMaxText));
   changed(hwnd, s);
   return MRFROMLONG(TRUE);
 }
@@ -369,11 +365,7 @@ MRESULT onQueryItemText(ListState* s, MPARAM mp1, MPARAM mp2) {
   char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
   if (i < 0 || !buf || cch <= 0) return 0;
   const std::string& t = s->items[static_cast<size_t>(i)].text;
-  size_t n = std::min<size_t>(t.size(), static_cast<size_t>(cch) - 1);
-  while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(buf, t.data(), n);
-  buf[n] = 0;
-  return MRFROMSHORT(n);
+  return MRFROMSHORT(utf8CopyTruncated(buf, static_cast<size_t>(cch), t));
 }
 
 MRESULT onSetItemHandle(ListState* s, MPARAM mp1, MPARAM mp2) {

@@ -46,11 +46,7 @@ ULONG mnemonicOf(const std::string& t) {
       ++i;
       continue;
     }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(t.c_str() + i + 1);
-    ULONG c = *p;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) c &= (0x3F >> extra);
-    for (int k = 1; k <= extra && p[k]; ++k) c = (c << 6) | (p[k] & 0x3F);
+    const ULONG c = utf8Decode(std::string_view(t).substr(i + 1), nullptr);
     return (ULONG)std::towlower((wint_t)c);
   }
   return 0;
@@ -605,7 +601,7 @@ MRESULT ctlMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       it.mi = *mi;
       PCSZ t = static_cast<PCSZ>(PVOIDFROMMP(mp2));
       if (t && !(mi->afStyle & MIS_SEPARATOR)) it.text = t;
-      if (it.text.size() > 255) it.text.resize(255);
+      utf8Truncate(it.text, 255);
       if (it.mi.hwndSubMenu && wm::find(it.mi.hwndSubMenu)) {
         if (WinQueryWindow(it.mi.hwndSubMenu, QW_PARENT) != HWND_DESKTOP) WinSetParent(it.mi.hwndSubMenu, HWND_DESKTOP, FALSE);
         WinShowWindow(it.mi.hwndSubMenu, FALSE);
@@ -644,7 +640,7 @@ MRESULT ctlMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       MItem& it = state<MenuState>(where)->items[i];
       if (isSeparator(it)) return 0;
       it.text = t ? t : "";
-      if (it.text.size() > 255) it.text.resize(255);
+      utf8Truncate(it.text, 255);
       changed(where);
       return MRFROMLONG(TRUE);
     }
@@ -658,10 +654,7 @@ MRESULT ctlMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
       LONG cch = SHORT2FROMMP(mp1);
       if (!buf || cch <= 0) return 0;
-      size_t n = std::min<size_t>(t.size(), (size_t)cch - 1);
-      std::memcpy(buf, t.data(), n);
-      buf[n] = 0;
-      return MRFROMSHORT(n);
+      return MRFROMSHORT(utf8CopyTruncated(buf, (size_t)cch, t));
     }
     case MM_SETITEMATTR: {
       HWND where;

@@ -53,7 +53,7 @@ std::vector<Line> layout(HWND hwnd, MleState* s) {
     } else {
       size_t ls = start, lastSpace = std::string::npos;
       LONG x = 0;
-      for (size_t i = start; i < end; i = nextChar(t, i)) {
+      for (size_t i = start; i < end; i = utf8Next(t, i)) {
         LONG w = s->widths.of(hwnd, t, i);
         if (x + w > width && i > ls) {
           size_t cut = lastSpace != std::string::npos && lastSpace > ls ? lastSpace : i;
@@ -61,10 +61,10 @@ std::vector<Line> layout(HWND hwnd, MleState* s) {
           ls = cut;
           lastSpace = std::string::npos;
           x = 0;
-          for (size_t k = ls; k < i; k = nextChar(t, k)) x += s->widths.of(hwnd, t, k);
+          for (size_t k = ls; k < i; k = utf8Next(t, k)) x += s->widths.of(hwnd, t, k);
         }
         x += w;
-        if (t[i] == ' ') lastSpace = nextChar(t, i);
+        if (t[i] == ' ') lastSpace = utf8Next(t, i);
       }
       lines.push_back({ls, end});
     }
@@ -142,7 +142,7 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
       LONG x = textWidth(hwnd, t.substr(lines[(size_t)l].start, c - lines[(size_t)l].start));
       const Line& L = lines[(size_t)nl];
       size_t best = L.start;
-      for (size_t i = L.start; i <= L.end; i = nextChar(t, i)) {
+      for (size_t i = L.start; i <= L.end; i = utf8Next(t, i)) {
         if (textWidth(hwnd, t.substr(L.start, i - L.start)) > x) break;
         best = i;
         if (i == L.end) break;
@@ -150,8 +150,8 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
       c = best;
     };
     switch (vk) {
-      case VK_LEFT: c = prevChar(t, c); break;
-      case VK_RIGHT: c = nextChar(t, c); break;
+      case VK_LEFT: c = utf8Prev(t, c); break;
+      case VK_RIGHT: c = utf8Next(t, c); break;
       case VK_UP: vertical(-1); break;
       case VK_DOWN: vertical(1); break;
       case VK_HOME: lines = layout(hwnd, s); c = lines[(size_t)lineOf(lines, c)].start; break;
@@ -187,7 +187,7 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
 character:
   if (ULONG ch = typedChar(mp1, mp2)) {
     if (readOnly(hwnd)) return true;
-    insertText(hwnd, s, utf8(ch));
+    insertText(hwnd, s, utf8Encode(ch));
     changedText(hwnd, s);
     return true;
   }
@@ -276,7 +276,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const std::string& t = textOf(hwnd);
       LONG x = (SHORT)SHORT1FROMMP(mp1) - r.xLeft + s->hscroll;
       size_t c = L.start;
-      for (size_t i = L.start; i <= L.end; i = nextChar(t, i)) {
+      for (size_t i = L.start; i <= L.end; i = utf8Next(t, i)) {
         if (textWidth(hwnd, t.substr(L.start, i - L.start)) > x) break;
         c = i;
         if (i == L.end) break;
@@ -312,7 +312,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (s) {
         std::string& t = textOf(hwnd);
         t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
-        if (t.size() > s->limit) t.resize(s->limit);
+        utf8Truncate(t, s->limit);
         s->cursor = s->anchor = 0;
         s->topLine = 0;
         changedText(hwnd, s);

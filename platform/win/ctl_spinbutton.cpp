@@ -258,10 +258,7 @@ MRESULT ctlSpinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         } else {
           Window* e = wm::find(s->edit);
           std::string t = e ? e->text : std::string();
-          char* out = static_cast<char*>(PVOIDFROMMP(mp1));
-          size_t n = std::min<size_t>(t.size(), (size_t)cb - 1);
-          std::memcpy(out, t.data(), n);
-          out[n] = 0;
+          utf8CopyTruncated(static_cast<char*>(PVOIDFROMMP(mp1)), cb, t);
         }
       }
       return MRFROMLONG(valid);

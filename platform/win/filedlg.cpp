@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/dialog_template.h"
 #include "platform/pm_sys.h"
 #include "platform/sys/paths.h"
@@ -74,8 +75,7 @@ void updateFullFile(FileDialogState* s) {
   if (full.empty() || full.back() != '/') {
     if (isDir(full)) full += "/";
   }
-  std::strncpy(s->fd->szFullFile, full.c_str(), CCHMAXPATH - 1);
-  s->fd->szFullFile[CCHMAXPATH - 1] = 0;
+  utf8CopyTruncated(s->fd->szFullFile, CCHMAXPATH, full);
 }
 
 void fill(FileDialogState* s) {
@@ -167,8 +167,7 @@ void ok(FileDialogState* s) {
   if (!LONGFROMMR(WinSendMsg(hwnd, FDM_VALIDATE, MPFROMP(const_cast<char*>(full.c_str())), MPFROM2SHORT(DID_FILENAME_ED, 0))))
     return;
   if (!(s = stateOf(hwnd))) return;
-  std::strncpy(s->fd->szFullFile, full.c_str(), CCHMAXPATH - 1);
-  s->fd->szFullFile[CCHMAXPATH - 1] = 0;
+  utf8CopyTruncated(s->fd->szFullFile, CCHMAXPATH, full);
   finish(s, DID_OK);
 }
 

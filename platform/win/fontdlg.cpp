@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/dialog_template.h"
 #include "platform/win/ctl_common.h"
 #include "platform/win/dlg_state.h"
@@ -65,7 +66,7 @@ std::vector<std::string> queryFamilies(HPS hps) {
 void fillAttrs(const FontDialogState& s, FATTRS& fa) {
   std::memset(&fa, 0, sizeof fa);
   fa.usRecordLength = sizeof(FATTRS);
-  std::strncpy(fa.szFacename, s.family.c_str(), FACESIZE - 1);
+  utf8CopyTruncated(fa.szFacename, FACESIZE, s.family);
   if (s.style & 1) fa.fsSelection |= FATTR_SEL_BOLD;
   if (s.style & 2) fa.fsSelection |= FATTR_SEL_ITALIC;
   fa.usCodePage = 850;
@@ -160,8 +161,7 @@ MRESULT WinDefFontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           fillAttrs(*s, fd->fAttrs);
           USHORT cb = fd->usFamilyBufLen ? fd->usFamilyBufLen : FACESIZE;
           if (fd->pszFamilyname && cb) {
-            std::strncpy(fd->pszFamilyname, s->family.c_str(), cb - 1);
-            fd->pszFamilyname[cb - 1] = 0;
+            utf8CopyTruncated(fd->pszFamilyname, cb, s->family);
           }
           fd->fxPointSize = MAKEFIXED(s->size, 0);
           fd->lEmHeight = pixelsOf(s->size);

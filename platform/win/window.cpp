@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "platform/host/host.h"
 #include "platform/win/surface.h"
 #include "platform/win/wm.h"
@@ -207,10 +208,7 @@ BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, U
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
   Window* w = find(hwnd);
   if (!w || !pch || cchMax <= 0) return 0;
-  LONG n = (LONG)std::min<size_t>(w->className.size(), (size_t)cchMax - 1);
-  memcpy(pch, w->className.data(), (size_t)n);
-  pch[n] = 0;
-  return n;
+  return (LONG)utf8CopyTruncated(pch, (size_t)cchMax, w->className);
 }
 
 static const ULONG kClassToWindowStyle =
@@ -550,12 +548,8 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
   Window* w = find(hwnd);
   if (!w || !pchBuffer || cchBufferMax <= 0) return 0;
-  size_t n = std::min<size_t>(w->text.size(), (size_t)cchBufferMax - 1);
   // Cut on a character boundary so the result stays valid UTF-8.
-  while (n > 0 && n < w->text.size() && ((unsigned char)w->text[n] & 0xC0) == 0x80) --n;
-  memcpy(pchBuffer, w->text.data(), n);
-  pchBuffer[n] = 0;
-  return (LONG)n;
+  return (LONG)utf8CopyTruncated(pchBuffer, (size_t)cchBufferMax, w->text);
 }
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
@@ -658,7 +652,7 @@ BOOL winQueryFontNameSize(HWND hwnd, char* buf, ULONG cb) {
   buf[0] = 0;
   ULONG n = WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, cb, buf, 0);
   if (n == 0) return FALSE;
-  buf[std::min(n, cb - 1)] = 0;
+  buf[utf8PrefixLength(std::string_view(buf, std::min(n, cb)), cb - 1)] = 0;
   return TRUE;
 }
 
@@ -733,11 +727,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PWNDPARAMS wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
       if (!wp) return 0;
       if (wp->fsStatus & WPM_CCHTEXT) wp->cchText = (ULONG)w->text.size();
-      if ((wp->fsStatus & WPM_TEXT) && wp->pszText && wp->cchText) {
-        size_t n = std::min<size_t>(w->text.size(), wp->cchText - 1);
-        memcpy(wp->pszText, w->text.data(), n);
-        wp->pszText[n] = 0;
-      }
+      if ((wp->fsStatus & WPM_TEXT) && wp->pszText)
+        utf8CopyTruncated(wp->pszText, wp->cchText, w->text);
       return MRFROMLONG(TRUE);
     }
     default:

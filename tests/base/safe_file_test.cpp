@@ -67,7 +67,8 @@ struct SafeFileTest : ::testing::Test {
     fs::remove_all(dir);
   }
   size_t filesInDir() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
   // Writes through the stream, as the codecs do, in pieces.
   bool streamSave(const std::string& bytes, unsigned newFileMode = 0666) {
@@ -101,7 +102,11 @@ TEST_F(SafeFileTest, NewFileGetsItsModeLessTheUmask) {
     mode_t mask;
     unsigned requested;
     unsigned expected;
-  } cases[] = {{022, 0666, 0644}, {027, 0666, 0640}, {077, 0666, 0600}, {002, 0600, 0600}, {022, 0755, 0755}};
+  } cases[] = {{022, 0666, 0644},
+               {027, 0666, 0640},
+               {077, 0666, 0600},
+               {002, 0600, 0600},
+               {022, 0755, 0755}};
   for (const auto& c : cases) {
     ::unlink(path.c_str());
     ::umask(c.mask);

@@ -15,7 +15,8 @@ TEST(Utf8, PrefixEndsOnTheLastBoundaryWithinTheLimit) {
   const struct {
     size_t max;
     size_t expected;
-  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {7, 6}, {9, 6}, {10, 10}, {99, 10}};
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3},   {4, 3},  {5, 3},
+               {6, 6}, {7, 6}, {9, 6}, {10, 10}, {99, 10}};
   for (const auto& c : cases) {
     EXPECT_EQ(utf8PrefixLength(kMixed.c_str(), c.max), c.expected) << c.max;
     EXPECT_EQ(utf8PrefixLength(std::string_view(kMixed), c.max), c.expected) << c.max;
@@ -63,7 +64,10 @@ TEST(Utf8, StepsGoFromBoundaryToBoundary) {
   EXPECT_EQ(utf8Next(kMixed, 4), 6u);
   EXPECT_EQ(utf8Prev(kMixed, 5), 3u);
   // Stray continuation bytes go with the character before them.
-  EXPECT_EQ(utf8Next("a\x80\x80" "b", 0), 3u);
+  EXPECT_EQ(utf8Next("a\x80\x80"
+                     "b",
+                     0),
+            3u);
 }
 
 TEST(Utf8, DecodingTakesWellFormedSequencesAndLetsOtherBytesStandForThemselves) {
@@ -76,12 +80,12 @@ TEST(Utf8, DecodingTakesWellFormedSequencesAndLetsOtherBytesStandForThemselves) 
       {"\xC3\xA4", 0xE4, 2},
       {"\xE2\x82\xAC", 0x20AC, 3},
       {"\xF0\x9F\x98\x80", 0x1F600, 4},
-      {"\xC3(", 0xC3, 1},              // continuation missing
-      {"\xC3", 0xC3, 1},               // cut off at the end
-      {"\x80", 0x80, 1},               // stray continuation byte
-      {"\xC0\x80", 0xC0, 1},           // overlong NUL
-      {"\xE0\x80\xAF", 0xE0, 1},       // overlong slash
-      {"\xF4\x90\x80\x80", 0xF4, 1},   // beyond U+10FFFF
+      {"\xC3(", 0xC3, 1},             // continuation missing
+      {"\xC3", 0xC3, 1},              // cut off at the end
+      {"\x80", 0x80, 1},              // stray continuation byte
+      {"\xC0\x80", 0xC0, 1},          // overlong NUL
+      {"\xE0\x80\xAF", 0xE0, 1},      // overlong slash
+      {"\xF4\x90\x80\x80", 0xF4, 1},  // beyond U+10FFFF
       {"\xFF", 0xFF, 1},
   };
   for (const auto& c : cases) {
@@ -95,17 +99,16 @@ TEST(Utf8, DecodingTakesWellFormedSequencesAndLetsOtherBytesStandForThemselves) 
 }
 
 TEST(Utf8, EncodingRoundTripsThroughDecoding) {
-  for (uint32_t cp : {0x0u, 0x41u, 0x7Fu, 0x80u, 0xE4u, 0x7FFu, 0x800u, 0x20ACu, 0xFFFFu, 0x10000u, 0x1F600u, 0x10FFFFu}) {
-    std::string text;
-    utf8Append(text, cp);
+  for (uint32_t cp : {0x0u, 0x41u, 0x7Fu, 0x80u, 0xE4u, 0x7FFu, 0x800u, 0x20ACu, 0xFFFFu, 0x10000u,
+                      0x1F600u, 0x10FFFFu}) {
+    const std::string text = utf8Encode(cp);
     size_t length = 0;
     EXPECT_EQ(utf8Decode(text, &length), cp);
     EXPECT_EQ(length, text.size());
     EXPECT_EQ(text.size(), cp < 0x80 ? 1u : cp < 0x800 ? 2u : cp < 0x10000 ? 3u : 4u);
   }
-  std::string text = "x";
-  utf8Append(text, 0x20AC);
-  EXPECT_EQ(text, "x\xE2\x82\xAC");
+  EXPECT_EQ(utf8Encode(0x20AC), "\xE2\x82\xAC");
+  EXPECT_EQ(utf8Encode(0xE4), "\xC3\xA4");
 }
 
 }  // namespace

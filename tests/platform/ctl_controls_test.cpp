@@ -77,6 +77,40 @@ TEST(CtlList, InsertReturnsTheIndexAndSelectionNotifiesAtOnce) {
   EXPECT_EQ((SHORT)SHORT1FROMMR(fx.send(kMulti, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST))), LIT_NONE);
 }
 
+// Item texts longer than a list box keeps are cut on a character boundary, whether the text
+// comes with the item or replaces its text later.
+TEST(CtlList, LongItemTextsAreCutBetweenCharacters) {
+  CtlFixture fx;
+  auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    std::string text;
+    size_t kept;
+  } cases[] = {
+      {repeat("\xC3\xA4", 128), 254},               // 256 bytes of "ä"
+      {repeat("\xE2\x82\xAC", 86), 255},           // 258 bytes of "€"
+      {"x" + repeat("\xF0\x9F\x98\x80", 64), 253},  // 257 bytes, four to a character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    fx.send(kList, LM_DELETEALL);
+    fx.send(kList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(c.text.c_str()));
+    fx.send(kList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("short"));
+    EXPECT_TRUE(LONGFROMMR(fx.send(kList, LM_SETITEMTEXT, MPFROMSHORT(1), MPFROMP(c.text.c_str()))));
+    for (SHORT item : {0, 1}) {
+      EXPECT_EQ(SHORT1FROMMR(fx.send(kList, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(item))), c.kept) << item;
+      char buf[300];
+      EXPECT_EQ(SHORT1FROMMR(fx.send(kList, LM_QUERYITEMTEXT, MPFROM2SHORT(item, sizeof buf), MPFROMP(buf))),
+                c.kept)
+          << item;
+      EXPECT_EQ(std::string(buf), c.text.substr(0, c.kept)) << item;
+    }
+  }
+}
+
 TEST(CtlList, ClicksSelectArrowsMoveAndDoubleClickEnters) {
   CtlFixture fx;
   fx.fillList(kList, {"alpha", "beta", "gamma", "delta"});

@@ -162,6 +162,32 @@ TEST(CtlMenu, ItemMessagesAndSeparatorsTolerated) {
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(fx.file, MM_QUERYITEMCOUNT, 0, 0)), 4);
 }
 
+// Item texts are kept to 255 bytes and read back into short buffers without splitting a
+// character; a mnemonic outside ASCII is typed like any other.
+TEST(CtlMenu, LongTextsAreCutBetweenCharactersAndMnemonicsMayBeUmlauts) {
+  MenuFixture fx;
+  std::string text = "\xC3\x96~\xC3\xA4nderung";  // "Ö~änderung", mnemonic "ä"
+  const size_t head = text.size();                // 12 bytes, then two bytes to a character
+  for (int i = 0; i < 130; ++i) text += "\xC3\xBC";
+  WinSendMsg(fx.edit, MM_SETITEMTEXT, MPFROMSHORT(kLayer), MPFROMP(text.c_str()));
+  char buf[300];
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(fx.edit, MM_QUERYITEMTEXTLENGTH, MPFROMSHORT(kLayer), 0)), 254);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(fx.edit, MM_QUERYITEMTEXT, MPFROM2SHORT(kLayer, sizeof buf), MPFROMP(buf))),
+            254);
+  EXPECT_EQ(std::string(buf), text.substr(0, 254));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(fx.edit, MM_QUERYITEMTEXT, MPFROM2SHORT(kLayer, head + 2), MPFROMP(buf))),
+            head);
+  EXPECT_EQ(std::string(buf), text.substr(0, head));
+
+  fx.drv.whenIdle([&] {
+    EXPECT_TRUE(fx.drv.saveScreenshot("ctl_menu_long_umlaut_item.png"));
+    inputKey(0, 0xE4);  // "ä"
+  });
+  fx.drv.key(0, 'e', KC_ALT);
+  fx.drv.pump();
+  EXPECT_EQ(fx.commands(), std::vector<USHORT>{kLayer});
+}
+
 TEST(CtlMenu, BarWrapsOntoASecondLineWhenTheFrameIsNarrow) {
   MenuFixture fx;
   LONG one = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);

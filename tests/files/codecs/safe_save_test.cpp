@@ -60,7 +60,8 @@ TEST_F(SafeSaveTest, WritersKeepTheModeAndTheOldFileOnFailure) {
     std::function<int(const char*)> save;
   } writers[] = {
       {"p.bmp", [&](const char* p) { return writeBmp(colour, p, true, SAVE_PART_PICTURE); }},
-      {"p.jpg", [&](const char* p) { return saveJpegFile(colour, p, 95, false, SAVE_PART_PICTURE, false); }},
+      {"p.jpg",
+       [&](const char* p) { return saveJpegFile(colour, p, 95, false, SAVE_PART_PICTURE, false); }},
       {"p.png", [&](const char* p) { return writePng(colour, p, false, PngWriteOptions()); }},
       {"p.img", [&](const char* p) { return saveImgFile(p, bilevel); }},
   };
