@@ -654,7 +654,7 @@ MRESULT ctlMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
       LONG cch = SHORT2FROMMP(mp1);
       if (!buf || cch <= 0) return 0;
-      return MRFROMSHORT(utf8CopyTruncated(buf, (size_t)cch, t));
+      return MRFROMSHORT(utf8CopyTruncated(buf, static_cast<size_t>(cch), t));
     }
     case MM_SETITEMATTR: {
       HWND where;

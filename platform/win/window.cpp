@@ -208,7 +208,7 @@ BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, U
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
   Window* w = find(hwnd);
   if (!w || !pch || cchMax <= 0) return 0;
-  return (LONG)utf8CopyTruncated(pch, (size_t)cchMax, w->className);
+  return static_cast<LONG>(utf8CopyTruncated(pch, static_cast<size_t>(cchMax), w->className));
 }
 
 static const ULONG kClassToWindowStyle =
@@ -549,7 +549,8 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
   Window* w = find(hwnd);
   if (!w || !pchBuffer || cchBufferMax <= 0) return 0;
   // Cut on a character boundary so the result stays valid UTF-8.
-  return (LONG)utf8CopyTruncated(pchBuffer, (size_t)cchBufferMax, w->text);
+  const size_t room = static_cast<size_t>(cchBufferMax);
+  return static_cast<LONG>(utf8CopyTruncated(pchBuffer, room, w->text));
 }
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
