@@ -1,0 +1,229 @@
+// The contents of the two menu bars. Texts are dictionary keys, looked up when a window's menu
+// is built, so the same trees serve both languages.
+#include <new>
+
+#include "app/command_ids.h"
+#include "app/menu.h"
+#include "resources/default_shortcuts.h"
+
+namespace {
+
+constexpr USHORT kSubmenu = MIS_SUBMENU | MIS_TEXT;
+constexpr USHORT kText = MIS_TEXT;
+constexpr USHORT kSeparator = MIS_SEPARATOR;
+constexpr ULONG kTrueColorOnly = 0x10;
+
+struct ItemSpec {
+  USHORT parent;
+  USHORT style;
+  USHORT id;
+  const char* key;
+  ULONG mask;
+  USHORT count = 1;  // a run of items with ids id, id + 1, ...
+};
+
+// The key of an item is the name of its id.
+#define SUBMENU(parent, id, mask) \
+  { parent, kSubmenu, id, #id, mask }
+#define ITEM(parent, id, mask) \
+  { parent, kText, id, #id, mask }
+#define SEPARATOR(parent, id) \
+  { parent, kSeparator, id, "", 0 }
+#define DYNAMIC(parent, first, last) \
+  { parent, kText, first, "", kMenuDynamic, last - first + 1 }
+
+const ItemSpec kMainItems[] = {
+    SUBMENU(0, IDM_DATEI, 0),
+    ITEM(IDM_DATEI, IDM_OPEN, 0),
+    ITEM(IDM_DATEI, IDM_OPENOVERVIEW, 0),
+    ITEM(IDM_DATEI, IDM_EMPTYWINDOW, 0),
+    ITEM(IDM_DATEI, IDM_SCAN, 0),
+    ITEM(IDM_DATEI, IDM_PAGEPRINT, kMenuAnyPicture),
+    ITEM(IDM_DATEI, IDM_QUIT, 0),
+    SEPARATOR(IDM_DATEI, IDM_DATEI_SEPARATOR),
+    ITEM(IDM_DATEI, IDM_RECENTUSED_DIALOG, 0),
+    // The recent files and the open pictures: texts and enabling set by other code.
+    DYNAMIC(IDM_DATEI, IDM_RECENTUSED_FIRST, IDM_RECENTUSED_LAST),
+
+    SUBMENU(0, IDM_EDIT1, 0),
+    ITEM(IDM_EDIT1, IDM_EDIT1_FORECOLOR, 0),
+    ITEM(IDM_EDIT1, IDM_EDIT1_BACKCOLOR, 0),
+    ITEM(IDM_EDIT1, IDM_EDIT1_SWAPCOLORS, 0),
+    SEPARATOR(IDM_EDIT1, IDM_EDIT1_SEPARATOR),
+    ITEM(IDM_EDIT1, IDM_EDIT1_H, kTrueColorOnly),
+    ITEM(IDM_EDIT1, IDM_EDIT1_S, kTrueColorOnly),
+    ITEM(IDM_EDIT1, IDM_EDIT1_V, kTrueColorOnly),
+
+    SUBMENU(0, IDM_TOOLS, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_COLORBRUSH, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_BRUSH, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_STAMPLINE, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_COLORLINE, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_STAMP, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_FREESTAMPLINE, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_COLORTEXT, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_TEXT, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_LASSO, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_LASSOMOVE, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_LASSORECT, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_LASSOCIRCLE, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_FLOODFILL, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_ROTATE, 0),
+    ITEM(IDM_TOOLS, IDM_TOOL_MAP, 0),
+    ITEM(IDM_TOOLS, IDM_MULTIPICTURE, kMenuAnyPicture),
+
+    SUBMENU(0, IDM_WINDOW, 0),
+    DYNAMIC(IDM_WINDOW, IDM_WINDOW_FIRST, IDM_WINDOW_LAST),
+    SEPARATOR(IDM_WINDOW, IDM_WINDOW_SEPARATOR),
+    ITEM(IDM_WINDOW, IDM_WINDOW_CASCADE, 0),
+    ITEM(IDM_WINDOW, IDM_WINDOW_ALLSAMEPOS, 0),
+    ITEM(IDM_WINDOW, IDM_WINDOW_MINIMIZEALL, 0),
+    ITEM(IDM_WINDOW, IDM_WINDOW_ARRANGE, 0),
+    ITEM(IDM_WINDOW, IDM_WINDOW_CLOSEALL, 0),
+
+    SUBMENU(0, IDM_SETTINGS, 0),
+    ITEM(IDM_SETTINGS, IDM_CONFIG, 0),
+    ITEM(IDM_SETTINGS, IDM_CONFIGNEWWIN, 0),
+    ITEM(IDM_SETTINGS, IDM_CONFIGFILE, 0),
+    ITEM(IDM_SETTINGS, IDM_ACCEL, 0),
+
+    SUBMENU(0, IDM_HELP, 0),
+    ITEM(IDM_HELP, IDM_INFO, 0),
+};
+
+constexpr ULONG kLassoArea = kMenuNeedsLassoArea | kMenuGrayOrTrueColor;
+
+const ItemSpec kPictureItems[] = {
+    SUBMENU(0, IDM_BILD, 0),
+    ITEM(IDM_BILD, IDM_SAVE, 0),
+    ITEM(IDM_BILD, IDM_SAVE_AS, 0),
+    ITEM(IDM_BILD, IDM_CREATE_FILEICON, kMenuNeedsFileType | kMenuAnyPicture),
+    ITEM(IDM_BILD, IDM_PRINTPICTURE, 0),
+    SEPARATOR(IDM_BILD, 0),
+    ITEM(IDM_BILD, IDM_ANIMATE, kMenuGrayOrTrueColor),
+    SEPARATOR(IDM_BILD, 0),
+    ITEM(IDM_BILD, IDM_CLOSE, 0),
+
+    SUBMENU(0, IDM_MASK, 0),
+    ITEM(IDM_MASK, IDM_DELETEMASK, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_INVERTMASK, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_SAVEMASK, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_SAVEMASK_AS, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_LOADMASK, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_MASKUSEMASK, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_SETMASKCOLOR, kMenuGrayOrTrueColor),
+    ITEM(IDM_MASK, IDM_PIC2MASK, kMenuGrayOrTrueColor),
+
+    SUBMENU(0, IDM_LASSO, 0),
+    ITEM(IDM_LASSO, IDM_LASSO_REMOVE, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_SELECTALL, kMenuGrayOrTrueColor),
+    ITEM(IDM_LASSO, IDM_LASSO_FILLPIC, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_FILLMASK, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_CREATESTAMP, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_CREATESTAMP_M, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_CROP_OLDWIN, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_CROP_NEWWIN, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_DRAWPATHINPIC, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_DRAWPATHINMASK, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_STAMPPATHINPIC, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_STAMPPATHINMASK, kLassoArea),
+    ITEM(IDM_LASSO, IDM_LASSO_LOAD, kMenuGrayOrTrueColor),
+    ITEM(IDM_LASSO, IDM_LASSO_SAVE, kLassoArea),
+
+    SUBMENU(0, IDM_EDIT, 0),
+    ITEM(IDM_EDIT, IDM_UNDO, kMenuNeedsUndo | kMenuAnyPicture),
+    ITEM(IDM_EDIT, IDM_REDO, kMenuNeedsRedo | kMenuAnyPicture),
+    SEPARATOR(IDM_EDIT, IDM_EDIT_SEPARATOR1),
+    ITEM(IDM_EDIT, IDM_EDIT_PIC, kMenuGrayOrTrueColor),
+    ITEM(IDM_EDIT, IDM_EDIT_MASK, kMenuGrayOrTrueColor),
+    SEPARATOR(IDM_EDIT, IDM_EDIT_SEPARATOR2),
+    ITEM(IDM_EDIT, IDM_USEMASK, kMenuGrayOrTrueColor),
+    SEPARATOR(IDM_EDIT, IDM_EDIT_SEPARATOR3),
+    ITEM(IDM_EDIT, IDM_USETMPMASK, kMenuGrayOrTrueColor),
+
+    SUBMENU(0, IDM_MODIFY, 0),
+    SUBMENU(IDM_MODIFY, IDM_KONVERTSUBMENU, 0),
+    // Each conversion is offered for every kind but its own target.
+    ITEM(IDM_KONVERTSUBMENU, IDM_KONVERT2BIT1, 0x1c),
+    ITEM(IDM_KONVERTSUBMENU, IDM_KONVERT2BIT1FS, 0x1c),
+    ITEM(IDM_KONVERTSUBMENU, IDM_KONVERT2BIT8G, 0x1a),
+    ITEM(IDM_KONVERTSUBMENU, IDM_KONVERT2BIT8C, 0x16),
+    ITEM(IDM_KONVERTSUBMENU, IDM_KONVERT2BIT24, 0x0e),
+    SUBMENU(IDM_MODIFY, IDM_ROTATESUBMENU, 0),
+    ITEM(IDM_ROTATESUBMENU, IDM_ROTATE, kMenuNotBlackWhite),
+    ITEM(IDM_ROTATESUBMENU, IDM_ROTATE45, kMenuNotBlackWhite),
+    ITEM(IDM_ROTATESUBMENU, IDM_ROTATE90, kMenuNotBlackWhite),
+    ITEM(IDM_ROTATESUBMENU, IDM_ROTATE180, kMenuNotBlackWhite),
+    ITEM(IDM_ROTATESUBMENU, IDM_ROTATE270, kMenuNotBlackWhite),
+    SUBMENU(IDM_MODIFY, IDM_MIRRORSUBMENU, kMenuNotBlackWhite),
+    ITEM(IDM_MIRRORSUBMENU, IDM_MIRRORHORIZ, kMenuNotBlackWhite),
+    ITEM(IDM_MIRRORSUBMENU, IDM_MIRRORVERT, kMenuNotBlackWhite),
+    ITEM(IDM_MODIFY, IDM_BORDER, kMenuNotBlackWhite),
+    SUBMENU(IDM_MODIFY, IDM_SIZEPICSUBMENU, 0),
+    ITEM(IDM_SIZEPICSUBMENU, IDM_SIZEPIC, kMenuNotBlackWhite),
+    ITEM(IDM_SIZEPICSUBMENU, IDM_SIZEPIC_LASTVALUESPIXEL, kMenuNotBlackWhite),
+    ITEM(IDM_SIZEPICSUBMENU, IDM_SIZEPIC_LASTVALUESZOOM, kMenuNotBlackWhite),
+    ITEM(IDM_SIZEPICSUBMENU, IDM_SIZEPIC_WHHALF, kMenuNotBlackWhite),
+    ITEM(IDM_SIZEPICSUBMENU, IDM_SIZEPIC_WHDOUBLE, kMenuNotBlackWhite),
+    SUBMENU(IDM_MODIFY, IDM_KONTRAST_SUBMENU, 0),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_LASTVALUES, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_KPLUS25, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_KPLUS100, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_KMINUS25, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_KMINUS100, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_HPLUS25, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_HPLUS100, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_HMINUS25, kMenuGrayOrTrueColor),
+    ITEM(IDM_KONTRAST_SUBMENU, IDM_KONTRAST_HMINUS100, kMenuGrayOrTrueColor),
+    SUBMENU(IDM_MODIFY, IDM_FILTER_SUBMENU, 0),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_SHARP1, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_SHARP2, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_SMOOTH1, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_SMOOTH2, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_BLACKLIGHT1, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_BLACKLIGHT2, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_FRAKTAL1, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_FRAKTAL2, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_HIPHOP1, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_HIPHOP2, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_UV, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_RELIEF, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_STRIPES, kMenuGrayOrTrueColor),
+    ITEM(IDM_FILTER_SUBMENU, IDM_FILTER_NOISE, kMenuGrayOrTrueColor),
+    ITEM(IDM_MODIFY, IDM_COLORREPLACE, kMenuGrayOrTrueColor),
+    ITEM(IDM_MODIFY, IDM_CLUTDIALOG, kMenuNotBlackWhite),
+
+    SUBMENU(0, IDM_DIVERS, 0),
+    ITEM(IDM_DIVERS, IDM_ZOOM_MINUS, 0),
+    ITEM(IDM_DIVERS, IDM_ZOOM_100, 0),
+    ITEM(IDM_DIVERS, IDM_ZOOM_PLUS, 0),
+    ITEM(IDM_DIVERS, IDM_ZOOM_SIZEWINDOW, 0),
+    ITEM(IDM_DIVERS, IDM_ZOOM_SIZEPIC, 0),
+    SEPARATOR(IDM_DIVERS, IDM_DIVERS_SEPARATOR),
+    ITEM(IDM_DIVERS, IDM_SHOWPIC, 0),
+    ITEM(IDM_DIVERS, IDM_SHOWMASK, 0),
+    ITEM(IDM_DIVERS, IDM_SHOW_PICANDMASK, 0),
+};
+
+#undef SUBMENU
+#undef ITEM
+#undef SEPARATOR
+#undef DYNAMIC
+
+void addItems(Menu& menu, const ItemSpec* items, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    for (USHORT k = 0; k < items[i].count; ++k)
+      menu.addItem(items[i].parent, 0, MIT_END, items[i].style,
+                   static_cast<USHORT>(items[i].id + k), items[i].key, items[i].mask);
+}
+
+}  // namespace
+
+void buildMenus(Menu*& frameMenu, Menu*& pictureMenu) {
+  frameMenu = new (std::nothrow) Menu("CONFIG_FRAMEACCTABLE", kFrameAccelDefault);
+  if (frameMenu) addItems(*frameMenu, kMainItems, sizeof kMainItems / sizeof kMainItems[0]);
+  pictureMenu = new (std::nothrow) Menu("CONFIG_CLIENTACCTABLE", kPictureAccelDefault);
+  if (pictureMenu)
+    addItems(*pictureMenu, kPictureItems, sizeof kPictureItems / sizeof kPictureItems[0]);
+}
