@@ -4,10 +4,12 @@
 #include <clocale>
 #include <cstring>
 #include <cwctype>
+#include <string>
 
 #include "app/menu.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 
 namespace {
 
@@ -27,27 +29,11 @@ const char* lookUp(const char* key) {
 
 // Upper case by code point, whatever the program's locale: the built-in UTF-8 "C" locale
 // knows the case pairs of every script.
-wint_t upperCase(wint_t c) {
+uint32_t upperCase(uint32_t c) {
   static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return utf8 ? towupper_l(c, utf8) : std::towupper(c);
-}
-
-// The UTF-8 bytes of a code point below 0x10000 (surrogates become U+FFFD); the count.
-size_t encodeUtf8(ULONG c, char* out) {
-  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (c >> 12));
-  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c & 0x3F));
-  return 3;
+  const wint_t u =
+      utf8 ? towupper_l(static_cast<wint_t>(c), utf8) : std::towupper(static_cast<wint_t>(c));
+  return static_cast<uint32_t>(u);
 }
 
 const char* virtualKeyName(USHORT vk) {
@@ -114,15 +100,14 @@ AccelTable::~AccelTable() {
 }
 
 int AccelTable::load(const char* name, const char* defaultText) {
-  std::memset(name_, 0, sizeof name_);
-  if (name) std::memcpy(name_, name, utf8PrefixLength(name, sizeof name_ - 1));
+  utf8CopyTruncated(name_, sizeof name_, name ? name : "");
   // Shortcuts of the other menu win; this table's own old entries are not counted against it.
   const ACCELTABLE* others[2] = {nullptr, nullptr};
   const MenuHooks& h = menuHooks();
-  Menu* frame = h.frameMenu ? h.frameMenu() : nullptr;
-  Menu* picture = h.pictureMenu ? h.pictureMenu() : nullptr;
-  if (frame && static_cast<AccelTable*>(frame) != this) others[0] = frame->table();
-  if (picture && static_cast<AccelTable*>(picture) != this) others[1] = picture->table();
+  const Menu* frame = h.frameMenu ? h.frameMenu() : nullptr;
+  const Menu* picture = h.pictureMenu ? h.pictureMenu() : nullptr;
+  if (frame && static_cast<const AccelTable*>(frame) != this) others[0] = frame->table();
+  if (picture && static_cast<const AccelTable*>(picture) != this) others[1] = picture->table();
 
   KeyValueStore* config = h.configuration ? h.configuration() : nullptr;
   ACCELTABLE* read = nullptr;
@@ -265,9 +250,9 @@ bool AccelTable::keyText(ULONG fsKey, char* text, size_t size, bool menuStyle) {
   if (fs & AF_CONTROL) part(lookUp("Ctrl"));
   if (fs & AF_SHIFT) part(lookUp("Shift"));
   if (fs & AF_CHAR) {
-    char utf8[4] = {};
-    encodeUtf8(static_cast<ULONG>(upperCase(key)), utf8);
-    part(utf8);
+    std::string character;
+    utf8Append(character, upperCase(key));
+    part(character.c_str());
   } else if (fs & AF_VIRTUALKEY) {
     const char* name = virtualKeyName(key);
     if (name)

@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 #include "window/lasso.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
@@ -87,18 +88,12 @@ bool MenuItem::match(int32_t kind, int32_t key) const {
   return kind == 1 && item.id != 0 && (static_cast<uint32_t>(key) & 0xFFFF) == item.id;
 }
 
-void MenuItem::setKey(const char* key) {
-  std::memset(key_, 0, sizeof key_);
-  if (key) std::memcpy(key_, key, utf8PrefixLength(key, sizeof key_ - 1));
-}
+void MenuItem::setKey(const char* key) { utf8CopyTruncated(key_, sizeof key_, key ? key : ""); }
 
 namespace {
 
 void composeText(const Menu& menu, const MenuItem* item, char* text) {
-  const char* t = translated(item->key());
-  const size_t n = utf8PrefixLength(t, kItemTextSize - 1);
-  std::memcpy(text, t, n);
-  text[n] = '\0';
+  utf8CopyTruncated(text, kItemTextSize, translated(item->key()));
   if (!isSubmenu(item)) menu.keyTextForCommand(item->item.id, text, kItemTextSize);
 }
 
@@ -223,8 +218,6 @@ void Menu::enableForPicture(PictureWindow* picture) {
   // Items of the main menu bar follow the current picture as well, so a change of its kind
   // shows there at once and not only on the next activation.
   HWND mainFrame = h.mainFrame ? h.mainFrame() : 0;
-  if (!frame || !mainFrame) return;
-  HWND bar = WinWindowFromID(mainFrame, FID_MENU);
-  if (!bar) return;
-  frame->enableMenu(bar, h.currentPicture ? h.currentPicture() : picture);
+  HWND bar = mainFrame ? WinWindowFromID(mainFrame, FID_MENU) : 0;
+  if (frame && bar) frame->enableMenu(bar, h.currentPicture ? h.currentPicture() : picture);
 }
