@@ -250,9 +250,7 @@ bool AccelTable::keyText(ULONG fsKey, char* text, size_t size, bool menuStyle) {
   if (fs & AF_CONTROL) part(lookUp("Ctrl"));
   if (fs & AF_SHIFT) part(lookUp("Shift"));
   if (fs & AF_CHAR) {
-    std::string character;
-    utf8Append(character, upperCase(key));
-    part(character.c_str());
+    part(utf8Encode(upperCase(key)).c_str());
   } else if (fs & AF_VIRTUALKEY) {
     const char* name = virtualKeyName(key);
     if (name)
