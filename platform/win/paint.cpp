@@ -80,10 +80,12 @@ void invalidateIn(Window* w, const RECTL& rcLocal, bool children) {
   if ((w->style & WS_SYNCPAINT) &&
       std::find(syncPending.begin(), syncPending.end(), w->hwnd) == syncPending.end())
     syncPending.push_back(w->hwnd);
+  // A window without clip-children paints over everything inside it, down to the windows of
+  // the frames it holds: all of them under the area are repainted after it.
   if (children || !(w->style & WS_CLIPCHILDREN)) {
     for (HWND c : w->children) {
       Window* k = find(c);
-      if (k && (k->style & WS_VISIBLE)) invalidateIn(k, rectOffset(r, -k->x, -k->y), children);
+      if (k && (k->style & WS_VISIBLE)) invalidateIn(k, rectOffset(r, -k->x, -k->y), true);
     }
   }
 }
