@@ -92,7 +92,11 @@ void frameSetHilite(Window* f, bool on) {
   if (!f || !f->isFrame) return;
   HWND t = WinWindowFromID(f->hwnd, FID_TITLEBAR);
   if (t) WinSendMsg(t, TBM_SETHILITE, MPFROMSHORT(on), 0);
-  if (isShowing(f)) WinInvalidateRect(f->hwnd, nullptr, FALSE);
+  if (!isShowing(f)) return;
+  // The border and the parts drawn in the activation colours; the client keeps its pixels.
+  WinInvalidateRect(f->hwnd, nullptr, FALSE);
+  for (USHORT id : {FID_SYSMENU, FID_MINMAX})
+    if (HWND part = WinWindowFromID(f->hwnd, id)) WinInvalidateRect(part, nullptr, FALSE);
 }
 
 void createFrameControls(Window* f, ULONG flags, PCSZ title) {

@@ -45,4 +45,41 @@ TEST(WinFrameUser, RepaintingAClientRepaintsTheWindowsOfTheFramesInsideIt) {
   EXPECT_EQ(fx.drv.pixel(vx, vy), blue);
 }
 
+// The pixels of a window on the desktop, every other pixel.
+std::vector<ULONG> pixelsOf(pmtest::Driver& drv, HWND h) {
+  RECTL r = drv.desktopRect(h);
+  std::vector<ULONG> px;
+  for (LONG y = r.yBottom; y < r.yTop; y += 2)
+    for (LONG x = r.xLeft; x < r.xRight; x += 2) px.push_back(drv.pixel(x, y));
+  return px;
+}
+
+TEST(WinFrameUser, FrameControlsFollowTheActivation) {
+  Fixture fx;
+  HWND ca, cb;
+  HWND a = fx.frame(HWND_DESKTOP, 10, 10, 300, 200, &ca);
+  fx.frame(HWND_DESKTOP, 350, 10, 300, 200, &cb);
+  HWND parts[] = {WinWindowFromID(a, FID_SYSMENU), WinWindowFromID(a, FID_MINMAX), WinWindowFromID(a, FID_TITLEBAR)};
+  auto fresh = [&](HWND h) {
+    WinInvalidateRect(h, nullptr, TRUE);
+    fx.drv.pump();
+    return pixelsOf(fx.drv, h);
+  };
+  ASSERT_FALSE(fx.drv.active(a));
+  std::vector<ULONG> inactive[3];
+  for (int i = 0; i < 3; ++i) {
+    inactive[i] = pixelsOf(fx.drv, parts[i]);
+    EXPECT_EQ(inactive[i], fresh(parts[i])) << i;
+  }
+  fx.drv.click(ca, 20, 20);
+  ASSERT_TRUE(fx.drv.active(a));
+  for (int i = 0; i < 3; ++i) {
+    std::vector<ULONG> now = pixelsOf(fx.drv, parts[i]);
+    EXPECT_NE(now, inactive[i]) << i;
+    EXPECT_EQ(now, fresh(parts[i])) << i;
+  }
+  fx.drv.click(cb, 20, 20);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pixelsOf(fx.drv, parts[i]), inactive[i]) << i;
+}
+
 }  // namespace
