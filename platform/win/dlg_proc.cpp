@@ -104,6 +104,13 @@ bool handleKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// The window a modal dialog disables: the frame around its owner (a client, or a control in
+// one, blocks with its frame), or the owner itself when no frame holds it.
+HWND blockedByDialog(HWND owner) {
+  wm::Window* f = wm::frameOf(wm::find(owner));
+  return f && !wm::isDesktop(f->hwnd) ? f->hwnd : owner;
+}
+
 bool quitQueued() {
   QMSG q;
   return WinPeekMsg(0, &q, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
@@ -171,7 +178,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   }
   s->dismissed = false;
   s->inLoop = true;
-  HWND owner = WinQueryWindow(hwndDlg, QW_OWNER), disabled = 0;
+  HWND owner = blockedByDialog(WinQueryWindow(hwndDlg, QW_OWNER)), disabled = 0;
   if (owner && !wm::isDesktop(owner) && WinIsWindowEnabled(owner)) {
     disabled = owner;
     WinEnableWindow(owner, FALSE);
