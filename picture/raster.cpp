@@ -42,8 +42,7 @@ int32_t bitsForKind(PictureKind kind) {
   return 24;
 }
 
-bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel,
-                 bool zeroed) {
+bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel, bool zeroed) {
   raster = Raster();
   if (width < 1 || height < 1 || width > kMaxRasterSide || height > kMaxRasterSide) return false;
   if (bitsPerPixel < 1 || bitsPerPixel > 32) return false;
@@ -78,10 +77,10 @@ int32_t setDefaultPalette(ColorValue palette[256], PictureKind kind) {
     case PIC_KIND_COLOR8:
       for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
-          for (int b = 0; b < 6; ++b) palette[r * 36 + g * 6 + b] = makeColor(51 * r, 51 * g, 51 * b);
+          for (int b = 0; b < 6; ++b)
+            palette[r * 36 + g * 6 + b] = makeColor(51 * r, 51 * g, 51 * b);
       return 216;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -153,7 +152,8 @@ int convertRgbToGray(const Raster* source, const Raster* dest) {
     const BYTE* s = rowAt(*source, y);
     BYTE* d = rowAt(*dest, y);
     if (dest->bitsPerPixel == 8) {
-      for (int32_t x = 0; x < source->width; ++x, s += 3) d[x] = static_cast<BYTE>(luminance(s[2], s[1], s[0]));
+      for (int32_t x = 0; x < source->width; ++x, s += 3)
+        d[x] = static_cast<BYTE>(luminance(s[2], s[1], s[0]));
     } else {
       for (int32_t x = 0; x < source->width; ++x, s += 3, d += 3)
         d[0] = d[1] = d[2] = static_cast<BYTE>(luminance(s[2], s[1], s[0]));
@@ -164,9 +164,8 @@ int convertRgbToGray(const Raster* source, const Raster* dest) {
 
 int convertBwTo8(const Raster* source, const Raster* dest, const ColorValue* palette) {
   if (!fits(source, 1, dest, 8)) return 0;
-  const BYTE value[2] = {
-      static_cast<BYTE>(palette ? luminance(palette[0]) : 255),
-      static_cast<BYTE>(palette ? luminance(palette[1]) : 0)};
+  const BYTE value[2] = {static_cast<BYTE>(palette ? luminance(palette[0]) : 255),
+                         static_cast<BYTE>(palette ? luminance(palette[1]) : 0)};
   for (int32_t y = 0; y < source->height; ++y) {
     const BYTE* s = rowAt(*source, y);
     BYTE* d = rowAt(*dest, y);
@@ -192,8 +191,8 @@ int convertBwTo24(const Raster* source, const Raster* dest, const ColorValue* pa
   return 1;
 }
 
-int convert8ToBw(const Raster* source, const Raster* dest, const ColorValue* palette,
-                 int32_t count, uint8_t threshold) {
+int convert8ToBw(const Raster* source, const Raster* dest, const ColorValue* palette, int32_t count,
+                 uint8_t threshold) {
   if (!fits(source, 8, dest, 1)) return 0;
   // Per value: 1 when black. An index without a palette entry counts as a grey value.
   BYTE black[256];
@@ -205,19 +204,26 @@ int convert8ToBw(const Raster* source, const Raster* dest, const ColorValue* pal
     else
       black[v] = v < 128 ? 1 : 0;
   }
-  return writeBitRows(*dest, [&](int32_t y, BYTE* bits) {
-    const BYTE* s = rowAt(*source, y);
-    for (int32_t x = 0; x < source->width; ++x) bits[x] = black[s[x]];
-  }) ? 1 : 0;
+  return writeBitRows(*dest,
+                      [&](int32_t y, BYTE* bits) {
+                        const BYTE* s = rowAt(*source, y);
+                        for (int32_t x = 0; x < source->width; ++x) bits[x] = black[s[x]];
+                      })
+             ? 1
+             : 0;
 }
 
 int convert24ToBw(const Raster* source, const Raster* dest, uint8_t threshold) {
   if (!fits(source, 24, dest, 1)) return 0;
-  return writeBitRows(*dest, [&](int32_t y, BYTE* bits) {
-    const BYTE* s = rowAt(*source, y);
-    for (int32_t x = 0; x < source->width; ++x, s += 3)
-      bits[x] = static_cast<unsigned>(luminance(s[2], s[1], s[0])) < threshold ? 1 : 0;
-  }) ? 1 : 0;
+  return writeBitRows(
+             *dest,
+             [&](int32_t y, BYTE* bits) {
+               const BYTE* s = rowAt(*source, y);
+               for (int32_t x = 0; x < source->width; ++x, s += 3)
+                 bits[x] = static_cast<unsigned>(luminance(s[2], s[1], s[0])) < threshold ? 1 : 0;
+             })
+             ? 1
+             : 0;
 }
 
 int convert8To24(const Raster* source, const Raster* dest, const ColorValue* palette,

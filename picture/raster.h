@@ -110,8 +110,8 @@ int32_t nearestPaletteIndex(ColorValue color, const ColorValue* palette, int32_t
 int convertRgbToGray(const Raster* source, const Raster* dest);
 int convertBwTo8(const Raster* source, const Raster* dest, const ColorValue* palette);
 int convertBwTo24(const Raster* source, const Raster* dest, const ColorValue* palette);
-int convert8ToBw(const Raster* source, const Raster* dest, const ColorValue* palette,
-                 int32_t count, uint8_t threshold);
+int convert8ToBw(const Raster* source, const Raster* dest, const ColorValue* palette, int32_t count,
+                 uint8_t threshold);
 int convert24ToBw(const Raster* source, const Raster* dest, uint8_t threshold);
 int convert8To24(const Raster* source, const Raster* dest, const ColorValue* palette,
                  int32_t count);

@@ -64,7 +64,9 @@ void bevel(HWND hwnd, const RECTL& r, bool sunken) {
   fill(hwnd, RECTL{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, bottom);
 }
 
-ULONG sys(LONG sysclr) { return (ULONG)WinQuerySysColor(HWND_DESKTOP, sysclr, 0) & 0xFFFFFF; }
+ULONG sys(LONG sysclr) {
+  return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, sysclr, 0)) & 0xFFFFFF;
+}
 
 void text(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags) {
   if (s.empty()) return;
@@ -72,18 +74,24 @@ void text(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG fla
   if (!hps) return;
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   RECTL r = rc;
-  gpiDrawText(hps, (LONG)s.size(), s.c_str(), &r, (LONG)rgb, 0, flags & ~DT_ERASERECT);
+  gpiDrawText(hps, static_cast<LONG>(s.size()), s.c_str(), &r, static_cast<LONG>(rgb), 0,
+              flags & ~DT_ERASERECT);
   gpiWindowPSDestroy(hps);
 }
 
-static RECTL extent(HWND hwnd, const std::string& s, bool mnemonic) {
+namespace {
+
+RECTL extent(HWND hwnd, const std::string& s, bool mnemonic) {
   RECTL r{0, 0, 10000, 1000};
   HPS hps = gpiWindowPSCreate(hwnd, FALSE);
-  if (!hps) return RECTL{0, 0, (LONG)s.size() * 7, 14};
-  gpiDrawText(hps, (LONG)s.size(), s.c_str(), &r, 0, 0, DT_QUERYEXTENT | (mnemonic ? DT_MNEMONIC : 0));
+  if (!hps) return RECTL{0, 0, static_cast<LONG>(s.size()) * 7, 14};
+  gpiDrawText(hps, static_cast<LONG>(s.size()), s.c_str(), &r, 0, 0,
+              DT_QUERYEXTENT | (mnemonic ? DT_MNEMONIC : 0));
   gpiWindowPSDestroy(hps);
   return r;
 }
+
+}  // namespace
 
 LONG textWidth(HWND hwnd, const std::string& s, bool mnemonic) {
   if (s.empty()) return 0;
@@ -140,8 +148,10 @@ std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width) {
 bool EditCursor::erase(std::string& t, bool backwards) {
   size_t a = selMin(), b = selMax();
   if (a == b) {
-    if (backwards) a = utf8Prev(t, a);
-    else b = utf8Next(t, b);
+    if (backwards)
+      a = utf8Prev(t, a);
+    else
+      b = utf8Next(t, b);
   }
   if (a >= b) return false;
   t.erase(a, b - a);
@@ -162,7 +172,7 @@ size_t EditCursor::replace(std::string& t, std::string add, size_t limit) {
 LONG CharWidths::of(HWND hwnd, const std::string& t, size_t i) {
   size_t n = utf8Next(t, i);
   ULONG key = 0;
-  for (size_t k = i; k < n; ++k) key = (key << 8) | (unsigned char)t[k];
+  for (size_t k = i; k < n; ++k) key = (key << 8) | static_cast<unsigned char>(t[k]);
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second;
   LONG w = t[i] == '\t' ? textWidth(hwnd, " ") : textWidth(hwnd, t.substr(i, n - i));
@@ -172,7 +182,8 @@ LONG CharWidths::of(HWND hwnd, const std::string& t, size_t i) {
 
 ULONG background(HWND hwnd, LONG sysclr) {
   ULONG rgb = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof rgb, &rgb, QPF_NOINHERIT) == sizeof rgb)
+  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof rgb, &rgb, QPF_NOINHERIT) ==
+      sizeof rgb)
     return rgb & 0xFFFFFF;
   return sys(sysclr);
 }
@@ -195,7 +206,7 @@ ULONG iconIdOf(const std::string& t) {
   if (t.size() < 2 || t[0] != '#') return 0;
   char* end = nullptr;
   unsigned long v = std::strtoul(t.c_str() + 1, &end, 10);
-  return end && !*end ? (ULONG)v : 0;
+  return end && !*end ? static_cast<ULONG>(v) : 0;
 }
 
 bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed) {
@@ -205,7 +216,8 @@ bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed) {
   const DesktopSurface& surf = winDesktopSurface();
   POINTL o;
   std::vector<RECTL> vis;
-  if (!surf.pixels || !winQueryDesktopOrigin(hwnd, &o, nullptr) || !winQueryVisibleRects(hwnd, vis)) return true;
+  if (!surf.pixels || !winQueryDesktopOrigin(hwnd, &o, nullptr) || !winQueryVisibleRects(hwnd, vis))
+    return true;
   // Desktop position of the icon's top-left pixel.
   LONG left = o.x + rc.xLeft + (rc.xRight - rc.xLeft - ic.cx) / 2;
   LONG top = o.y + rc.yBottom + (rc.yTop - rc.yBottom + ic.cy) / 2;  // exclusive
@@ -215,8 +227,9 @@ bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed) {
     RECTL r = wm::rectIntersect(wm::rectIntersect(v, box), RECTL{0, 0, surf.width, surf.height});
     if (wm::rectEmpty(r)) continue;
     for (LONG y = r.yBottom; y < r.yTop; ++y) {
-      const uint32_t* src = ic.px.data() + (size_t)(top - 1 - y) * (size_t)ic.cx;
-      uint32_t* dst = surf.pixels + (ptrdiff_t)(surf.height - 1 - y) * surf.stride;
+      const uint32_t* src =
+          ic.px.data() + static_cast<size_t>(top - 1 - y) * static_cast<size_t>(ic.cx);
+      uint32_t* dst = surf.pixels + static_cast<ptrdiff_t>(surf.height - 1 - y) * surf.stride;
       for (LONG x = r.xLeft; x < r.xRight; ++x) {
         uint32_t s = src[x - left], a = s >> 24;
         if (!a) continue;
@@ -229,8 +242,10 @@ bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed) {
         dst[x] = out;
       }
     }
-    dirty = wm::rectEmpty(dirty) ? r : RECTL{std::min(dirty.xLeft, r.xLeft), std::min(dirty.yBottom, r.yBottom),
-                                              std::max(dirty.xRight, r.xRight), std::max(dirty.yTop, r.yTop)};
+    dirty = wm::rectEmpty(dirty)
+                ? r
+                : RECTL{std::min(dirty.xLeft, r.xLeft), std::min(dirty.yBottom, r.yBottom),
+                        std::max(dirty.xRight, r.xRight), std::max(dirty.yTop, r.yTop)};
   }
   if (!wm::rectEmpty(dirty)) winSurfaceDirty(dirty);
   return true;
@@ -249,7 +264,7 @@ void beginPaint(HWND hwnd) {
 BOOL WinRegisterIconImage(ULONG idIcon, const uint32_t* argb, LONG cx, LONG cy) {
   if (!argb || cx <= 0 || cy <= 0 || cx > 1024 || cy > 1024) return FALSE;
   ctl::Icon& ic = ctl::icons()[idIcon];
-  ic.px.assign(argb, argb + (size_t)cx * (size_t)cy);
+  ic.px.assign(argb, argb + static_cast<size_t>(cx) * static_cast<size_t>(cy));
   ic.cx = cx;
   ic.cy = cy;
   return TRUE;

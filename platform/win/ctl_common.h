@@ -16,9 +16,9 @@ using wm::Window;
 
 // Private messages between the controls (above the program's range, below the frame's 0x0F01).
 enum : ULONG {
-  WMP_LISTCLICK = 0x0E01,   // list box -> owner: the user released the mouse on item mp1
-  WMP_NUMERIC = 0x0E02,     // to an entry field: accept only digits and '-'
-  WMP_MENUKEY = 0x0E03,     // to a menu bar: mp1 = character of a mnemonic, 0 = enter menu mode
+  WMP_LISTCLICK = 0x0E01,  // list box -> owner: the user released the mouse on item mp1
+  WMP_NUMERIC = 0x0E02,    // to an entry field: accept only digits and '-'
+  WMP_MENUKEY = 0x0E03,    // to a menu bar: mp1 = character of a mnemonic, 0 = enter menu mode
   WMP_MENUSETOWNER = 0x0E04,
 };
 

@@ -38,7 +38,7 @@ HWND allocHandle(std::unique_ptr<Window> w) {
     slots.emplace_back();
   }
   Slot& s = slots[idx];
-  HWND h = (HWND)(((ULONG)s.gen << 16) | (ULONG)idx);
+  HWND h = static_cast<HWND>((static_cast<ULONG>(s.gen) << 16) | static_cast<ULONG>(idx));
   w->hwnd = h;
   s.w = std::move(w);
   return h;
@@ -49,7 +49,7 @@ void freeHandle(HWND h) {
   if (idx >= slots.size()) return;
   Slot& s = slots[idx];
   s.w.reset();
-  s.gen = (uint16_t)((s.gen % 0x7FFF) + 1);
+  s.gen = static_cast<uint16_t>((s.gen % 0x7FFF) + 1);
   freeSlots.push_back(idx);
 }
 
@@ -89,10 +89,10 @@ void initDesktop(LONG cx, LONG cy) {
 }
 
 std::string className(PCSZ cls) {
-  uintptr_t v = (uintptr_t)cls;
-  if ((v & ~(uintptr_t)0xFFFF) == (uintptr_t)0xFFFF0000UL) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(cls);
+  if ((v & ~static_cast<uintptr_t>(0xFFFF)) == static_cast<uintptr_t>(0xFFFF0000UL)) {
     char buf[16];
-    snprintf(buf, sizeof buf, "#%u", (unsigned)(v & 0xFFFF));
+    snprintf(buf, sizeof buf, "#%u", static_cast<unsigned>(v & 0xFFFF));
     return buf;
   }
   if (!cls) return std::string();
@@ -211,12 +211,16 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
   return static_cast<LONG>(utf8CopyTruncated(pch, static_cast<size_t>(cchMax), w->className));
 }
 
-static const ULONG kClassToWindowStyle =
+namespace {
+
+const ULONG kClassToWindowStyle =
     CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT;
 
+}  // namespace
+
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
-                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                     PVOID pPresParams) {
+                     LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                     PVOID pCtlData, PVOID pPresParams) {
   registerControlClasses();
   Window* parent = find(hwndParent);
   if (!parent || parent->destroying) {
@@ -235,7 +239,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   rec->classStyle = cls->style;
   rec->proc = cls->proc;
   rec->style = flStyle | (cls->style & kClassToWindowStyle);
-  rec->id = (USHORT)id;
+  rec->id = static_cast<USHORT>(id);
   rec->parent = hwndParent;
   rec->owner = hwndOwner;
   rec->x = x;
@@ -255,8 +259,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   insertChild(parent, h, hwndInsertBehind);
   visChanged();
 
-  CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, w->cy, w->cx, y, x,
-                  flStyle, pszName, pszClass, hwndParent};
+  CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, w->cy,     w->cx,
+                  y,           x,        flStyle, pszName,          pszClass,  hwndParent};
   if (WinSendMsg(h, WM_CREATE, MPFROMP(pCtlData), MPFROMP(&cs))) {
     WinDestroyWindow(h);
     return 0;
@@ -274,8 +278,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   return h;
 }
 
+namespace {
+
 // Sends WM_DESTROY to the window and then to its descendants, parents first.
-static void sendDestroy(HWND h) {
+void sendDestroy(HWND h) {
   WinSendMsg(h, WM_DESTROY, 0, 0);
   Window* w = find(h);
   if (!w) return;
@@ -284,7 +290,7 @@ static void sendDestroy(HWND h) {
     if (find(c)) sendDestroy(c);
 }
 
-static void freeTree(HWND h) {
+void freeTree(HWND h) {
   Window* w = find(h);
   if (!w) return;
   std::vector<HWND> kids = w->children;
@@ -294,11 +300,13 @@ static void freeTree(HWND h) {
   freeHandle(h);
 }
 
-static void markDestroying(Window* w) {
+void markDestroying(Window* w) {
   w->destroying = true;
   for (HWND c : w->children)
     if (Window* k = find(c)) markDestroying(k);
 }
+
+}  // namespace
 
 BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = find(hwnd);
@@ -352,9 +360,9 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = find(hwnd);
   if (!w) return nullptr;
-  if (index == QWP_PFNWP) return (PVOID)w->proc;
+  if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
   PVOID v = nullptr;
-  if (index >= 0 && (size_t)index + sizeof(PVOID) <= w->words.size())
+  if (index >= 0 && static_cast<size_t>(index) + sizeof(PVOID) <= w->words.size())
     memcpy(&v, w->words.data() + index, sizeof v);
   return v;
 }
@@ -363,10 +371,10 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
   Window* w = find(hwnd);
   if (!w) return FALSE;
   if (index == QWP_PFNWP) {
-    w->proc = (PFNWP)p;
+    w->proc = reinterpret_cast<PFNWP>(p);
     return TRUE;
   }
-  if (index < 0 || (size_t)index + sizeof(PVOID) > w->words.size()) return FALSE;
+  if (index < 0 || static_cast<size_t>(index) + sizeof(PVOID) > w->words.size()) return FALSE;
   memcpy(w->words.data() + index, &p, sizeof p);
   return TRUE;
 }
@@ -377,7 +385,8 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   if (index == QWL_STYLE) return w->style;
   if (index == QWS_ID) return w->id;
   ULONG v = 0;
-  if (index >= 0 && (size_t)index + sizeof v <= w->words.size()) memcpy(&v, w->words.data() + index, sizeof v);
+  if (index >= 0 && static_cast<size_t>(index) + sizeof v <= w->words.size())
+    memcpy(&v, w->words.data() + index, sizeof v);
   return v;
 }
 
@@ -387,14 +396,14 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   if (index == QWL_STYLE) {
     bool visBefore = w->style & WS_VISIBLE;
     w->style = ul;
-    if (visBefore != bool(ul & WS_VISIBLE)) visChanged();
+    if (visBefore != static_cast<bool>(ul & WS_VISIBLE)) visChanged();
     return TRUE;
   }
   if (index == QWS_ID) {
-    w->id = (USHORT)ul;
+    w->id = static_cast<USHORT>(ul);
     return TRUE;
   }
-  if (index < 0 || (size_t)index + sizeof ul > w->words.size()) return FALSE;
+  if (index < 0 || static_cast<size_t>(index) + sizeof ul > w->words.size()) return FALSE;
   memcpy(w->words.data() + index, &ul, sizeof ul);
   return TRUE;
 }
@@ -404,7 +413,8 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   if (!w) return 0;
   if (index == QWS_ID) return w->id;
   USHORT v = 0;
-  if (index >= 0 && (size_t)index + sizeof v <= w->words.size()) memcpy(&v, w->words.data() + index, sizeof v);
+  if (index >= 0 && static_cast<size_t>(index) + sizeof v <= w->words.size())
+    memcpy(&v, w->words.data() + index, sizeof v);
   return v;
 }
 
@@ -415,7 +425,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     w->id = us;
     return TRUE;
   }
-  if (index < 0 || (size_t)index + sizeof us > w->words.size()) return FALSE;
+  if (index < 0 || static_cast<size_t>(index) + sizeof us > w->words.size()) return FALSE;
   memcpy(w->words.data() + index, &us, sizeof us);
   return TRUE;
 }
@@ -501,13 +511,15 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   }
   for (HWND c : p->children) {
     Window* w = find(c);
-    if (w && !w->destroying && w->id == (USHORT)id) return c;
+    if (w && !w->destroying && w->id == static_cast<USHORT>(id)) return c;
   }
   return 0;
 }
 
+namespace {
+
 // The topmost visible descendant of `w` at `pt` (w's coordinates), or w itself.
-static HWND hitChild(Window* w, POINTL pt, bool deep) {
+HWND hitChild(Window* w, POINTL pt, bool deep) {
   for (HWND c : w->children) {
     Window* k = find(c);
     if (!k || !(k->style & WS_VISIBLE) || k->destroying) continue;
@@ -518,6 +530,8 @@ static HWND hitChild(Window* w, POINTL pt, bool deep) {
   }
   return w->hwnd;
 }
+
+}  // namespace
 
 HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
   Window* w = find(hwnd);
@@ -543,7 +557,8 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
   return TRUE;
 }
 
-// ---- Text ----------------------------------------------------------------------------------------
+// ---- Text
+// ----------------------------------------------------------------------------------------
 
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
   Window* w = find(hwnd);
@@ -555,7 +570,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
   Window* w = find(hwnd);
-  return w ? (LONG)w->text.size() : 0;
+  return w ? static_cast<LONG>(w->text.size()) : 0;
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
@@ -567,7 +582,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
   w->text = pszText ? pszText : "";
   WNDPARAMS wp{};
   wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
-  wp.cchText = (ULONG)w->text.size();
+  wp.cchText = static_cast<ULONG>(w->text.size());
   wp.pszText = const_cast<char*>(w->text.c_str());
   WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), 0);
   return TRUE;
@@ -575,8 +590,10 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
 
 // ---- Presentation parameters ------------------------------------------------------------------
 
+namespace {
+
 // "size.face" with a positive size and a face name; anything else is refused.
-static bool validFontNameSize(const uint8_t* p, ULONG cb) {
+bool validFontNameSize(const uint8_t* p, ULONG cb) {
   std::string s(reinterpret_cast<const char*>(p), cb);
   s = s.c_str();
   size_t dot = s.find('.');
@@ -590,7 +607,7 @@ static bool validFontNameSize(const uint8_t* p, ULONG cb) {
   return size > 0;
 }
 
-static void presParamChanged(Window* w, ULONG id) {
+void presParamChanged(Window* w, ULONG id) {
   WinSendMsg(w->hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), 0);
   w = find(w->hwnd);
   if (!w) return;
@@ -600,6 +617,8 @@ static void presParamChanged(Window* w, ULONG id) {
     if (k && !k->presParams.count(id)) presParamChanged(k, id);
   }
 }
+
+}  // namespace
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
   Window* w = find(hwnd);
@@ -620,7 +639,8 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
   return TRUE;
 }
 
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs) {
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
+                        ULONG fs) {
   Window* w = find(hwnd);
   if (!w || !pbBuf) return 0;
   while (w) {
@@ -628,7 +648,7 @@ ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbB
       if (!id) continue;
       auto it = w->presParams.find(id);
       if (it == w->presParams.end()) continue;
-      ULONG n = (ULONG)std::min<size_t>(it->second.size(), cbBuf);
+      ULONG n = static_cast<ULONG>(std::min<size_t>(it->second.size(), cbBuf));
       memcpy(pbBuf, it->second.data(), n);
       if (pulId) *pulId = id;
       return n;
@@ -659,7 +679,11 @@ BOOL winQueryFontNameSize(HWND hwnd, char* buf, ULONG cb) {
 
 // ---- Sending and the default procedure ----------------------------------------------------------
 
-static int sendDepth = 0;
+namespace {
+
+int sendDepth = 0;
+
+}  // namespace
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = find(hwnd);
@@ -687,9 +711,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = find(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_CLOSE:
-      WinPostMsg(hwnd, WM_QUIT, 0, 0);
-      return 0;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
       WinEndPaint(hps);
@@ -722,17 +744,15 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (w->id == FID_CLIENT && f && f->isFrame) return WinSendMsg(f->hwnd, msg, mp1, mp2);
       return 0;
     }
-    case WM_CONTROLPOINTER:
-      return mp2;
+    case WM_CONTROLPOINTER: return mp2;
     case WM_QUERYWINDOWPARAMS: {
       PWNDPARAMS wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
       if (!wp) return 0;
-      if (wp->fsStatus & WPM_CCHTEXT) wp->cchText = (ULONG)w->text.size();
+      if (wp->fsStatus & WPM_CCHTEXT) wp->cchText = static_cast<ULONG>(w->text.size());
       if ((wp->fsStatus & WPM_TEXT) && wp->pszText)
         utf8CopyTruncated(wp->pszText, wp->cchText, w->text);
       return MRFROMLONG(TRUE);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
