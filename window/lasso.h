@@ -1,8 +1,35 @@
-// The selection of a picture window: closed polygons of picture points.
+// The selection of a picture window: closed polygons of picture points, kept in a point list
+// (a separator pair between two paths), shown in the window as an inverted outline.
 #pragma once
+
+#include <cstdint>
+
+#include "picture/point_list.h"
+
+struct PictureWindow;
 
 class Lasso {
  public:
+  static constexpr int32_t kInitialCapacity = 10000;
+
+  // An empty lasso (count 1, capacity 10000), closed. The owner may be null for a lasso used
+  // only as a shape.
+  explicit Lasso(PictureWindow* owner = nullptr);
+  // A copy of the other's whole point buffer, closed, with nothing drawn; empty for null.
+  // points() is null when the buffer could not be had.
+  Lasso(PictureWindow* owner, const Lasso* other);
+  Lasso(const Lasso&) = delete;
+  Lasso& operator=(const Lasso&) = delete;
+  ~Lasso();
+
+  PointList* points() const { return points_; }
+  bool isClosed() const { return closed_ != 0; }
   // Closed, with at least two points.
   bool hasArea() const;
+
+ private:
+  PointList* windowOutline_ = nullptr;  // window coordinates of what is drawn; null until drawn
+  PointList* points_ = nullptr;         // picture coordinates
+  PictureWindow* owner_ = nullptr;
+  int32_t closed_ = 1;
 };

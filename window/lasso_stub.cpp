@@ -1,4 +1,28 @@
+#include <cstring>
+
+#include "base/memory.h"
 #include "window/lasso.h"
 
-// Not built yet: lasso; no lasso has an area.
-bool Lasso::hasArea() const { return false; }
+// Not built yet: lasso (the point buffers only; nothing is drawn and no lasso has an area).
+Lasso::Lasso(PictureWindow* owner) : points_(pointListCreate(kInitialCapacity)), owner_(owner) {}
+
+// Not built yet: lasso (the point buffers only).
+Lasso::Lasso(PictureWindow* owner, const Lasso* other) : owner_(owner) {
+  if (!other || !other->points_) {
+    points_ = pointListCreate(kInitialCapacity);
+    return;
+  }
+  const int32_t bytes = checkedBlockSize(static_cast<uint64_t>(other->points_->capacity),
+                                         sizeof(POINTL));
+  points_ = static_cast<PointList*>(memoryManager().alloc(bytes, false));
+  if (points_) std::memcpy(points_, other->points_, static_cast<size_t>(bytes));
+}
+
+// Not built yet: lasso (the point buffers only).
+Lasso::~Lasso() {
+  pointListRelease(points_);
+  pointListRelease(windowOutline_);
+}
+
+// Not built yet: lasso (the rule only; nothing draws or closes a lasso yet).
+bool Lasso::hasArea() const { return closed_ && points_ && points_->count > 2; }

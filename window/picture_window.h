@@ -112,6 +112,9 @@ struct PictureWindow {
   // colours); with realize it is selected into the presentation space and realised.
   static void renewPaletteHandle(PictureWindow* record, int realize);
 
+  // Releases the mask block and takes the descriptor over (null data: no mask).
+  static void setMask(PictureWindow* record, const Raster& mask);
+
   // Made by the picture window itself:
   static int createFrame(HWND parent, PictureWindow* record);
   static void updateTitle(PictureWindow* record);

@@ -1,8 +1,10 @@
 #include "window/picture_window_pixels.h"
 
+#include "base/memory.h"
 #include "picture/blit.h"
 #include "picture/dither.h"
 #include "picture/gamma.h"
+#include "window/picture_window.h"
 
 PaletteRef displayPaletteRef(const PictureWindow* window) {
   return PaletteRef{displayPalette(window), displayPaletteCount(window)};
@@ -26,4 +28,26 @@ int32_t updateDisplayGammaTable(PictureWindow* window) {
   if (!window) return 0;
   window->gammaTableCount = buildGammaTable(window->gammaTable, 256, window->gamma);
   return window->gammaTableCount;
+}
+
+void applyPictureGamma(PictureWindow* window) {
+  if (!window) return;
+  if (window->picture.data && window->gamma != 1.0) {
+    BYTE table[256];
+    buildGammaTable(table, 256, window->gamma);
+    if (window->kind == PIC_KIND_BW || window->kind == PIC_KIND_COLOR8) {
+      if (window->displayHeader) {
+        auto* colors = const_cast<ColorValue*>(displayPalette(window));
+        applyLookupTableToColors(table, colors, displayPaletteCount(window));
+        if (window->paintHeader) {
+          memoryManager().release(window->paintHeader);
+          window->paintHeader = nullptr;
+        }
+        PictureWindow::renewPaletteHandle(window, 1);
+      }
+    } else {
+      applyLookupTable(table, 256, window->picture, window->useMask ? &window->mask : nullptr);
+    }
+  }
+  PictureWindow::setChangeFlags(window, 1, 4);
 }

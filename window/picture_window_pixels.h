@@ -23,3 +23,10 @@ int convertToBilevel(const PictureWindow* source, PictureWindow* dest);
 
 // Rebuilds the window's 256-entry display table from its display gamma; returns 256.
 int32_t updateDisplayGammaTable(PictureWindow* window);
+
+// Makes the display gamma permanent: grey and true-colour pixels go through its table (weighted
+// by the mask when the window works through a mask of the picture's size); black-and-white and
+// palette pictures, whose pixels are indices, have their colours mapped instead. Nothing is
+// applied for a gamma of exactly 1.0 or a picture without pixels; the picture is marked changed
+// in every case.
+void applyPictureGamma(PictureWindow* window);
