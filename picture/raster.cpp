@@ -64,6 +64,19 @@ void releaseRaster(Raster& raster) {
   raster = Raster();
 }
 
+Raster copyRaster(const Raster& source) {
+  Raster copy;
+  if (!source.data) return copy;
+  if (!allocRaster(copy, source.width, source.height, source.bitsPerPixel, false)) return copy;
+  if (copy.bytesPerLine == source.bytesPerLine) {
+    std::memcpy(copy.data, source.data, rasterByteSize(copy));
+  } else {
+    const size_t n = static_cast<size_t>(std::min(copy.bytesPerLine, source.bytesPerLine));
+    for (int32_t y = 0; y < copy.height; ++y) std::memcpy(rowAt(copy, y), rowAt(source, y), n);
+  }
+  return copy;
+}
+
 int32_t setDefaultPalette(ColorValue palette[256], PictureKind kind) {
   std::memset(palette, 0, 256 * sizeof(ColorValue));
   switch (kind) {

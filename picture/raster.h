@@ -88,6 +88,8 @@ int32_t bitsForKind(PictureKind kind);
 bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel, bool zeroed);
 // Releases the block of a descriptor filled by allocRaster and empties it.
 void releaseRaster(Raster& raster);
+// A fresh copy of a raster's pixels in a new block (empty on failure).
+Raster copyRaster(const Raster& source);
 
 // Clears all 256 entries and writes the kind's default palette; returns its count
 // (2, 256, 216, or 0 for kinds without a palette).

@@ -12,10 +12,10 @@ Lasso::Lasso(PictureWindow* owner, const Lasso* other) : owner_(owner) {
     points_ = pointListCreate(kInitialCapacity);
     return;
   }
-  const int32_t bytes = checkedBlockSize(static_cast<uint64_t>(other->points_->capacity),
+  const size_t bytes = checkedBlockSize(static_cast<uint64_t>(other->points_->capacity),
                                          sizeof(POINTL));
   points_ = static_cast<PointList*>(memoryManager().alloc(bytes, false));
-  if (points_) std::memcpy(points_, other->points_, static_cast<size_t>(bytes));
+  if (points_) std::memcpy(points_, other->points_, bytes);
 }
 
 // Not built yet: lasso (the point buffers only).

@@ -30,7 +30,7 @@ void showOutOfMemory() {
 char* copyName(const char* text) {
   if (!text) text = "";
   const size_t n = std::strlen(text);
-  const int32_t size = checkedBlockSize(n + 1);
+  const size_t size = checkedBlockSize(n + 1);
   char* block = static_cast<char*>(memoryManager().alloc(size, true));
   if (block) std::memcpy(block, text, n);
   return block;
@@ -39,11 +39,10 @@ char* copyName(const char* text) {
 // Gives the raster a block of its own of bytesPerLine x height, reusing the present one when it
 // already has that size. The pixels are not kept. False (raster unchanged) on a shortage.
 bool sizeBlock(Raster& raster, const Raster& like) {
-  const int32_t size =
-      checkedBlockSize(static_cast<uint64_t>(std::max(0, like.bytesPerLine)),
-                       static_cast<uint64_t>(std::max(0, like.height)));
-  if (size <= 0) return false;
-  if (raster.data && memoryManager().recordedSize(raster.data) == static_cast<size_t>(size) &&
+  const size_t size = checkedBlockSize(static_cast<uint64_t>(std::max(0, like.bytesPerLine)),
+                                       static_cast<uint64_t>(std::max(0, like.height)));
+  if (size == 0) return false;
+  if (raster.data && memoryManager().recordedSize(raster.data) == size &&
       memoryManager().referenceCount(raster.data) == 1)
     return true;
   void* block = memoryManager().alloc(size, false);
@@ -76,10 +75,10 @@ bool sizePlaneToPicture(Raster& plane, const Raster& picture, bool& resized) {
   want.height = picture.height;
   want.bitsPerPixel = 8;
   want.bytesPerLine = bytesPerLineFor(want.width, 8);
-  const int32_t size = checkedBlockSize(static_cast<uint64_t>(want.bytesPerLine),
+  const size_t size = checkedBlockSize(static_cast<uint64_t>(want.bytesPerLine),
                                         static_cast<uint64_t>(std::max(0, want.height)));
   void* block = nullptr;
-  if (size > 0) {
+  if (size != 0) {
     block = plane.data ? memoryManager().realloc(plane.data, size)
                        : memoryManager().alloc(size, false);
     // A failed reallocation gives the old block up.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -264,10 +265,18 @@ TEST(Image, AllocRasterClampsAndHoldsItsReference) {
   EXPECT_EQ(memoryManager().referenceCount(r.data), 1);
   releaseRaster(r);
   EXPECT_EQ(Image::allocRaster(10, 10, 7).data, nullptr);
-  // 30000 x 30000 true colour does not fit a block: refused, not wrapped around.
+  // 30000 x 30000 true colour is asked for whole, not wrapped around 32 bits.
+  static size_t largest;
+  largest = 0;
   memoryHooks().showOutOfMemory = [] {};
+  rawFailureHook = [](size_t n) {
+    largest = std::max(largest, n);
+    return n > 100000000;
+  };
   EXPECT_EQ(Image::allocRaster(30000, 30000, PIC_KIND_COLOR24).data, nullptr);
+  rawFailureHook = nullptr;
   memoryHooks().showOutOfMemory = nullptr;
+  EXPECT_EQ(largest, size_t{2700000000u});
 }
 
 TEST(Image, FillRasterThresholdsAndRefusals) {
