@@ -121,6 +121,16 @@ BOOL accelTranslate(PQMSG q) {
     if (f->accel && translate(f->accel, f, q)) return TRUE;
   if (queueTable && translate(queueTable, frames.empty() ? nullptr : frames.back(), q)) return TRUE;
 
+  // The frame keys: system menu, restore, move, size, minimise, maximise, close.
+  HWND target = 0;
+  USHORT sc = wm::frameKeyCommand(frames, SHORT1FROMMP(q->mp1), SHORT2FROMMP(q->mp2),
+                                  SHORT1FROMMP(q->mp2), &target);
+  if (sc) {
+    *q = QMSG{target, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE),
+              q->time, q->ptl, 0};
+    return TRUE;
+  }
+
   // Menu mnemonics and menu mode, through the nearest menu bar around the focus.
   USHORT fl = SHORT1FROMMP(q->mp1), vk = SHORT2FROMMP(q->mp2);
   ULONG ch = SHORT1FROMMP(q->mp2);

@@ -98,6 +98,11 @@ bool drawIcon(HWND hwnd, ULONG id, const RECTL& rc, bool dimmed);
 // The icon number of a "#n" text, or 0.
 ULONG iconIdOf(const std::string& text);
 
+// Runs a pull-down menu (a menu window on the desktop) as a pop-up below `anchor` (desktop
+// coordinates; above it when there is no room), until it is chosen from or left. With
+// `keyboard` its first item is selected.
+void popupMenuBelow(HWND menu, const RECTL& anchor, bool keyboard);
+
 void invalidate(HWND hwnd);
 // Clears the invalid region before a control paints itself whole.
 void beginPaint(HWND hwnd);

@@ -159,17 +159,20 @@ void changed(HWND menu) {
 
 class MenuMode {
  public:
-  MenuMode(HWND top) : top_(top), target_(commandTarget(top)) {}
+  MenuMode(HWND top, const RECTL* anchor = nullptr)
+      : top_(top), target_(commandTarget(top)), anchor_(anchor) {}
 
   void run(LONG first, bool keyboard, bool openFirst) {
     chain_.push_back(top_);
     if (target_) WinSendMsg(target_, WM_INITMENU, MPFROMSHORT(idOf(top_)), MPFROMHWND(top_));
     keyboard_ = keyboard;
-    if (!isBar(top_)) showPulldown(top_, nullptr, 0);
+    if (!isBar(top_)) showPulldown(top_, anchor_, 0);
     select(top_, first);
     if (openFirst) openSub(top_, keyboard);
     WinSetCapture(HWND_DESKTOP, top_);
     pressedOutside_ = false;
+    // A pop-up opened by a press keeps open when that press is released beside it.
+    movedAway_ = !(anchor_ && (WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000));
     QMSG q;
     while (!done_) {
       if (!WinGetMsg(0, &q, 0, 0, 0)) {
@@ -355,6 +358,7 @@ class MenuMode {
     if (msg == WM_BUTTON1UP) {
       if (!m) {
         if (movedAway_) done_ = true;
+        movedAway_ = true;
         return;
       }
       MenuState* s = st(m);
@@ -464,6 +468,7 @@ class MenuMode {
   }
 
   HWND top_, target_;
+  const RECTL* anchor_;
   std::vector<HWND> chain_, closed_;
   bool done_ = false, keyboard_ = false, pressedOutside_ = false, movedAway_ = true;
   bool hasCommand_ = false;
@@ -539,6 +544,16 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
     if (s->items[i].mi.id == (USHORT)idItem) first = (LONG)i;
   MenuMode(hwndMenu).run(first, false, false);
   return TRUE;
+}
+
+void ctl::popupMenuBelow(HWND menu, const RECTL& anchor, bool keyboard) {
+  MenuState* s = state<MenuState>(menu);
+  if (!s) return;
+  LONG first = -1;
+  if (keyboard)
+    for (size_t i = 0; i < s->items.size() && first < 0; ++i)
+      if (selectable(s->items[i])) first = static_cast<LONG>(i);
+  MenuMode(menu, &anchor).run(first, keyboard, false);
 }
 
 MRESULT ctlMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

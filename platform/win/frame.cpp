@@ -34,10 +34,16 @@ void formatFrame(Window* f) {
        client = WinWindowFromID(hf, FID_CLIENT);
   const ULONG place = SWP_SIZE | SWP_MOVE | SWP_SHOW;
   if (f->style & WS_MINIMIZED) {
-    // A minimised frame is only its client: no border, no title, no menu.
+    // A minimised frame shows its icon, or else its client draws the whole of it: no border, no
+    // title, no menu.
     for (HWND h : {title, sys, minmax, menu, vs, hs})
       if (h) WinSetWindowPos(h, 0, 0, 0, 0, 0, SWP_HIDE);
-    if (client && (f = find(hf))) WinSetWindowPos(client, 0, 0, 0, f->cx, f->cy, place);
+    if (client && (f = find(hf))) {
+      if (f->frameFlags & FCF_ICON)
+        WinSetWindowPos(client, 0, 0, 0, 0, 0, SWP_HIDE);
+      else
+        WinSetWindowPos(client, 0, 0, 0, f->cx, f->cy, place);
+    }
     return;
   }
   LONG b = frameBorderWidth(f);
@@ -217,6 +223,21 @@ MRESULT onCreate(Window* f, MPARAM mp1, MPARAM mp2) {
   return 0;
 }
 
+// A minimised frame with an icon: the icon of its resource id, or a small window when it has
+// none registered.
+void paintFrameIcon(Window* f) {
+  if (!(f->frameFlags & FCF_ICON)) return;
+  RECTL all = windowRect(f);
+  ctl::bevel(f->hwnd, all, false);
+  if (ctl::drawIcon(f->hwnd, f->id, all, false)) return;
+  LONG w = std::min<LONG>(40, f->cx - 8), h = std::min<LONG>(32, f->cy - 8);
+  RECTL win{(f->cx - w) / 2, (f->cy - h) / 2, (f->cx + w) / 2, (f->cy + h) / 2};
+  fillDesktop(f, win, sysColour(SYSCLR_WINDOW));
+  ctl::frameRect(f->hwnd, win, sysColour(SYSCLR_WINDOWFRAME));
+  fillDesktop(f, RECTL{win.xLeft + 1, win.yTop - 8, win.xRight - 1, win.yTop - 1},
+              sysColour(SYSCLR_ACTIVETITLE));
+}
+
 // The background where the parts leave it showing, and the border in the activation colour.
 MRESULT onPaint(Window* f) {
   RectSet update = f->invalid;
@@ -225,7 +246,11 @@ MRESULT onPaint(Window* f) {
   LONG b = frameBorderWidth(f);
   ULONG bg = sysColour(SYSCLR_DIALOGBACKGROUND);
   for (const RECTL& r : update.rects()) fillDesktop(f, r, bg);
-  if (b > 0 && !(f->style & WS_MINIMIZED)) {
+  if (f->style & WS_MINIMIZED) {
+    paintFrameIcon(f);
+    return 0;
+  }
+  if (b > 0) {
     ULONG c = sysColour(act ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER);
     fillDesktop(f, RECTL{0, 0, f->cx, b}, c);
     fillDesktop(f, RECTL{0, f->cy - b, f->cx, f->cy}, c);
@@ -245,8 +270,11 @@ MRESULT onClose(HWND hwnd, HWND client, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CLOSE, mp1, mp2);
 }
 
-MRESULT onSysCommand(HWND hwnd, HWND client, MPARAM mp1) {
+MRESULT onSysCommand(HWND hwnd, HWND client, MPARAM mp1, MPARAM mp2) {
   switch (SHORT1FROMMP(mp1)) {
+    case SC_SYSMENU: openSystemMenu(hwnd, SHORT1FROMMP(mp2) != CMDSRC_MENU); break;
+    case SC_MOVE: trackKeyboard(hwnd, false); break;
+    case SC_SIZE: trackKeyboard(hwnd, true); break;
     case SC_CLOSE: WinPostMsg(client ? client : hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); break;
     case SC_MAXIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ACTIVATE); break;
@@ -295,16 +323,22 @@ MRESULT onMouseMove(Window* f, MPARAM mp1) {
   return MRFROMLONG(TRUE);
 }
 
+// A minimised frame is dragged about by the mouse; others are sized from their border.
 MRESULT onButtonDown(HWND hwnd, Window* f, MPARAM mp1) {
+  if (f->style & WS_MINIMIZED) {
+    trackMove(hwnd);
+    return MRFROMLONG(TRUE);
+  }
   int e =
       borderEdges(f, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
   if (e) trackSize(hwnd, e);
   return MRFROMLONG(TRUE);
 }
 
-// A minimised frame without a client is restored by a double click on it.
-MRESULT onButtonDoubleClick(HWND hwnd, Window* f, HWND client) {
-  if (!(f->style & WS_MINIMIZED) || client) return 0;
+// A minimised frame is restored by a double click on it (the mouse over it comes to the frame,
+// whatever its client shows).
+MRESULT onButtonDoubleClick(HWND hwnd, Window* f) {
+  if (!(f->style & WS_MINIMIZED)) return 0;
   WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
   return MRFROMLONG(TRUE);
 }
@@ -328,7 +362,7 @@ MRESULT frameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITMENU: return toClient(client, msg, mp1, mp2, 0);
     case WM_MINMAXFRAME: return toClient(client, msg, mp1, mp2, 0);
     case WM_CLOSE: return onClose(hwnd, client, mp1, mp2);
-    case WM_SYSCOMMAND: return onSysCommand(hwnd, client, mp1);
+    case WM_SYSCOMMAND: return onSysCommand(hwnd, client, mp1, mp2);
     case WM_ADJUSTWINDOWPOS: return onAdjustWindowPos(hwnd, mp1, mp2);
     case WM_ADJUSTFRAMEPOS: return 0;
     case WM_UPDATEFRAME: return onUpdateFrame(hwnd);
@@ -338,7 +372,7 @@ MRESULT frameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CALCFRAMERECT: return onCalcFrameRect(hwnd, mp1, mp2);
     case WM_MOUSEMOVE: return onMouseMove(f, mp1);
     case WM_BUTTON1DOWN: return onButtonDown(hwnd, f, mp1);
-    case WM_BUTTON1DBLCLK: return onButtonDoubleClick(hwnd, f, client);
+    case WM_BUTTON1DBLCLK: return onButtonDoubleClick(hwnd, f);
     case WM_CHAR: return 0;
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -70,13 +70,16 @@ void setModifierState(ULONG mods) {
   set(VK_ALT, mods & HOSTMOD_ALT);
 }
 
-// Mouse target: the capture window, or the window under the pointer.
+// Mouse target: the capture window, or the window under the pointer; over a minimised frame,
+// the frame itself, which moves and restores it whatever its client shows.
 Window* mouseTarget(POINTL& local) {
   HWND h = capture;
   if (!h || !find(h)) {
     POINTL p = ptr;
     h = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
     if (!h) h = HWND_DESKTOP;
+    for (Window* a = find(h); a && a != desktop(); a = find(a->parent))
+      if (a->isFrame && (a->style & WS_MINIMIZED)) h = a->hwnd;
   }
   Window* w = find(h);
   if (!w) return nullptr;
@@ -448,6 +451,7 @@ void focusWindowHidden(Window* w) {
   if (active && isAncestor(w->hwnd, active)) activateSuccessor(w);
   if (focus && isAncestor(w->hwnd, focus)) {
     HWND client = active ? WinWindowFromID(active, FID_CLIENT) : 0;
+    if (client && !isShowing(find(client))) client = 0;  // a minimised frame showing its icon
     setFocusInternal(client ? client : active);
   }
 }

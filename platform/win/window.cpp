@@ -730,15 +730,6 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE:
       WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
       return MRFROMLONG(TRUE);
-    case WM_BUTTON1DBLCLK: {
-      // The client fills a minimised frame; a double click on it restores the frame.
-      Window* f = find(w->parent);
-      if (w->id == FID_CLIENT && f && f->isFrame && (f->style & WS_MINIMIZED)) {
-        WinSetWindowPos(f->hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
-        return MRFROMLONG(TRUE);
-      }
-      return 0;
-    }
     case WM_SYSCOMMAND: {
       Window* f = find(w->parent);
       if (w->id == FID_CLIENT && f && f->isFrame) return WinSendMsg(f->hwnd, msg, mp1, mp2);

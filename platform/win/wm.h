@@ -116,6 +116,15 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void createFrameControls(Window* frame, ULONG flags, PCSZ title);
 LONG frameBorderWidth(const Window* f);
 void trackMove(HWND frame);
+// System commands (SC_*): whether the frame offers one now (by its flags and state), its system
+// menu (below the system-menu box), the command a key means for the frames around the focus
+// (innermost first; 0 for none, else *target receives the frame), and moving or sizing a frame
+// with the arrow keys until Enter (Esc puts it back).
+bool frameAllows(const Window* f, USHORT sc);
+void openSystemMenu(HWND frame, bool keyboard);
+USHORT frameKeyCommand(const std::vector<Window*>& frames, USHORT fl, USHORT vk, ULONG ch,
+                       HWND* target);
+void trackKeyboard(HWND frame, bool size);
 // Captures the mouse for `hwnd` and calls onMove (desktop pointer position) on every move until
 // button 1 is released; other messages are dispatched meanwhile.
 void trackPointer(HWND hwnd, const std::function<void(POINTL)>& onMove);
