@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/utf8.h"
 #include "platform/dialog_template.h"
 #include "platform/pm_sys.h"
 #include "platform/sys/paths.h"
@@ -67,6 +66,14 @@ bool matchesFilter(const std::string& name, const std::string& filter) {
   return false;
 }
 
+// A path that does not fit is refused, never cut: a cut one names another file or directory.
+// The field is left empty then.
+void setFullFile(FILEDLG* fd, const std::string& full) {
+  const size_t n = full.size() < CCHMAXPATH ? full.size() : 0;
+  std::memcpy(fd->szFullFile, full.data(), n);
+  fd->szFullFile[n] = '\0';
+}
+
 void updateFullFile(FileDialogState* s) {
   char name[CCHMAXPATH];
   WinQueryDlgItemText(s->hwnd, DID_FILENAME_ED, sizeof name, name);
@@ -75,7 +82,7 @@ void updateFullFile(FileDialogState* s) {
   if (full.empty() || full.back() != '/') {
     if (isDir(full)) full += "/";
   }
-  utf8CopyTruncated(s->fd->szFullFile, CCHMAXPATH, full);
+  setFullFile(s->fd, full);
 }
 
 void fill(FileDialogState* s) {
@@ -167,7 +174,7 @@ void ok(FileDialogState* s) {
   if (!LONGFROMMR(WinSendMsg(hwnd, FDM_VALIDATE, MPFROMP(const_cast<char*>(full.c_str())), MPFROM2SHORT(DID_FILENAME_ED, 0))))
     return;
   if (!(s = stateOf(hwnd))) return;
-  utf8CopyTruncated(s->fd->szFullFile, CCHMAXPATH, full);
+  setFullFile(s->fd, full);
   finish(s, DID_OK);
 }
 
@@ -301,6 +308,8 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
     WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(pfild->papszITypeList[i][0]));
   st.filling = true;
   WinSetWindowText(combo, pfild->pszIType && *pfild->pszIType ? pfild->pszIType : kAllFiles);
+  // The name field holds a whole path, not the entry field's usual 32 bytes.
+  WinSendDlgItemMsg(hwnd, DID_FILENAME_ED, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), 0);
   WinSetDlgItemText(hwnd, DID_FILENAME_ED, namePart.c_str());
   st.filling = false;
   fill(&st);

@@ -233,6 +233,45 @@ TEST(FileDlg, DirectoryChooserReturnsTheEnteredDirectory) {
   EXPECT_STREQ(fx.chosen.name, "*.*");
 }
 
+// A path of 260 bytes or more does not fit the dialog's full name: it is refused, never cut
+// (a cut path names another file). The name field itself takes long names.
+TEST(FileDlg, PathsThatDoNotFitAreRefusedNotCut) {
+  FileDlgFixture fx;
+  fx.fd.fl = FDS_CENTER | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
+  fx.setFull(fx.dir.path + "/*.*");
+  const std::string dirSlash = fx.dir.path + "/";
+  const std::string longName(CCHMAXPATH - dirSlash.size(), 'n');  // dir + name: 260 bytes
+  std::string whileLong, fieldWhileLong, afterShort;
+  bool heldOnOk = false;
+  fx.drv.whenIdle([&] {
+    inputKey(VK_HOME);
+    inputKey(VK_END, 0, HOSTMOD_SHIFT);
+    inputText(longName.c_str());
+  });
+  fx.drv.whenIdle([&] {
+    whileLong = fx.fd.szFullFile;
+    fieldWhileLong = fx.drv.text(WinWindowFromID(fx.log.dialog, DID_FILENAME_ED));
+    fx.drv.saveScreenshot("filedlg_long_name.png");
+    inputKey(VK_ENTER, '\r');  // refused: the dialog stays
+  });
+  fx.drv.whenIdle([&] {
+    heldOnOk = WinIsWindowVisible(fx.log.dialog) != FALSE;
+    inputKey(VK_BACKSPACE, 8);  // 259 bytes: fits
+  });
+  fx.drv.whenIdle([&] {
+    afterShort = fx.fd.szFullFile;
+    inputKey(VK_ENTER, '\r');
+  });
+  WinFileDlg(HWND_DESKTOP, 0, &fx.fd);
+  EXPECT_EQ(fieldWhileLong, longName);
+  EXPECT_EQ(whileLong, "");
+  EXPECT_TRUE(heldOnOk);
+  EXPECT_EQ(afterShort, dirSlash + longName.substr(1));
+  EXPECT_EQ(fx.fd.lReturn, DID_OK);
+  EXPECT_EQ(std::string(fx.fd.szFullFile), dirSlash + longName.substr(1));
+  EXPECT_EQ(fx.log.validated, std::vector<std::string>{dirSlash + longName.substr(1)});
+}
+
 TEST(FileDlg, CancelAndEscReturnCancel) {
   FileDlgFixture fx;
   fx.fd.fl = FDS_CENTER | FDS_OPEN_DIALOG;
