@@ -33,6 +33,11 @@ typedef PVOID* PPVOID;
 APIRET DosAllocMem(PPVOID ppb, ULONG cb, ULONG flags);
 APIRET DosFreeMem(PVOID pb);
 
+// ---- Sleep ----
+// Blocks the thread for msec milliseconds of the host clock: real time on a display, the
+// virtual clock on the headless host (which jumps ahead at once). Messages wait meanwhile.
+APIRET DosSleep(ULONG msec);
+
 // ---- Current drive and directory ----
 // There are no drive letters: drive 1 is the root "/". The current directory is the layer's
 // own; it is never changed with chdir, so other code that works with relative paths is unaffected.

@@ -606,6 +606,9 @@ BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 ERRORID WinGetLastError(HAB hab);
+// The anchor block a window belongs to: one anchor block serves every window (0 for a handle
+// that is no window).
+HAB WinQueryAnchorBlock(HWND hwnd);
 
 // Messages
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);

@@ -194,6 +194,14 @@ ERRORID WinGetLastError(HAB) {
   return e ? MAKEERRORID(SEVERITY_ERROR, e) : 0;
 }
 
+HAB WinQueryAnchorBlock(HWND hwnd) {
+  if (!WinIsWindow(kHab, hwnd)) {
+    setError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  return kHab;
+}
+
 namespace {
 
 bool nestedLoop() { return dispatchDepth > 0 || WinInSendMsg(kHab); }

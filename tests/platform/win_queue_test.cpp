@@ -201,6 +201,44 @@ TEST(WinTimers, NestedLoopWaitsOnTheVirtualClock) {
   EXPECT_EQ(fx.drv.now() - start, 200u);
 }
 
+// A sleep waits on the host clock and handles nothing meanwhile: the timer that fell due comes
+// afterwards, once, from the queue.
+TEST(WinTimers, SleepPassesTheClockWithoutHandlingMessages) {
+  Fixture fx;
+  HWND a;
+  fx.frame(HWND_DESKTOP, 10, 10, 200, 150, &a);
+  log().clear();
+  WinStartTimer(fx.drv.hab(), a, 4, 100);
+  WinPostMsg(a, WM_TEST_A, 0, 0);
+  const ULONG start = WinGetCurrentTime(fx.drv.hab());
+  EXPECT_EQ(DosSleep(350), NO_ERROR);
+  EXPECT_EQ(WinGetCurrentTime(fx.drv.hab()) - start, 350u);
+  EXPECT_TRUE(log().empty());
+  QMSG q;
+  ASSERT_TRUE(WinPeekMsg(fx.drv.hab(), &q, 0, 0, 0, PM_REMOVE));
+  EXPECT_EQ(q.msg, WM_TEST_A);
+  ASSERT_TRUE(WinPeekMsg(fx.drv.hab(), &q, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(q.hwnd, a);
+  EXPECT_FALSE(WinPeekMsg(fx.drv.hab(), &q, 0, WM_TIMER, WM_TIMER, PM_REMOVE));
+  WinStopTimer(fx.drv.hab(), a, 4);
+}
+
+// The program reads the last error of a window's anchor block: the one anchor block of all.
+TEST(WinQueue, EveryWindowHasTheOneAnchorBlock) {
+  Fixture fx;
+  HWND client, childClient;
+  HWND frame = fx.frame(HWND_DESKTOP, 10, 10, 300, 200, &client);
+  HWND child = fx.frame(client, 10, 10, 100, 80, &childClient);
+  for (HWND h : {HWND_DESKTOP, frame, client, child, childClient, WinWindowFromID(frame, FID_TITLEBAR)})
+    EXPECT_EQ(WinQueryAnchorBlock(h), fx.drv.hab()) << h;
+  WinGetLastError(fx.drv.hab());
+  EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, 0, 2100), 0u);  // no such pointer: an error to read
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(WinQueryAnchorBlock(childClient))), PMERR_RESOURCE_NOT_FOUND);
+  WinDestroyWindow(child);
+  EXPECT_EQ(WinQueryAnchorBlock(child), 0u);
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(fx.drv.hab())), PMERR_INVALID_HWND);
+}
+
 // ---- Stale handles -----------------------------------------------------------------------------
 
 TEST(WinHandles, StaleHandlesFailSafely) {
