@@ -704,6 +704,12 @@ BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
+// Pointers of the program's own resources: the resources register each image (0xAARRGGBB, top
+// row first, alpha 0 transparent; 1 to 256 pixels a side) with its hot spot counted from the
+// top-left pixel. Registering an id again replaces its image. WinLoadPointer fails (0,
+// PMERR_RESOURCE_NOT_FOUND) for an id that has no image.
+BOOL WinRegisterPointerImage(ULONG idPointer, const uint32_t* argb, LONG cx, LONG cy, LONG xHot,
+                             LONG yHot);
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 BOOL WinDestroyPointer(HPOINTER hptr);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);

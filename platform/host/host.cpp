@@ -152,6 +152,8 @@ void hostDefinePointer(ULONG resId, const uint32_t* argb, LONG cx, LONG cy, LONG
   p.cy = cy;
   p.hotX = hotX;
   p.hotY = hotY;
+  static ULONG serial = 0;
+  p.serial = ++serial;
 }
 
 const PointerImage* hostPointerImage(ULONG resId) {

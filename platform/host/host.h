@@ -110,11 +110,13 @@ bool hostRunIdleStep();
 bool hostInWaitStep();
 
 // The image of a pointer the program loads by resource id (WinLoadPointer): 0xAARRGGBB pixels,
-// row 0 at the top, with its hot spot counted from the top left. The SDL host shows it; without
-// an image it shows a cross-hair.
+// row 0 at the top, with its hot spot counted from the top left. The SDL host shows it as a
+// colour cursor, scaled with the window. The serial changes with every definition, so that a
+// host's cursor made from an older image is made again.
 struct PointerImage {
   std::vector<uint32_t> argb;
   LONG cx = 0, cy = 0, hotX = 0, hotY = 0;
+  ULONG serial = 0;
 };
 void hostDefinePointer(ULONG resId, const uint32_t* argb, LONG cx, LONG cy, LONG hotX, LONG hotY);
 const PointerImage* hostPointerImage(ULONG resId);

@@ -96,7 +96,8 @@ class SdlHost : public Host {
 
   ~SdlHost() override {
     for (auto& kv : cursors_) SDL_FreeCursor(kv.second);
-    for (auto& kv : imageCursors_) SDL_FreeCursor(kv.second);
+    for (auto& kv : imageCursors_)
+      if (kv.second.cursor) SDL_FreeCursor(kv.second.cursor);
     if (tex_) SDL_DestroyTexture(tex_);
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
@@ -157,28 +158,40 @@ class SdlHost : public Host {
         default: break;
       }
     } else if ((p >> 24) == 2) {
-      ULONG id = (ULONG)p & 0xFFFF;
-      if (const PointerImage* img = hostPointerImage(id)) {
-        SDL_Cursor*& c = imageCursors_[id];
-        if (!c) {
-          SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img->argb.data()), (int)img->cx,
-                                                              (int)img->cy, 32, (int)img->cx * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-          if (s) {
-            c = SDL_CreateColorCursor(s, (int)img->hotX, (int)img->hotY);
-            SDL_FreeSurface(s);
-          }
-        }
-        if (c) {
-          SDL_SetCursor(c);
-          return;
-        }
+      if (SDL_Cursor* c = imageCursor(static_cast<ULONG>(p) & 0xFFFF)) {
+        SDL_SetCursor(c);
+        return;
       }
-      sc = SDL_SYSTEM_CURSOR_CROSSHAIR;  // program pointers without an image
+      sc = SDL_SYSTEM_CURSOR_CROSSHAIR;  // an image the host cannot show as a cursor
     }
     SDL_Cursor*& c = cursors_[sc];
     if (!c) c = SDL_CreateSystemCursor(sc);
     if (c) SDL_SetCursor(c);
+  }
+
+  // The colour cursor of a registered pointer image, scaled like the window's pixels; made again
+  // when the image was registered anew.
+  SDL_Cursor* imageCursor(ULONG id) {
+    const PointerImage* img = hostPointerImage(id);
+    if (!img) return nullptr;
+    ImageCursor& ic = imageCursors_[id];
+    if (ic.cursor && ic.serial == img->serial) return ic.cursor;
+    if (ic.cursor) SDL_FreeCursor(ic.cursor);
+    ic = ImageCursor{};
+    const int s = std::max(1, scale_);
+    const int w = static_cast<int>(img->cx) * s, h = static_cast<int>(img->cy) * s;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        px[static_cast<size_t>(y) * w + x] = img->argb[static_cast<size_t>(y / s) * img->cx + x / s];
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    // The hot spot is the centre of its pixel once the image is scaled.
+    ic.cursor = SDL_CreateColorCursor(surface, static_cast<int>(img->hotX) * s + s / 2,
+                                      static_cast<int>(img->hotY) * s + s / 2);
+    ic.serial = img->serial;
+    SDL_FreeSurface(surface);
+    return ic.cursor;
   }
 
   void setGrab(bool on) override {
@@ -332,7 +345,11 @@ class SdlHost : public Host {
   ULONG held_ = 0;  // mouse buttons down, bit per button
   LONG lastX_ = 0, lastY_ = 0;
   std::map<int, SDL_Cursor*> cursors_;
-  std::map<ULONG, SDL_Cursor*> imageCursors_;
+  struct ImageCursor {
+    SDL_Cursor* cursor = nullptr;
+    ULONG serial = 0;
+  };
+  std::map<ULONG, ImageCursor> imageCursors_;
   std::vector<std::string> drops_;
   std::vector<HostEvent> pending_;
 };

@@ -546,8 +546,22 @@ HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
   return static_cast<HPOINTER>(0x01000000u | static_cast<ULONG>(iptr));
 }
 
+BOOL WinRegisterPointerImage(ULONG idPointer, const uint32_t* argb, LONG cx, LONG cy, LONG xHot,
+                             LONG yHot) {
+  if (idPointer == 0 || idPointer > 0xFFFF || !argb || cx < 1 || cy < 1 || cx > 256 || cy > 256 ||
+      xHot < 0 || yHot < 0 || xHot >= cx || yHot >= cy) {
+    setError(PMERR_PARAMETER_OUT_OF_RANGE);
+    return FALSE;
+  }
+  hostDefinePointer(idPointer, argb, cx, cy, xHot, yHot);
+  // A pointer shown now takes its new image at once.
+  const HPOINTER loaded = static_cast<HPOINTER>(0x02000000u | idPointer);
+  if (currentPointer == loaded && hostExists()) host().setPointerShape(static_cast<LONG>(loaded));
+  return TRUE;
+}
+
 HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
-  if (idres == 0 || idres > 0xFFFF) {
+  if (idres == 0 || idres > 0xFFFF || !hostPointerImage(idres)) {
     setError(PMERR_RESOURCE_NOT_FOUND);
     return 0;
   }

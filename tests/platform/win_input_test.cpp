@@ -201,6 +201,48 @@ TEST(WinInput, PointerSetDuringMouseMoveStaysWhenAnsweredTrue) {
   EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }
 
+// The program's own pointers exist only once their image is registered; a registered one is
+// set as a tool sets it and is what the host shows, with its hot spot.
+TEST(WinInput, ProgramPointersLoadOnlyWithARegisteredImage) {
+  TwoChildren t;
+  WinGetLastError(t.drv.hab());
+  EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, 0, 2002), 0u);
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(t.drv.hab())), PMERR_RESOURCE_NOT_FOUND);
+
+  std::vector<uint32_t> px(32 * 24, 0);
+  for (int i = 0; i < 24; ++i) px[static_cast<size_t>(i) * 32 + i] = 0xFF000000u;  // a black diagonal
+  EXPECT_FALSE(WinRegisterPointerImage(2001, nullptr, 32, 24, 0, 0));
+  EXPECT_FALSE(WinRegisterPointerImage(2001, px.data(), 0, 24, 0, 0));
+  EXPECT_FALSE(WinRegisterPointerImage(2001, px.data(), 32, 24, 32, 0));  // hot spot outside
+  EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, 0, 2001), 0u);
+  ASSERT_TRUE(WinRegisterPointerImage(2001, px.data(), 32, 24, 5, 7));
+  const HPOINTER tool = WinLoadPointer(HWND_DESKTOP, 0, 2001);
+  ASSERT_NE(tool, 0u);
+  EXPECT_NE(tool, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+
+  hook() = [&](HWND h, ULONG m, MPARAM, MPARAM, MRESULT* r) {
+    if (h != t.aClient || m != WM_MOUSEMOVE) return false;
+    WinSetPointer(HWND_DESKTOP, tool);
+    *r = MRFROMLONG(TRUE);
+    return true;
+  };
+  t.drv.moveTo(t.aClient, 40, 40);
+  EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), tool);
+  const PointerImage* shown = hostPointerImage(2001);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->cx, 32);
+  EXPECT_EQ(shown->cy, 24);
+  EXPECT_EQ(shown->hotX, 5);
+  EXPECT_EQ(shown->hotY, 7);
+  EXPECT_EQ(shown->argb, px);
+  // Registering again replaces the image the host shows.
+  const ULONG before = shown->serial;
+  ASSERT_TRUE(WinRegisterPointerImage(2001, px.data(), 16, 16, 0, 0));
+  EXPECT_NE(hostPointerImage(2001)->serial, before);
+  EXPECT_EQ(hostPointerImage(2001)->cx, 16);
+  EXPECT_TRUE(WinDestroyPointer(tool));
+}
+
 TEST(WinInput, MouseMovesAreCoalesced) {
   TwoChildren t;
   HostEvent ev;
