@@ -213,6 +213,11 @@ typedef FRAMECDATA* PFRAMECDATA;
 #define QWL_STYLE (-2)
 #define QWP_PFNWP (-3)
 #define QWL_HMQ (-4)
+// Frame flags (WinQueryWindowUShort): FF_ACTIVE while the frame is in the active chain. It
+// changes together with the WM_ACTIVATE the frame is sent, so a local loop can read it after
+// every message it handles or dispatches.
+#define QWS_FLAGS (-8)
+#define FF_ACTIVE 0x0002
 
 // ---- Queue ------------------------------------------------------------------------------------
 #define PM_REMOVE 0x0001

@@ -405,6 +405,13 @@ bool setActive(HWND hwnd, bool fromClick) {
   return true;
 }
 
+bool inActiveChain(const Window* frame) {
+  if (!frame || !frame->isFrame || !active) return false;
+  for (Window* w = activationFrameOf(find(active)); w; w = activationFrameOf(find(w->parent)))
+    if (w == frame) return true;
+  return false;
+}
+
 namespace {
 
 // Finds a new active window after `w` goes away or hides.

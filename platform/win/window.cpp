@@ -412,6 +412,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* w = find(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return w->id;
+  if (index == QWS_FLAGS) return inActiveChain(w) ? FF_ACTIVE : 0;
   USHORT v = 0;
   if (index >= 0 && static_cast<size_t>(index) + sizeof v <= w->words.size())
     memcpy(&v, w->words.data() + index, sizeof v);

@@ -104,6 +104,7 @@ void releaseCaptureOf(HWND hwnd);
 void activationWindowDestroyed(Window* w);
 void cancelCaptureForModal();
 bool setActive(HWND hwnd, bool fromClick);
+bool inActiveChain(const Window* frame);  // the frame is active or holds the active frame
 void focusWindowHidden(Window* w);
 
 // Frames

@@ -201,6 +201,62 @@ TEST(WinInput, PointerSetDuringMouseMoveStaysWhenAnsweredTrue) {
   EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }
 
+// A tool's drag loop ends when its window loses the activation. WM_ACTIVATE is sent, never
+// queued, so the loop reads the frame's state after each message it dispatches: the message
+// that took the activation away has already cleared it, and the client was told inside it.
+TEST(WinInput, DragLoopReadsTheLossOfActivationAfterTheMessageThatCausedIt) {
+  TwoChildren t;
+  HWND otherClient;
+  HWND other = t.frame(HWND_DESKTOP, 600, 400, 150, 100, &otherClient);
+  WinSetActiveWindow(HWND_DESKTOP, t.a);
+  t.drv.pump();
+  ASSERT_TRUE(WinQueryWindowUShort(t.a, QWS_FLAGS) & FF_ACTIVE);
+  ASSERT_TRUE(WinQueryWindowUShort(t.mainFrame, QWS_FLAGS) & FF_ACTIVE);  // holds the active frame
+  EXPECT_FALSE(WinQueryWindowUShort(t.b, QWS_FLAGS) & FF_ACTIVE);
+  EXPECT_FALSE(WinQueryWindowUShort(other, QWS_FLAGS) & FF_ACTIVE);
+  EXPECT_EQ(WinQueryWindowUShort(t.aClient, QWS_FLAGS), 0);  // not a frame
+
+  bool queuedActivate = false, toldInsideTheTimer = false, inTimer = false;
+  ULONG endedAfter = 0, roundsAfterEnd = 0;
+  hook() = [&](HWND h, ULONG m, MPARAM mp1, MPARAM, MRESULT*) {
+    if (h == t.mainClient && m == WM_TIMER) {
+      WinStopTimer(t.drv.hab(), h, 7);
+      inTimer = true;
+      WinSetActiveWindow(HWND_DESKTOP, other);  // say, a box of another part of the program
+      inTimer = false;
+      return true;
+    }
+    if (h == t.aClient && m == WM_ACTIVATE && !SHORT1FROMMP(mp1)) toldInsideTheTimer = inTimer;
+    if (h != t.aClient || m != WM_BUTTON1DOWN) return false;
+    WinSetCapture(HWND_DESKTOP, h);
+    QMSG q;
+    while (WinGetMsg(t.drv.hab(), &q, 0, 0, 0)) {
+      if (q.msg == WM_ACTIVATE) queuedActivate = true;
+      if (q.msg == WM_MOUSEMOVE) continue;
+      WinDispatchMsg(t.drv.hab(), &q);
+      if (q.msg == WM_BUTTON1UP) break;
+      if (!(WinQueryWindowUShort(t.a, QWS_FLAGS) & FF_ACTIVE)) {
+        endedAfter = q.msg;
+        break;
+      }
+    }
+    WinSetCapture(HWND_DESKTOP, 0);
+    ++roundsAfterEnd;
+    return true;
+  };
+  WinStartTimer(t.drv.hab(), t.mainClient, 7, 50);
+  t.drv.press(t.aClient, 50, 50);
+  EXPECT_EQ(roundsAfterEnd, 1u);
+  EXPECT_EQ(endedAfter, static_cast<ULONG>(WM_TIMER));
+  EXPECT_TRUE(toldInsideTheTimer);
+  EXPECT_FALSE(queuedActivate);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other);
+  EXPECT_TRUE(WinQueryWindowUShort(other, QWS_FLAGS) & FF_ACTIVE);
+  EXPECT_FALSE(WinQueryWindowUShort(t.mainFrame, QWS_FLAGS) & FF_ACTIVE);
+  hook() = nullptr;
+  t.drv.release(t.aClient, 50, 50);
+}
+
 // The program's own pointers exist only once their image is registered; a registered one is
 // set as a tool sets it and is what the host shows, with its hot spot.
 TEST(WinInput, ProgramPointersLoadOnlyWithARegisteredImage) {
