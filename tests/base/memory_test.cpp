@@ -296,8 +296,11 @@ TEST(MemoryShutdown, ReleasesOnceShutdownBeganReachNoLog) {
       {
         // A log line now would go to a debug log that no longer exists.
         memoryHooks().log = [](int, const char*) { _exit(3); };
+        // The manager exists first, so it outlives the holder, as it outlives the program's
+        // static objects.
+        void* held = memoryManager().alloc(1000, false);
         static StaticHolder holder;
-        holder.block = memoryManager().alloc(1000, false);
+        holder.block = held;
         void* now = memoryManager().alloc(2000, false);
         beginMemoryShutdown();
         memoryManager().release(now);
