@@ -8,6 +8,7 @@
 
 #include "app/picture_window_list.h"
 #include "base/ptr_list.h"
+#include "picture/blit.h"
 #include "picture/raster.h"
 #include "platform/pm_types.h"
 
@@ -61,8 +62,8 @@ using DialogList = PtrList<Dialog*>;
 // Number of recently used files kept.
 constexpr int kRecentFileCount = 10;
 
-// Bits of SettingsBlock::keepHsv; the three are never all set.
-enum : int32_t { KEEP_HUE = 1, KEEP_SATURATION = 2, KEEP_VALUE = 4 };
+// Bits of SettingsBlock::keepHsv (KEEP_HUE, KEEP_SATURATION, KEEP_VALUE of the blits); the three
+// are never all set.
 
 // The current settings and a few shared state fields. The fields with a configuration key are
 // read (and clamped to the ranges their dialogs allow) when the main window is created, and

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "base/ptr_list.h"
 #include "platform/pm.h"
@@ -88,12 +89,14 @@ class BubbleHelp {
   void onTimerWatch();
   void onPaint(HWND window);
   void measureFont();
+  LONG measureChar(HPS hps, uint32_t codePoint);
 
   HWND bubbleWindow = 0;
   HWND currentControl = 0;
   BubbleRecord* current = nullptr;
   BubbleRecord menuRecord;
   LONG widths[256] = {};
+  std::unordered_map<uint32_t, LONG> wideWidths;  // characters beyond 255, measured when met
   LONG lineHeight_ = 0;
   LONG maxDescender = 0;
   PtrList<BubbleRecord*> registrations;

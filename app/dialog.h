@@ -148,3 +148,8 @@ class ModalDialog : public Dialog {
 // The window procedure of every dialog template of the program.
 MRESULT dialogProc(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+
+// The activation goes back to the picture the user works on, so that its shortcuts keep
+// working after a click in a modeless dialog or a view: the current picture window's frame, or
+// the main frame without one; nothing when that frame, its client or the main frame is active.
+void returnFocusToWorkWindow();

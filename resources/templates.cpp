@@ -5,6 +5,7 @@
 void registerDialogTemplates() {
   // One entry per topic table of template_tables.h.
   const TemplateTable tables[] = {
+      dialogFrameworkTemplates(),
       {nullptr, 0},
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);

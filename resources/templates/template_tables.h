@@ -12,3 +12,4 @@ struct TemplateTable {
 };
 
 // One line per topic file, in the order of the folders that own the dialogs.
+TemplateTable dialogFrameworkTemplates();
