@@ -325,12 +325,14 @@ void BubbleHelp::setFont(const char* fontFace, LONG pointSize, LONG em) {
   size = pointSize;
   emHeight = em;
   FONTMETRICS fm = findFont(face, size, emHeight);
-  // A face no font matches keeps the font the bubble has. Outline fonts take the chosen size,
-  // bitmap fonts their own.
-  if (fm.szFacename[0] && bubbleWindow) {
-    long points = (fm.fsDefn & FM_DEFN_OUTLINE) ? size : fm.sNominalPointSize / 10;
+  // Outline fonts take the chosen size, bitmap fonts their own. A face the font list does not
+  // name goes to the window system as it stands, which finds it or keeps a font of its own:
+  // never an empty "0." font text.
+  if (face[0] && bubbleWindow) {
+    bool found = fm.szFacename[0] != 0;
+    long points = !found || (fm.fsDefn & FM_DEFN_OUTLINE) ? size : fm.sNominalPointSize / 10;
     char text[FACESIZE + 24];
-    std::snprintf(text, sizeof text, "%ld.%s", points, fm.szFacename);
+    std::snprintf(text, sizeof text, "%ld.%s", points, found ? fm.szFacename : face);
     WinSetPresParam(bubbleWindow, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(text) + 1), text);
   }
   measureFont();
