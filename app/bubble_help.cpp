@@ -272,8 +272,7 @@ void BubbleHelp::fillRecord(BubbleRecord& record, const char* text) {
 // ---- Measuring ----
 
 LONG BubbleHelp::measureChar(HPS hps, uint32_t cp) {
-  std::string utf8;
-  utf8Append(utf8, cp);
+  std::string utf8 = utf8Encode(cp);
   const LONG len = static_cast<LONG>(utf8.size());
   POINTL box[TXTBOX_COUNT];
   if (!GpiQueryTextBox(hps, len, utf8.c_str(), TXTBOX_COUNT, box)) return 0;
