@@ -29,6 +29,18 @@ Raster newMask(int32_t width, int32_t height, BYTE value) {
   return m;
 }
 
+// A new picture of the kind and, when asked, a zeroed mask, both of the size; false, with
+// nothing kept, when either cannot be had.
+bool allocPictureAndMask(Raster& picture, Raster& mask, int32_t width, int32_t height,
+                         PictureKind kind, bool withMask) {
+  picture = Image::allocRaster(width, height, kind);
+  mask = withMask ? newMask(width, height, 0) : Raster();
+  if (picture.data && (!withMask || mask.data)) return true;
+  releaseRaster(picture);
+  releaseRaster(mask);
+  return false;
+}
+
 // The fill colour as the rotation kernel takes it for a picture of the kind: its red byte is
 // the value of 8-bit and 1-bit rasters.
 ColorValue rotationFill(PictureKind kind, ColorValue fill, const ColorValue* palette,
@@ -262,24 +274,14 @@ int Image::scaleTo(int32_t width, int32_t height, int keepAspect) {
   if (w == picture_.width && h == picture_.height) return 1;
   // Both new blocks first, so that a shortage leaves the image as it was. The scaler writes
   // every destination pixel, so the new picture needs no fill.
-  Raster picture = allocRaster(w, h, kind_);
-  Raster mask = mask_.data ? newMask(w, h, 0) : Raster();
-  if (!picture.data || (mask_.data && !mask.data)) {
-    releaseRaster(picture);
-    releaseRaster(mask);
-    return 0;
-  }
+  Raster picture, mask;
+  if (!allocPictureAndMask(picture, mask, w, h, kind_, mask_.data != nullptr)) return 0;
   if (!scaleRaster(picture_, picture, nullptr) || (mask.data && !scaleRaster(mask_, mask, nullptr))) {
     releaseRaster(picture);
     releaseRaster(mask);
     return 0;
   }
-  releaseRaster(picture_);
-  picture_ = picture;  // the reference of the allocation passes to the image
-  if (mask.data) {
-    releaseRaster(mask_);
-    mask_ = mask;
-  }
+  replaceRasters(picture, mask);
   return 1;
 }
 
@@ -352,12 +354,7 @@ int Image::rotate(double degrees, ColorValue fill, int maskCornersWhite) {
       return 0;
     }
   }
-  releaseRaster(picture_);
-  picture_ = picture;
-  if (mask.data) {
-    releaseRaster(mask_);
-    mask_ = mask;
-  }
+  replaceRasters(picture, mask);
   return 1;
 }
 
@@ -366,24 +363,23 @@ int Image::setCanvasSize(int32_t width, int32_t height, ColorValue fill) {
   height = clampSide(height);
   if (!valid_ || kind_ == PIC_KIND_BW) return 0;
   if (width == picture_.width && height == picture_.height) return 0;
-  Raster picture = allocRaster(width, height, kind_);
-  Raster mask = mask_.data ? newMask(width, height, 0) : Raster();
-  if (!picture.data || (mask_.data && !mask.data)) {
-    releaseRaster(picture);
-    releaseRaster(mask);
-    return 0;
-  }
+  Raster picture, mask;
+  if (!allocPictureAndMask(picture, mask, width, height, kind_, mask_.data != nullptr)) return 0;
   fillRaster(kind_, picture, &fill);
   // Integer halves towards zero: a negative corner cuts the source, the blit clips the rest.
   const int32_t x = (width - picture_.width) / 2;
   const int32_t y = (height - picture_.height) / 2;
   plainBlit(picture_, picture, x, y);
   if (mask.data) plainBlit(mask_, mask, x, y);
+  replaceRasters(picture, mask);
+  return 1;
+}
+
+void Image::replaceRasters(const Raster& picture, const Raster& mask) {
   releaseRaster(picture_);
-  picture_ = picture;
+  picture_ = picture;  // the reference of the allocation passes to the image
   if (mask.data) {
     releaseRaster(mask_);
     mask_ = mask;
   }
-  return 1;
 }

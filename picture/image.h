@@ -94,6 +94,9 @@ class Image : public virtual RefCounted {
   int setCanvasSize(int32_t width, int32_t height, ColorValue fill);
 
  private:
+  // Takes over new blocks (their references) in place of the picture and, when given, the mask.
+  void replaceRasters(const Raster& picture, const Raster& mask);
+
   int32_t valid_ = 0;
   Raster picture_;
   Raster mask_;

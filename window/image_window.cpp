@@ -1,19 +1,18 @@
 #include "window/image_window.h"
 
-#include <cstdio>
+#include <string>
 
 #include "app/application_record.h"
 #include "base/memory.h"
 
 PictureWindow* openAsWindow(Image* image, HWND owner) {
   SettingsBlock& s = applicationRecord().settings;
-  char name[256];
-  std::snprintf(name, sizeof name, "%s%ld", s.newNamePrefix ? s.newNamePrefix : "",
-                static_cast<long>(s.newNameCounter));
+  const std::string name =
+      std::string(s.newNamePrefix ? s.newNamePrefix : "") + std::to_string(s.newNameCounter);
   ++s.newNameCounter;
   if (!image || !image->isValid()) return nullptr;
   const Raster picture = image->bitmapDescriptor();
-  PictureWindow* w = PictureWindow::createNew(owner, image->kind(), picture, name, image->palette(),
+  PictureWindow* w = PictureWindow::createNew(owner, image->kind(), picture, name.c_str(), image->palette(),
                                               image->paletteCount(), nullptr);
   if (!w) return nullptr;
   const Raster mask = image->maskDescriptor();

@@ -367,87 +367,53 @@ void UndoHistory::clear() {
   notifyMenus(applicationRecord().settings.currentPicture, couldUndo, couldRedo);
 }
 
-namespace {
+RECTL UndoHistory::undo(PictureWindow* window) { return replayStep(window, true); }
 
-void afterUndoOrRedo(PictureWindow* window) {
+RECTL UndoHistory::redo(PictureWindow* window) { return replayStep(window, false); }
+
+RECTL UndoHistory::replayStep(PictureWindow* window, bool undoing) {
+  if (undoing ? !canUndo() : !canRedo()) {
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return kEmptyRect;
+  }
+  const bool couldUndo = canUndo(), couldRedo = canRedo();
+  // Undo takes the step's records newest first, redo oldest first.
+  auto next = [this, undoing] { return undoing ? current_ : current_ + 1; };
+  const int32_t step = records_[static_cast<size_t>(next())]->step();
+  auto inStep = [this, step](int32_t i) {
+    return i >= 0 && i < count() && records_[static_cast<size_t>(i)]->step() == step;
+  };
+  // Records saved from a picture of another size or kind cannot go back into this one: an
+  // operation changed it without a snapshot. Nothing in the history is of use then.
+  bool fit = true;
+  for (int32_t i = next(); inStep(i) && fit; i += undoing ? -1 : 1)
+    fit = records_[static_cast<size_t>(i)]->fits(window);
+  RECTL result = kEmptyRect;
+  if (!fit) {
+    clear();
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+  }
+  bool first = true;
+  while (fit && inStep(next())) {
+    UndoRecord* record = records_[static_cast<size_t>(next())];
+    RECTL r;
+    if (!(undoing ? record->undo(window, 1, &r) : record->redo(window, &r))) {
+      // The present state could not be kept for redo: the record stays as it is.
+      showShortage("FEHLER_KEIN_SPEICHER");
+      break;
+    }
+    if (first)
+      result = r;
+    else
+      WinUnionRect(applicationRecord().anchorBlock, &result, &result, &r);
+    first = false;
+    current_ += undoing ? -1 : 1;
+  }
+  savedTilesStep_ = 0;
+  notifyMenus(window, couldUndo, couldRedo);
   if (ToolWindow* tools = applicationRecord().toolWindow) {
     tools->enableControls();
     tools->updateZoomDisplay();
   }
-  (void)window;
-}
-
-}  // namespace
-
-RECTL UndoHistory::undo(PictureWindow* window) {
-  if (current_ < 0) {
-    WinAlarm(HWND_DESKTOP, WA_WARNING);
-    return kEmptyRect;
-  }
-  const bool couldUndo = canUndo(), couldRedo = canRedo();
-  const int32_t step = records_[static_cast<size_t>(current_)]->step();
-  // Records saved from a picture of another size or kind cannot go back into this one: an
-  // operation changed it without a snapshot. Nothing older is of use then.
-  for (int32_t i = current_; i >= 0 && records_[static_cast<size_t>(i)]->step() == step; --i) {
-    if (!records_[static_cast<size_t>(i)]->fits(window)) {
-      clear();
-      WinAlarm(HWND_DESKTOP, WA_WARNING);
-      notifyMenus(window, couldUndo, couldRedo);
-      afterUndoOrRedo(window);
-      return kEmptyRect;
-    }
-  }
-  RECTL result = kEmptyRect;
-  bool first = true;
-  while (current_ >= 0 && records_[static_cast<size_t>(current_)]->step() == step) {
-    RECTL r;
-    if (!records_[static_cast<size_t>(current_)]->undo(window, 1, &r)) {
-      // The present state could not be kept for redo: the record stays in effect.
-      showShortage("FEHLER_KEIN_SPEICHER");
-      break;
-    }
-    if (first) result = r;
-    else WinUnionRect(applicationRecord().anchorBlock, &result, &result, &r);
-    first = false;
-    --current_;
-  }
-  savedTilesStep_ = 0;
-  notifyMenus(window, couldUndo, couldRedo);
-  afterUndoOrRedo(window);
-  return result;
-}
-
-RECTL UndoHistory::redo(PictureWindow* window) {
-  if (!canRedo()) {
-    WinAlarm(HWND_DESKTOP, WA_WARNING);
-    return kEmptyRect;
-  }
-  const bool couldUndo = canUndo(), couldRedo = canRedo();
-  const int32_t step = records_[static_cast<size_t>(current_ + 1)]->step();
-  for (int32_t i = current_ + 1; i < count() && records_[static_cast<size_t>(i)]->step() == step; ++i) {
-    if (!records_[static_cast<size_t>(i)]->fits(window)) {
-      clear();
-      WinAlarm(HWND_DESKTOP, WA_WARNING);
-      notifyMenus(window, couldUndo, couldRedo);
-      afterUndoOrRedo(window);
-      return kEmptyRect;
-    }
-  }
-  RECTL result = kEmptyRect;
-  bool first = true;
-  while (current_ + 1 < count() && records_[static_cast<size_t>(current_ + 1)]->step() == step) {
-    RECTL r;
-    if (!records_[static_cast<size_t>(current_ + 1)]->redo(window, &r)) {
-      showShortage("FEHLER_KEIN_SPEICHER");
-      break;
-    }
-    if (first) result = r;
-    else WinUnionRect(applicationRecord().anchorBlock, &result, &result, &r);
-    first = false;
-    ++current_;
-  }
-  savedTilesStep_ = 0;
-  notifyMenus(window, couldUndo, couldRedo);
-  afterUndoOrRedo(window);
   return result;
 }

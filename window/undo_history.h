@@ -132,6 +132,7 @@ class UndoHistory {
   // Removes the records index .. count - 1, from the last backwards.
   void removeFrom(int32_t index);
   void notifyMenus(PictureWindow* window, bool couldUndo, bool couldRedo);
+  RECTL replayStep(PictureWindow* window, bool undoing);
   bool tileSaved(int32_t plane, int32_t column, int32_t row);
 
   int32_t current_ = -1;

@@ -10,6 +10,9 @@ TEST(Raster, BytesPerLineRule) {
   EXPECT_EQ(bytesPerLineFor(3, 8), 4);
   EXPECT_EQ(bytesPerLineFor(33, 1), 8);
   EXPECT_EQ(bytesPerLineFor(30000, 24), 90000);
+  // Width times bits past 2^31 (an unchecked file header) is counted in 64 bits.
+  EXPECT_EQ(bytesPerLineFor(100000000, 24), 300000000);
+  EXPECT_EQ(bytesPerLineFor(2000000000, 24), 0);
   EXPECT_EQ(bytesPerLineFor(-1, 8), 0);
   EXPECT_EQ(bytesPerLineFor(0x7fffffff, 24), 0);  // a row that does not fit 32 bits
 }
