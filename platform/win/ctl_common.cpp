@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
 #include <map>
 
 #include "platform/win/surface.h"
@@ -97,6 +98,19 @@ LONG textWidth(HWND hwnd, const std::string& s, bool mnemonic) {
   if (s.empty()) return 0;
   RECTL r = extent(hwnd, s, mnemonic);
   return r.xRight - r.xLeft;
+}
+
+ULONG mnemonicOf(const std::string& t) {
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != '~') continue;
+    if (t[i + 1] == '~') {
+      ++i;
+      continue;
+    }
+    const ULONG c = utf8Decode(std::string_view(t).substr(i + 1), nullptr);
+    return static_cast<ULONG>(std::towlower(static_cast<wint_t>(c)));
+  }
+  return 0;
 }
 
 LONG lineHeight(HWND hwnd) {

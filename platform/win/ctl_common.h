@@ -59,6 +59,8 @@ ULONG sys(LONG sysclr);
 // One line of text (DT_* flags, DT_MNEMONIC for "~"), colour as RGB.
 void text(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags);
 LONG textWidth(HWND hwnd, const std::string& s, bool mnemonic = false);
+// The lowered code point of the mnemonic of a text ("~x"; "~~" is a literal "~"), or 0.
+ULONG mnemonicOf(const std::string& t);
 LONG lineHeight(HWND hwnd);
 // Lines of `s` broken at "\n" and, when width > 0, at spaces so each fits `width`.
 std::vector<std::string> wrapText(HWND hwnd, const std::string& s, LONG width);

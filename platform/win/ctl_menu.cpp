@@ -38,20 +38,6 @@ std::string shortcutOf(const std::string& t) {
 
 LONG barLineHeight() { return WinQuerySysValue(HWND_DESKTOP, SV_CYMENU); }
 
-// The lowered code point of the mnemonic of a text ("~x"; "~~" is a literal "~"), or 0.
-ULONG mnemonicOf(const std::string& t) {
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] != '~') continue;
-    if (t[i + 1] == '~') {
-      ++i;
-      continue;
-    }
-    const ULONG c = utf8Decode(std::string_view(t).substr(i + 1), nullptr);
-    return (ULONG)std::towlower((wint_t)c);
-  }
-  return 0;
-}
-
 // Lays the bar out for `width`; returns the number of lines.
 LONG layoutBar(HWND hwnd, MenuState* s, LONG width) {
   LONG x = 2, line = 0;

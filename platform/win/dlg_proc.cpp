@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
+#include <string>
 
 #include "platform/win/ctl_common.h"
 #include "platform/win/dlg_state.h"
@@ -59,9 +61,63 @@ void focusItem(HWND h, bool byArrow) {
     WinSendMsg(h, BM_CLICK, MPFROMSHORT(TRUE), 0);
 }
 
+// The text of an item that shows a mnemonic: buttons, group boxes and texts drawn with one.
+std::string labelOf(HWND h) {
+  wm::Window* w = wm::find(h);
+  if (!w) return std::string();
+  ULONG code = dlgCode(h);
+  if (code & DLGC_BUTTON) return w->text;
+  if ((code & DLGC_STATIC) && (((w->style & 0x7F) == SS_GROUPBOX) || (w->style & DT_MNEMONIC)))
+    return w->text;
+  return std::string();
+}
+
+// Whether a plain letter may be a mnemonic: the focus is on a button, which types nothing
+// (fields type them, lists and spin buttons may look them up).
+bool plainLettersAreMnemonics(HWND focus) { return (dlgCode(focus) & DLGC_BUTTON) != 0; }
+
+// Alt+letter, or the plain letter where the focus types no characters: the next item after the
+// focus whose text has that mnemonic is pressed (push buttons), checked and focused (check boxes
+// and radio buttons) or focused; a text or group box hands the focus to the item after it.
+bool handleMnemonic(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  USHORT fl = ctl::keyFlags(mp1);
+  ULONG ch = ctl::keyChar(mp2);
+  if ((fl & (KC_KEYUP | KC_CTRL)) || ch <= ' ' || (WinGetKeyState(HWND_DESKTOP, VK_ALTGRAF) & 0x8000))
+    return false;
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if (!(fl & KC_ALT) && (!(fl & KC_CHAR) || !plainLettersAreMnemonics(focus))) return false;
+  ULONG want = static_cast<ULONG>(std::towlower(static_cast<wint_t>(ch)));
+  std::vector<HWND> items = dlg::items(hwnd);
+  int n = static_cast<int>(items.size()), cur = indexOf(items, focus);
+  for (int k = 1; k <= n; ++k) {
+    int i = ((cur < 0 ? -1 : cur) + k) % n;
+    HWND h = items[static_cast<size_t>(i)];
+    if (!WinIsWindowVisible(h) || !WinIsWindowEnabled(h) || ctl::mnemonicOf(labelOf(h)) != want)
+      continue;
+    ULONG code = dlgCode(h);
+    if (code & DLGC_STATIC) {
+      for (int j = i + 1; j < n; ++j)
+        if (dlg::canFocus(items[static_cast<size_t>(j)])) {
+          focusItem(checkedInGroup(items, j), false);
+          return true;
+        }
+      return true;
+    }
+    if (code & DLGC_PUSHBUTTON) {
+      WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), 0);
+      return true;
+    }
+    focusItem(h, false);
+    if (code & (DLGC_CHECKBOX | DLGC_RADIOBUTTON)) WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), 0);
+    return true;
+  }
+  return false;
+}
+
 bool handleKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   USHORT fl = ctl::keyFlags(mp1);
   if (fl & KC_KEYUP) return false;
+  if (handleMnemonic(hwnd, mp1, mp2)) return true;
   if (!(fl & KC_VIRTUALKEY)) return false;
   USHORT vk = ctl::keyVk(mp2);
   if (fl & (KC_CTRL | KC_ALT)) return false;
