@@ -85,6 +85,21 @@ bool inside(HWND hwnd, MPARAM mp1) {
   return w && x >= 0 && y >= 0 && x < w->cx && y < w->cy;
 }
 
+bool isPush(HWND h) {
+  Window* w = wm::find(h);
+  ULONG k = kindOf(h);
+  return w && w->className == wm::className(WC_BUTTON) && (k == BS_PUSHBUTTON || k == BS_USERBUTTON);
+}
+
+// The push button that shows the default emphasis among its siblings: the focused one while
+// the focus is on a push button there, else the one marked as default.
+bool showsDefault(HWND h) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if (focus && isPush(focus) && WinQueryWindow(focus, QW_PARENT) == WinQueryWindow(h, QW_PARENT))
+    return focus == h;
+  return (styleOf(h) & BS_DEFAULT) != 0;
+}
+
 void paint(HWND hwnd) {
   beginPaint(hwnd);
   Window* w = wm::find(hwnd);
@@ -99,7 +114,7 @@ void paint(HWND hwnd) {
   if (k == BS_PUSHBUTTON || k == BS_USERBUTTON) {
     bool down = (s->tracking && s->pressed) || s->hilite;
     fill(hwnd, r, down ? sys(SYSCLR_BUTTONDARK) : sys(SYSCLR_BUTTONMIDDLE));
-    if (w->style & BS_DEFAULT) {
+    if (showsDefault(hwnd)) {
       frameRect(hwnd, r, sys(SYSCLR_BUTTONDEFAULT));
       r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
     }
@@ -141,98 +156,145 @@ void paint(HWND hwnd) {
   }
 }
 
+MRESULT onCreate(HWND hwnd) {
+  makeState<ButtonState>(hwnd);
+  return 0;
+}
+
+MRESULT onPaint(HWND hwnd) {
+  paint(hwnd);
+  return 0;
+}
+
+// The press: the button takes the focus and the mouse and looks pushed while the pointer is on it.
+MRESULT onButtonDown(HWND hwnd) {
+  if (!state<ButtonState>(hwnd)) return 0;
+  if (!(styleOf(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
+  if (ButtonState* s = state<ButtonState>(hwnd)) {
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    s->tracking = true;
+    s->pressed = true;
+    invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onMouseMove(HWND hwnd, ButtonState* s, MPARAM mp1, MPARAM mp2) {
+  if (s && s->tracking) {
+    bool in = inside(hwnd, mp1);
+    if (in != s->pressed) {
+      s->pressed = in;
+      invalidate(hwnd);
+    }
+  }
+  return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+}
+
+// The release clicks the button when it is over it.
+MRESULT onButtonUp(HWND hwnd, ButtonState* s, MPARAM mp1) {
+  if (s && s->tracking) {
+    bool in = inside(hwnd, mp1);
+    s->tracking = false;
+    s->pressed = false;
+    if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+    invalidate(hwnd);
+    if (in) click(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+// The space bar clicks; other keys go to the owner.
+MRESULT onChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  USHORT fl = keyFlags(mp1);
+  if ((fl & KC_VIRTUALKEY) && keyVk(mp2) == VK_SPACE && !(fl & (KC_CTRL | KC_ALT)) &&
+      !(styleOf(hwnd) & BS_NOCURSORSELECT)) {
+    if (!(fl & KC_KEYUP) && !(fl & KC_PREVDOWN)) click(hwnd);
+    return MRFROMLONG(TRUE);
+  }
+  return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+MRESULT onClick(HWND hwnd) {
+  click(hwnd);
+  return 0;
+}
+
+MRESULT onSetCheck(HWND hwnd, ButtonState* s, MPARAM mp1) {
+  if (!s) return 0;
+  USHORT old = s->check;
+  s->check = static_cast<USHORT>(LONGFROMMP(mp1) & 0xFFFF);
+  if (old != s->check) invalidate(hwnd);
+  return MRFROMSHORT(old);
+}
+
+// The index of the checked button in the radio group, or -1.
+MRESULT onQueryCheckIndex(HWND hwnd) {
+  std::vector<HWND> g = radioGroup(hwnd);
+  for (size_t i = 0; i < g.size(); ++i)
+    if (SHORT1FROMMR(WinSendMsg(g[i], BM_QUERYCHECK, 0, 0)))
+      return MRFROMSHORT(static_cast<SHORT>(i));
+  return MRFROMSHORT(static_cast<SHORT>(-1));
+}
+
+MRESULT onSetHilite(HWND hwnd, ButtonState* s, MPARAM mp1) {
+  if (!s) return 0;
+  bool old = s->hilite;
+  s->hilite = SHORT1FROMMP(mp1) != 0;
+  if (old != s->hilite) invalidate(hwnd);
+  return MRFROMLONG(old);
+}
+
+MRESULT onSetDefault(HWND hwnd, MPARAM mp1) {
+  WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
+  invalidate(hwnd);
+  return MRFROMLONG(TRUE);
+}
+
+// A push button gaining or losing the focus moves the default emphasis: it and the marked
+// default buttons beside it are drawn again.
+MRESULT onSetFocus(HWND hwnd) {
+  invalidate(hwnd);
+  if (!isPush(hwnd)) return 0;
+  for (HWND h = WinQueryWindow(WinQueryWindow(hwnd, QW_PARENT), QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    if (h != hwnd && isPush(h) && (styleOf(h) & BS_DEFAULT)) invalidate(h);
+  return 0;
+}
+
+MRESULT onEnable(HWND hwnd) {
+  invalidate(hwnd);
+  return 0;
+}
+
+MRESULT onQueryDlgCode(HWND hwnd) {
+  ULONG k = kindOf(hwnd);
+  if (isRadio(k)) return MRFROMLONG(DLGC_BUTTON | DLGC_RADIOBUTTON);
+  if (isCheck(k)) return MRFROMLONG(DLGC_BUTTON | DLGC_CHECKBOX);
+  return MRFROMLONG(DLGC_BUTTON | DLGC_PUSHBUTTON |
+                    ((styleOf(hwnd) & BS_DEFAULT) ? DLGC_DEFAULT : 0));
+}
+
 }  // namespace
 
 MRESULT ctlButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ButtonState* s = state<ButtonState>(hwnd);
   switch (msg) {
-    case WM_CREATE:
-      makeState<ButtonState>(hwnd);
-      return 0;
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-      if (!s) return 0;
-      if (!(styleOf(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
-      if ((s = state<ButtonState>(hwnd))) {
-        WinSetCapture(HWND_DESKTOP, hwnd);
-        s->tracking = true;
-        s->pressed = true;
-        invalidate(hwnd);
-      }
-      return MRFROMLONG(TRUE);
-    case WM_MOUSEMOVE:
-      if (s && s->tracking) {
-        bool in = inside(hwnd, mp1);
-        if (in != s->pressed) {
-          s->pressed = in;
-          invalidate(hwnd);
-        }
-      }
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_BUTTON1UP:
-      if (s && s->tracking) {
-        bool in = inside(hwnd, mp1);
-        s->tracking = false;
-        s->pressed = false;
-        if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
-        invalidate(hwnd);
-        if (in) click(hwnd);
-      }
-      return MRFROMLONG(TRUE);
-    case WM_CHAR: {
-      USHORT fl = keyFlags(mp1);
-      if ((fl & KC_VIRTUALKEY) && keyVk(mp2) == VK_SPACE && !(fl & (KC_CTRL | KC_ALT)) &&
-          !(styleOf(hwnd) & BS_NOCURSORSELECT)) {
-        if (!(fl & KC_KEYUP) && !(fl & KC_PREVDOWN)) click(hwnd);
-        return MRFROMLONG(TRUE);
-      }
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
-    case BM_CLICK:
-      click(hwnd);
-      return 0;
-    case BM_SETCHECK: {
-      if (!s) return 0;
-      USHORT old = s->check;
-      s->check = (USHORT)(LONGFROMMP(mp1) & 0xFFFF);
-      if (old != s->check) invalidate(hwnd);
-      return MRFROMSHORT(old);
-    }
-    case BM_QUERYCHECK:
-      return MRFROMSHORT(s ? s->check : 0);
-    case BM_QUERYCHECKINDEX: {
-      std::vector<HWND> g = radioGroup(hwnd);
-      for (size_t i = 0; i < g.size(); ++i)
-        if (SHORT1FROMMR(WinSendMsg(g[i], BM_QUERYCHECK, 0, 0))) return MRFROMSHORT((SHORT)i);
-      return MRFROMSHORT((SHORT)-1);
-    }
-    case BM_SETHILITE: {
-      if (!s) return 0;
-      bool old = s->hilite;
-      s->hilite = SHORT1FROMMP(mp1) != 0;
-      if (old != s->hilite) invalidate(hwnd);
-      return MRFROMLONG(old);
-    }
-    case BM_QUERYHILITE:
-      return MRFROMLONG(s && (s->hilite || (s->tracking && s->pressed)));
-    case BM_SETDEFAULT:
-      WinSetWindowBits(hwnd, QWL_STYLE, SHORT1FROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
-      invalidate(hwnd);
-      return MRFROMLONG(TRUE);
-    case WM_SETFOCUS:
-    case WM_ENABLE:
-      invalidate(hwnd);
-      return 0;
-    case WM_QUERYDLGCODE: {
-      ULONG k = kindOf(hwnd);
-      if (isRadio(k)) return MRFROMLONG(DLGC_BUTTON | DLGC_RADIOBUTTON);
-      if (isCheck(k)) return MRFROMLONG(DLGC_BUTTON | DLGC_CHECKBOX);
-      return MRFROMLONG(DLGC_BUTTON | DLGC_PUSHBUTTON | ((styleOf(hwnd) & BS_DEFAULT) ? DLGC_DEFAULT : 0));
-    }
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return onCreate(hwnd);
+    case WM_PAINT: return onPaint(hwnd);
+    case WM_BUTTON1DOWN: return onButtonDown(hwnd);
+    case WM_BUTTON1DBLCLK: return onButtonDown(hwnd);
+    case WM_MOUSEMOVE: return onMouseMove(hwnd, s, mp1, mp2);
+    case WM_BUTTON1UP: return onButtonUp(hwnd, s, mp1);
+    case WM_CHAR: return onChar(hwnd, mp1, mp2);
+    case BM_CLICK: return onClick(hwnd);
+    case BM_SETCHECK: return onSetCheck(hwnd, s, mp1);
+    case BM_QUERYCHECK: return MRFROMSHORT(s ? s->check : 0);
+    case BM_QUERYCHECKINDEX: return onQueryCheckIndex(hwnd);
+    case BM_SETHILITE: return onSetHilite(hwnd, s, mp1);
+    case BM_QUERYHILITE: return MRFROMLONG(s && (s->hilite || (s->tracking && s->pressed)));
+    case BM_SETDEFAULT: return onSetDefault(hwnd, mp1);
+    case WM_SETFOCUS: return onSetFocus(hwnd);
+    case WM_ENABLE: return onEnable(hwnd);
+    case WM_QUERYDLGCODE: return onQueryDlgCode(hwnd);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

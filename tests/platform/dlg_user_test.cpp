@@ -98,4 +98,34 @@ TEST(DlgUser, MessageBoxButtonsAnswerToTheirLetters) {
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "It failed.", "Error", 0, MB_ABORTRETRYIGNORE), (ULONG)MBID_RETRY);
 }
 
+// Whether a push button shows the default emphasis: the dark frame at its edge.
+bool looksDefault(pmtest::Driver& drv, HWND b) {
+  SWP swp;
+  WinQueryWindowPos(b, &swp);
+  ULONG dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDEFAULT, 0));
+  return drv.pixelIn(b, 0, swp.cy / 2) == dark && drv.pixelIn(b, swp.cx / 2, 0) == dark;
+}
+
+TEST(DlgUser, TheDefaultButtonFollowsTheFocusAmongPushButtons) {
+  DlgFixture fx;
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, recordingDlgProc, 0, kDialog.id, nullptr);
+  HWND ok = WinWindowFromID(dlg, DID_OK), cancel = WinWindowFromID(dlg, kCancel);
+  std::vector<bool> steps;
+  fx.drv.whenIdle([&] {
+    steps.push_back(looksDefault(fx.drv, ok) && !looksDefault(fx.drv, cancel));
+    WinSetFocus(HWND_DESKTOP, cancel);
+  });
+  fx.drv.whenIdle([&] {
+    steps.push_back(!looksDefault(fx.drv, ok) && looksDefault(fx.drv, cancel));
+    inputKey(VK_TAB);  // on to the next item, which is no push button
+  });
+  fx.drv.whenIdle([&] {
+    steps.push_back(looksDefault(fx.drv, ok) && !looksDefault(fx.drv, cancel));
+    WinSetFocus(HWND_DESKTOP, cancel);
+  });
+  fx.drv.whenIdle([&] { inputKey(VK_ENTER, '\r'); });  // Enter presses the button that looks it
+  EXPECT_EQ(WinProcessDlg(dlg), (ULONG)kCancel);
+  EXPECT_EQ(steps, std::vector<bool>(3, true));
+}
+
 }  // namespace
