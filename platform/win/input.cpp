@@ -96,7 +96,25 @@ void clickActivate(Window* w) {
   setActive(f->hwnd, true);
 }
 
-bool routeOne(const HostEvent& ev, QMSG& q) {
+// Shift+Tab is the back-tab key, whatever the host calls it; a release ends both.
+HostEvent withBackTab(const HostEvent& in) {
+  HostEvent ev = in;
+  bool tab = ev.vkey == VK_TAB || ev.vkey == VK_BACKTAB;
+  if (tab && ev.type == HostEventType::KeyUp) {
+    keys[VK_TAB] &= static_cast<uint16_t>(~0x8000);
+    keys[VK_BACKTAB] &= static_cast<uint16_t>(~0x8000);
+  }
+  if (tab && (ev.mods & HOSTMOD_SHIFT)) {
+    ev.vkey = VK_BACKTAB;
+    ev.ch = 0;
+  } else if (tab) {
+    ev.vkey = VK_TAB;
+  }
+  return ev;
+}
+
+bool routeOne(const HostEvent& in, QMSG& q) {
+  const HostEvent ev = withBackTab(in);
   q = QMSG{};
   q.time = host().now();
   switch (ev.type) {

@@ -1,0 +1,70 @@
+// Controls as a user meets them: Tab and back-tab through multi-line entries, read-only fields
+// that pass on what they do not use, selecting text by dragging, list boxes of whole rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dlg_test_support.h"
+
+using namespace dlgtest;
+
+namespace {
+
+enum : USHORT { kField = 50, kNotes = 51, kNoTabs = 52, kShown = 53, kRows = 54 };
+
+const DlgItemTemplate kUserItems[] = {
+    {WC_ENTRYFIELD, kField, ES_MARGIN, "", 10, 250, 200, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_MLE, kNotes, MLS_BORDER, "", 10, 180, 200, 60, DLGI_TABSTOP, nullptr},
+    {WC_MLE, kNoTabs, MLS_BORDER | MLS_IGNORETAB, "", 10, 110, 200, 60, DLGI_TABSTOP, nullptr},
+    {WC_ENTRYFIELD, kShown, ES_MARGIN | ES_READONLY, "Ctrl+L", 10, 80, 200, 22, DLGI_TABSTOP, nullptr},
+    {WC_LISTBOX, kRows, 0, "", 230, 110, 150, 95, DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, DID_OK, BS_PUSHBUTTON, "OK", 10, 10, 70, 26, DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+};
+const DlgTemplate kUserDialog = {4810, "Controls in use", 20, 20, 400, 310,
+                                 FCF_TITLEBAR | FCF_DLGBORDER, FS_DLGBORDER, kUserItems,
+                                 sizeof kUserItems / sizeof kUserItems[0], nullptr};
+
+struct UserFixture : DlgFixture {
+  HWND dlg;
+  UserFixture() {
+    dlgRegisterTemplate(&kUserDialog);
+    dlg = WinLoadDlg(HWND_DESKTOP, 0, recordingDlgProc, 0, kUserDialog.id, nullptr);
+    WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    drv.pump();
+    log().clear();
+  }
+  HWND item(USHORT id) { return WinWindowFromID(dlg, id); }
+  bool focused(USHORT id) { return drv.focus() == item(id); }
+};
+
+TEST(CtlUser, ShiftTabIsBackTabAndLeavesAMultiLineEntry) {
+  UserFixture fx;
+  WinSetFocus(HWND_DESKTOP, fx.item(kNotes));
+  fx.drv.typeText("ab");
+  fx.drv.key(VK_TAB, '\t');  // this entry takes tabs
+  EXPECT_EQ(fx.drv.text(fx.item(kNotes)), "ab\t");
+  EXPECT_TRUE(fx.focused(kNotes));
+  fx.drv.key(VK_TAB, '\t', KC_SHIFT);
+  EXPECT_EQ(fx.drv.text(fx.item(kNotes)), "ab\t");
+  EXPECT_TRUE(fx.focused(kField));
+  // The key reaches the focus window as the back-tab key.
+  bool backTab = false;
+  hook() = [&](HWND, ULONG m, MPARAM mp1, MPARAM mp2, MRESULT*) {
+    if (m == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP))
+      backTab = SHORT2FROMMP(mp2) == VK_BACKTAB && (SHORT1FROMMP(mp1) & KC_SHIFT);
+    return false;
+  };
+  fx.drv.key(VK_TAB, '\t', KC_SHIFT);
+  EXPECT_TRUE(backTab);
+  // One that ignores tabs, and a read-only one, pass Tab on.
+  WinSetFocus(HWND_DESKTOP, fx.item(kNoTabs));
+  fx.drv.key(VK_TAB, '\t');
+  EXPECT_TRUE(fx.focused(kShown));
+  EXPECT_EQ(fx.drv.text(fx.item(kNoTabs)), "");
+  WinSendMsg(fx.item(kNotes), MLM_SETREADONLY, MPFROMSHORT(TRUE), 0);
+  WinSetFocus(HWND_DESKTOP, fx.item(kNotes));
+  fx.drv.key(VK_TAB, '\t');
+  EXPECT_TRUE(fx.focused(kNoTabs));
+}
+
+}  // namespace
