@@ -99,7 +99,8 @@ bool moveOrErase(HWND hwnd, EntryState* s, USHORT fl, USHORT vk) {
     case VK_END: c = t.size(); break;
     case VK_BACKSPACE:
     case VK_DELETE:
-      if (!readOnly(hwnd) && s->erase(t, vk == VK_BACKSPACE)) changedText(hwnd, s);
+      if (readOnly(hwnd)) return false;  // for the owner
+      if (s->erase(t, vk == VK_BACKSPACE)) changedText(hwnd, s);
       return true;
     default: return false;
   }
@@ -109,11 +110,11 @@ bool moveOrErase(HWND hwnd, EntryState* s, USHORT fl, USHORT vk) {
   return true;
 }
 
-// A typed character replaces the selection; a numeric field refuses all but digits and '-'.
+// A typed character replaces the selection; a numeric field refuses all but digits and '-'. A
+// read-only field leaves the characters to its owner.
 bool typeCharacter(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
   ULONG ch = typedChar(mp1, mp2);
-  if (!ch) return false;
-  if (readOnly(hwnd)) return true;
+  if (!ch || readOnly(hwnd)) return false;
   if (s->numeric && !((ch >= '0' && ch <= '9') || ch == '-')) {
     WinAlarm(HWND_DESKTOP, WA_WARNING);
     return true;

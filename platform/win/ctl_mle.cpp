@@ -160,7 +160,8 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
       case VK_PAGEDOWN: vertical(visibleLines(hwnd, s)); break;
       case VK_BACKSPACE:
       case VK_DELETE:
-        if (!readOnly(hwnd) && s->erase(t, vk == VK_BACKSPACE)) changedText(hwnd, s);
+        if (readOnly(hwnd)) return false;  // for the owner
+        if (s->erase(t, vk == VK_BACKSPACE)) changedText(hwnd, s);
         return true;
       case VK_ENTER:
       case VK_NEWLINE:
@@ -186,7 +187,7 @@ bool handleKey(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
   }
 character:
   if (ULONG ch = typedChar(mp1, mp2)) {
-    if (readOnly(hwnd)) return true;
+    if (readOnly(hwnd)) return false;
     insertText(hwnd, s, utf8Encode(ch));
     changedText(hwnd, s);
     return true;

@@ -67,4 +67,29 @@ TEST(CtlUser, ShiftTabIsBackTabAndLeavesAMultiLineEntry) {
   EXPECT_TRUE(fx.focused(kNoTabs));
 }
 
+// What a read-only field does not use reaches its owner: the shortcut editor reads every key.
+TEST(CtlUser, ReadOnlyFieldPassesTheKeysItDoesNotUseToItsOwner) {
+  UserFixture fx;
+  WinSetFocus(HWND_DESKTOP, fx.item(kShown));
+  struct Key {
+    USHORT vk;
+    ULONG ch;
+    USHORT mods;
+  };
+  const Key keys[] = {{0, 'l', 0}, {0, 'L', KC_SHIFT}, {VK_DELETE, 0, 0}, {VK_BACKSPACE, 8, 0},
+                      {0, 'k', KC_CTRL}, {VK_F5, 0, 0}};
+  for (const Key& k : keys) {
+    log().clear();
+    fx.drv.key(k.vk, k.ch, k.mods);
+    bool reached = false;
+    for (const Seen& s : seen(WM_CHAR))
+      if (!(SHORT1FROMMP(s.mp1) & KC_KEYUP) &&
+          (k.vk ? SHORT2FROMMP(s.mp2) == k.vk : SHORT1FROMMP(s.mp2) == k.ch))
+        reached = true;
+    EXPECT_TRUE(reached) << k.vk << " " << k.ch;
+  }
+  EXPECT_EQ(fx.drv.text(fx.item(kShown)), "Ctrl+L");
+  EXPECT_TRUE(fx.focused(kShown));
+}
+
 }  // namespace
