@@ -13,6 +13,7 @@ struct EntryState : wm::ControlData, EditCursor {
   size_t first = 0;  // first byte shown
   bool changed = false;
   bool numeric = false;
+  bool dragging = false;  // button 1 went down on the field and selects while it moves
   CharWidths widths;
 };
 
@@ -195,11 +196,37 @@ MRESULT onChar(HWND hwnd, EntryState* s, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 
+// The press puts the cursor there (Shift extends the selection) and starts selecting by drag.
 MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
   WinSetFocus(HWND_DESKTOP, hwnd);
   if (EntryState* s = state<EntryState>(hwnd)) {
-    s->cursor = s->anchor = offsetAt(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+    bool extend = (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
+    s->moveTo(offsetAt(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1))), extend);
+    s->dragging = true;
+    WinSetCapture(HWND_DESKTOP, hwnd);
     invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+// While dragging, the cursor follows the pointer and the field scrolls past its ends.
+MRESULT onMouseMove(HWND hwnd, EntryState* s, MPARAM mp1) {
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
+  if (!s || !s->dragging) return MRFROMLONG(TRUE);
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  size_t at = x < 0 && s->first > 0 ? utf8Prev(textOf(hwnd), s->first) : offsetAt(hwnd, s, x);
+  if (at != s->cursor) {
+    s->moveTo(at, true);
+    keepCursorVisible(hwnd, s);
+    invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onButtonUp(HWND hwnd, EntryState* s) {
+  if (s && s->dragging) {
+    s->dragging = false;
+    if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
   }
   return MRFROMLONG(TRUE);
 }
@@ -211,11 +238,6 @@ MRESULT onButtonDoubleClick(HWND hwnd, EntryState* s) {
     s->cursor = textOf(hwnd).size();
     invalidate(hwnd);
   }
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT onMouseMove() {
-  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
   return MRFROMLONG(TRUE);
 }
 
@@ -325,7 +347,8 @@ MRESULT ctlEntryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: return onChar(hwnd, s, mp1, mp2);
     case WM_BUTTON1DOWN: return onButtonDown(hwnd, mp1);
     case WM_BUTTON1DBLCLK: return onButtonDoubleClick(hwnd, s);
-    case WM_MOUSEMOVE: return onMouseMove();
+    case WM_MOUSEMOVE: return onMouseMove(hwnd, s, mp1);
+    case WM_BUTTON1UP: return onButtonUp(hwnd, s);
     case WM_SETFOCUS: return onSetFocus(hwnd, s, mp2);
     case WM_SETWINDOWPARAMS: return onSetWindowParams(hwnd, s);
     case WM_ENABLE: return onEnable(hwnd);

@@ -23,6 +23,7 @@ struct MleState : wm::ControlData, EditCursor {
   size_t bufferSize = 0;
   ULONG format = MLFIE_CFTEXT;
   HWND vbar = 0, hbar = 0;
+  bool dragging = false;  // button 1 went down on the text and selects while it moves
   CharWidths widths;
 };
 
@@ -230,6 +231,62 @@ void paint(HWND hwnd) {
   }
 }
 
+// The offset of the character nearest to a point of the window; above and below the text the
+// lines before and after it (the text scrolls while a drag goes on there).
+size_t offsetAt(HWND hwnd, MleState* s, LONG px, LONG py) {
+  std::vector<Line> lines = layout(hwnd, s);
+  RECTL r = area(hwnd, s);
+  LONG row = r.yTop - 1 - py;
+  LONG l = s->topLine + (row < 0 ? -1 : row / lineHeight(hwnd));
+  l = std::max<LONG>(0, std::min<LONG>(static_cast<LONG>(lines.size()) - 1, l));
+  const Line& L = lines[static_cast<size_t>(l)];
+  const std::string& t = textOf(hwnd);
+  LONG x = px - r.xLeft + s->hscroll;
+  size_t c = L.start;
+  for (size_t i = L.start; i <= L.end; i = utf8Next(t, i)) {
+    if (textWidth(hwnd, t.substr(L.start, i - L.start)) > x) break;
+    c = i;
+    if (i == L.end) break;
+  }
+  return c;
+}
+
+// The press puts the cursor there (Shift extends the selection) and starts selecting by drag.
+MRESULT onButtonDown(HWND hwnd, MPARAM mp1) {
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  MleState* s = state<MleState>(hwnd);
+  if (!s) return MRFROMLONG(TRUE);
+  bool extend = (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) != 0;
+  s->moveTo(offsetAt(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                     static_cast<SHORT>(SHORT2FROMMP(mp1))),
+            extend);
+  s->dragging = true;
+  WinSetCapture(HWND_DESKTOP, hwnd);
+  invalidate(hwnd);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onMouseMove(HWND hwnd, MleState* s, MPARAM mp1, MPARAM mp2) {
+  if (!s || !s->dragging) return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
+  size_t at = offsetAt(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                       static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  if (at != s->cursor) {
+    s->moveTo(at, true);
+    keepCursorVisible(hwnd, s);
+    invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT onButtonUp(HWND hwnd, MleState* s) {
+  if (s && s->dragging) {
+    s->dragging = false;
+    if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+  }
+  return MRFROMLONG(TRUE);
+}
+
 }  // namespace
 
 MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -266,26 +323,9 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR:
       if (s && handleKey(hwnd, s, mp1, mp2)) return MRFROMLONG(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_BUTTON1DOWN: {
-      WinSetFocus(HWND_DESKTOP, hwnd);
-      if (!(s = state<MleState>(hwnd))) return MRFROMLONG(TRUE);
-      std::vector<Line> lines = layout(hwnd, s);
-      RECTL r = area(hwnd, s);
-      LONG l = s->topLine + (r.yTop - 1 - (SHORT)SHORT2FROMMP(mp1)) / lineHeight(hwnd);
-      l = std::max<LONG>(0, std::min<LONG>((LONG)lines.size() - 1, l));
-      const Line& L = lines[(size_t)l];
-      const std::string& t = textOf(hwnd);
-      LONG x = (SHORT)SHORT1FROMMP(mp1) - r.xLeft + s->hscroll;
-      size_t c = L.start;
-      for (size_t i = L.start; i <= L.end; i = utf8Next(t, i)) {
-        if (textWidth(hwnd, t.substr(L.start, i - L.start)) > x) break;
-        c = i;
-        if (i == L.end) break;
-      }
-      s->cursor = s->anchor = c;
-      invalidate(hwnd);
-      return MRFROMLONG(TRUE);
-    }
+    case WM_BUTTON1DOWN: return onButtonDown(hwnd, mp1);
+    case WM_MOUSEMOVE: return onMouseMove(hwnd, s, mp1, mp2);
+    case WM_BUTTON1UP: return onButtonUp(hwnd, s);
     case WM_VSCROLL:
     case WM_HSCROLL: {
       if (!s) return 0;

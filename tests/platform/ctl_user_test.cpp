@@ -92,4 +92,36 @@ TEST(CtlUser, ReadOnlyFieldPassesTheKeysItDoesNotUseToItsOwner) {
   EXPECT_TRUE(fx.focused(kShown));
 }
 
+TEST(CtlUser, DraggingSelectsTextInEntryFieldsAndMultiLineEntries) {
+  UserFixture fx;
+  HWND field = fx.item(kField), notes = fx.item(kNotes);
+  WinSetWindowText(field, "hello world");
+  SWP f;
+  WinQueryWindowPos(field, &f);
+  fx.drv.drag(field, 3, f.cy / 2, 30, f.cy / 2);
+  ULONG sel = LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, 0, 0));
+  EXPECT_EQ(SHORT1FROMMR(sel), 0);
+  EXPECT_GT(SHORT2FROMMR(sel), 2);
+  EXPECT_LT(SHORT2FROMMR(sel), 11);
+  // Past the end of the field the selection runs to the end of the text.
+  fx.drv.drag(field, 3, f.cy / 2, f.cx + 40, f.cy / 2);
+  sel = LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, 0, 0));
+  EXPECT_EQ(SHORT2FROMMR(sel), 11);
+  // A plain click afterwards leaves no selection.
+  fx.drv.click(field, 3, f.cy / 2);
+  sel = LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, 0, 0));
+  EXPECT_EQ(SHORT1FROMMR(sel), SHORT2FROMMR(sel));
+
+  WinSetWindowText(notes, "first line\nsecond line\nthird");
+  SWP n;
+  WinQueryWindowPos(notes, &n);
+  fx.drv.drag(notes, 4, n.cy - 8, 40, n.cy - 26);  // from the first line into the second
+  LONG a = LONGFROMMR(WinSendMsg(notes, MLM_QUERYSEL, MPFROMSHORT(MLFQS_MINSEL), 0));
+  LONG b = LONGFROMMR(WinSendMsg(notes, MLM_QUERYSEL, MPFROMSHORT(MLFQS_MAXSEL), 0));
+  EXPECT_EQ(a, 0);
+  EXPECT_GT(b, 11);
+  EXPECT_LT(b, 22);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
+}
+
 }  // namespace
