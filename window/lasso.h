@@ -26,6 +26,8 @@ class Lasso {
   bool isClosed() const { return closed_ != 0; }
   // Closed, with at least two points.
   bool hasArea() const;
+  // Asks for a file name and writes the lasso file: 1 on success, 0 when cancelled or failed.
+  int32_t save();
 
  private:
   PointList* windowOutline_ = nullptr;  // window coordinates of what is drawn; null until drawn

@@ -4,6 +4,12 @@
 
 class LassoDialog {
  public:
+  LassoDialog();
+  virtual ~LassoDialog();
+  LassoDialog(const LassoDialog&) = delete;
+  LassoDialog& operator=(const LassoDialog&) = delete;
+  // Shows the panel in the tool dialog host.
+  void show();
   // Enables the buttons for the current picture window's lasso.
   void refresh();
 };

@@ -26,3 +26,6 @@ Lasso::~Lasso() {
 
 // Not built yet: lasso (the rule only; nothing draws or closes a lasso yet).
 bool Lasso::hasArea() const { return closed_ && points_ && points_->count > 2; }
+
+// Not built yet: lasso file.
+int32_t Lasso::save() { return 0; }

@@ -122,6 +122,13 @@ struct PictureWindow {
   static void setChangeFlags(PictureWindow* record, int32_t value, int32_t bits);
   // The zoom afterwards; centre null (or negative) keeps the point in the middle of the client.
   static double setZoom(PictureWindow* record, double zoom, const POINTL* centre);
+  // Makes the record (or, with null, no window) the current picture window.
+  static void activate(PictureWindow* record);
+  // Places the frame at the next cascade position and shows it.
+  static int32_t placeNew(PictureWindow* record, int32_t cascadeResize, int32_t fit);
+  // The Window menu's helpers: line the minimised windows up, minimise every window.
+  static void arrangeMinimized();
+  static void minimizeAll();
 };
 
 // A new zeroed 1092-byte display header block for a picture of the kind and size, with the

@@ -1,3 +1,4 @@
+#include "app/application_record.h"
 #include "window/picture_window.h"
 
 // Not built yet: picture window frame (no frame can be made, so a creation with an owner fails).
@@ -19,3 +20,13 @@ double PictureWindow::setZoom(PictureWindow* record, double zoom, const POINTL*)
   if (record && record->hasPicture) record->zoom = zoom;
   return record ? record->zoom : zoom;
 }
+
+// Not built yet: picture window activation (only the current picture window is kept).
+void PictureWindow::activate(PictureWindow* window) {
+  applicationRecord().settings.currentPicture = window;
+}
+
+// Not built yet: picture window placement and the Window menu's arranging.
+int32_t PictureWindow::placeNew(PictureWindow*, int32_t, int32_t) { return 0; }
+void PictureWindow::arrangeMinimized() {}
+void PictureWindow::minimizeAll() {}

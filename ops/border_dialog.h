@@ -1,0 +1,12 @@
+// The canvas border dialog.
+#pragma once
+
+#include <cstdint>
+
+class BorderDialog {
+ public:
+  BorderDialog();
+  virtual ~BorderDialog();
+  BorderDialog(const BorderDialog&) = delete;
+  BorderDialog& operator=(const BorderDialog&) = delete;
+};

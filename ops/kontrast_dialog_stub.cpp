@@ -1,0 +1,6 @@
+#include "ops/kontrast_dialog.h"
+
+// Not built yet: brightness and contrast dialog
+// (the main window's creation leaves its object null until the class is built;
+// construct it there then)
+KontrastDialog::~KontrastDialog() {}

@@ -1,0 +1,6 @@
+#include "window/free_stamp.h"
+
+// Not built yet: free stamp
+// (the main window's creation leaves its object null until the class is built;
+// construct it there then)
+FreeStamp::~FreeStamp() {}
