@@ -69,6 +69,7 @@ void ApplicationRecord::reset() {
   displayScratchSize = 0;
   ditherHeader = ditherBits = nullptr;
   ditherBitsSize = ditherBytesPerRow = 0;
+  programDirectory.clear();
   configDirectory.clear();
   loadDirectory.clear();
   saveDirectory.clear();

@@ -235,9 +235,10 @@ struct ApplicationRecord {
   int32_t ditherBitsSize;
   int32_t ditherBytesPerRow;
 
-  std::string configDirectory;  // without a trailing '/'
-  std::string loadDirectory;    // with a trailing '/'
-  std::string saveDirectory;    // with a trailing '/'
+  std::string programDirectory;  // the program's own, from /proc/self/exe
+  std::string configDirectory;   // without a trailing '/'
+  std::string loadDirectory;     // with a trailing '/'
+  std::string saveDirectory;     // with a trailing '/'
   SettingsBlock settings;
 };
 

@@ -5,8 +5,9 @@
 #include "base/key_value_store.h"
 #include "platform/pm.h"
 
-// Not built yet: message dialog (answered through the window system's message box; its check
-// boxes are not shown)
+// Not built yet: message dialog (answered through the window system's message box: the first
+// two buttons are Yes and No, Esc leaves the answer alone; a notice's check box becomes its
+// question)
 namespace {
 
 const char* lookUp(const char* key) {
@@ -24,10 +25,20 @@ MessageDialog::~MessageDialog() {}
 
 int32_t MessageDialog::ask(MessageRequest* request) {
   if (!request) return 1;
-  const char* text = lookUp(empty(request->text) ? request->longText : request->text);
-  // Yes and No stand for the first two buttons; Cancel (and Esc) leaves the result alone.
+  std::string text = lookUp(empty(request->text) ? request->longText : request->text);
+  const bool notice = empty(request->button2) && !empty(request->check1Label);
+  if (notice) {
+    text += "\n\n";
+    text += lookUp(request->check1Label);
+    text += "?";
+    const ULONG answer = WinMessageBox(HWND_DESKTOP, applicationRecord().mainFrame, text.c_str(),
+                                       lookUp(request->title), 0, MB_YESNO | MB_MOVEABLE);
+    request->check1 = answer == MBID_YES;
+    request->result = 1;
+    return 0;
+  }
   const ULONG style = empty(request->button2) ? MB_OK : MB_YESNOCANCEL | MB_ICONQUESTION;
-  const ULONG answer = WinMessageBox(HWND_DESKTOP, applicationRecord().mainFrame, text,
+  const ULONG answer = WinMessageBox(HWND_DESKTOP, applicationRecord().mainFrame, text.c_str(),
                                      lookUp(request->title), 0, style | MB_MOVEABLE);
   if (answer == MBID_OK || answer == MBID_YES || answer == MBID_ENTER) {
     request->result = 1;

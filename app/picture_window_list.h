@@ -57,5 +57,9 @@ int32_t closeAllPictureWindows();
 // allocated (the caller deletes it). Nothing happens for null.
 void destroyPictureWindow(PictureWindow* window);
 
+// Tests replace the saves of the closing questions with this (part 1 picture, 2 mask, 3 lasso;
+// non-zero when saved). Null: the program's own saves.
+extern int32_t (*saveOnCloseHook)(PictureWindow* window, int32_t part);
+
 // The active picture window, or null.
 PictureWindow* currentPicture();

@@ -11,6 +11,12 @@
 // set up (reported on stderr).
 int runProgram(int argc, char** argv);
 
+// The steps of runProgram, for the tests and the start-up benchmark: start-up up to the
+// message loop (0 when the main window stands, else non-zero after a report on stderr), the
+// loop itself, and shutDown below.
+int startProgram(int argc, char** argv);
+void runMessageLoop();
+
 // Sets the program, configuration and start directories from the program's own path
 // (/proc/self/exe) and the current directory.
 void findProgramDirectory();

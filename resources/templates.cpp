@@ -6,7 +6,8 @@ void registerDialogTemplates() {
   // One entry per topic table of template_tables.h.
   const TemplateTable tables[] = {
       dialogFrameworkTemplates(),
-      {nullptr, 0},
+      languageTemplates(),
+      statusLineTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

@@ -13,3 +13,5 @@ struct TemplateTable {
 
 // One line per topic file, in the order of the folders that own the dialogs.
 TemplateTable dialogFrameworkTemplates();
+TemplateTable languageTemplates();
+TemplateTable statusLineTemplates();
