@@ -14,7 +14,7 @@
 #include "files/multi_picture_dialog.h"
 #include "files/overview_dialog.h"
 #include "files/page_print_dialog.h"
-#include "files/picture_file_driver.h"
+#include "files/file_driver.h"
 #include "files/recent_files_dialog.h"
 #include "files/scan_dialog.h"
 #include "ops/new_window_dialog.h"

@@ -14,7 +14,7 @@
 #include "base/config_file.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
-#include "files/recent_files.h"
+#include "files/file_driver.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
 #include "resources/logo.h"
@@ -117,10 +117,7 @@ void buildMenuBar(HWND client) {
 
 void loadRecentFiles() {
   ApplicationRecord& rec = applicationRecord();
-  for (char*& slot : rec.settings.recentFiles) {
-    if (slot) memoryManager().release(slot);
-    slot = nullptr;
-  }
+  clearRecentFiles(0);
   for (int i = kRecentFileCount - 1; i >= 0; --i) {
     char key[40];
     std::snprintf(key, sizeof key, "CONFIG_RECENTUSEDFILE%02d", i);

@@ -12,7 +12,7 @@
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/utf8.h"
-#include "files/picture_file_driver.h"
+#include "files/file_driver.h"
 #include "platform/pm.h"
 #include "window/lasso.h"
 #include "window/picture_window.h"

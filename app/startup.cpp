@@ -55,7 +55,7 @@
 #include "base/config_file.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
-#include "files/picture_file_driver.h"
+#include "files/file_driver.h"
 #include "files/printer_layer.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
@@ -184,13 +184,6 @@ void storeRecentFiles() {
     std::snprintf(key, sizeof key, "CONFIG_RECENTUSEDFILE%02d", i);
     const char* path = r.settings.recentFiles[i];
     r.config->set(key, clear || !path ? "" : path);
-  }
-}
-
-void releaseRecentFiles() {
-  for (char*& slot : rec().settings.recentFiles) {
-    if (slot) memoryManager().release(slot);
-    slot = nullptr;
   }
 }
 
@@ -429,7 +422,7 @@ int shutDown() {
     // 8.
     r.config->save();
   }
-  releaseRecentFiles();
+  clearRecentFiles(0);
   // 9. and 10.
   if (r.config) r.config->clear();
   if (r.dictionary) r.dictionary->clear();

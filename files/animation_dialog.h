@@ -1,12 +1,24 @@
-// The dialog of a picture's animation parameters.
+// The animation parameters of the current picture window: how its tiles are cut and played.
 #pragma once
 
 #include <cstdint>
 
-class AnimationDialog {
+#include "app/dialog.h"
+
+struct PictureWindow;
+
+class AnimationDialog : public ModalDialog {
  public:
   AnimationDialog();
-  virtual ~AnimationDialog();
-  AnimationDialog(const AnimationDialog&) = delete;
-  AnimationDialog& operator=(const AnimationDialog&) = delete;
+  ~AnimationDialog() override;
+  // Runs the dialog for the current picture window when it is grey or true colour: 1 after OK,
+  // 0 after Cancel or when there is nothing to edit.
+  ULONG openFor();
+
+  void init() override;
+  int onCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  int onControl(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+
+ private:
+  PictureWindow* editing = nullptr;
 };

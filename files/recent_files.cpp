@@ -1,4 +1,4 @@
-#include "files/recent_files.h"
+#include "files/file_driver.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,6 +54,14 @@ void addRecentFile(const char* path, int32_t refreshMenu) {
   if (slots[kRecentFileCount - 1]) memoryManager().release(slots[kRecentFileCount - 1]);
   for (int k = kRecentFileCount - 1; k > 0; --k) slots[k] = slots[k - 1];
   slots[0] = copy;
+  if (refreshMenu) updateRecentFilesMenu();
+}
+
+void clearRecentFiles(int32_t refreshMenu) {
+  for (char*& slot : applicationRecord().settings.recentFiles) {
+    if (slot) memoryManager().release(slot);
+    slot = nullptr;
+  }
   if (refreshMenu) updateRecentFilesMenu();
 }
 

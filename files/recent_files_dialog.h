@@ -1,13 +1,20 @@
-// The settings dialog of the recently used files.
+// The settings of the recently used files: which ways of loading and saving add to the list,
+// clearing it on exit, and clearing it now.
 #pragma once
 
 #include <cstdint>
 
-class RecentFilesDialog {
+#include "app/dialog.h"
+
+class RecentFilesDialog : public ModalDialog {
  public:
   RecentFilesDialog();
-  virtual ~RecentFilesDialog();
-  RecentFilesDialog(const RecentFilesDialog&) = delete;
-  RecentFilesDialog& operator=(const RecentFilesDialog&) = delete;
-  void show();
+  ~RecentFilesDialog() override;
+  // Runs the dialog unless it is open already: 1 after OK, 0 after Cancel or when open.
+  ULONG show();
+
+  void init() override;
+  void afterRun() override;
+  int onCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  int onControl(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
 };

@@ -1,0 +1,22 @@
+// The program's file dialogs in front of the picture file driver: the system file dialog with
+// the list of picture types, an Options button that opens the file settings, an overwrite
+// question when saving, and the program's other dialogs disabled while it runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "files/codecs/codec_table.h"
+#include "platform/pm_types.h"
+
+// Asks for a file to open. directory ends with '/' (empty: the current directory); type is the
+// preset (FILE_TYPE_ALL or 0..3) and becomes the type chosen in the list. 1 when a name was
+// chosen (name receives the full path), 0 when cancelled; name and type stay then.
+int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
+                       const std::string& directory, PictureFileType& type, std::string& name);
+
+// Asks for a name to save under: the field starts with directory, name and the type's
+// extension. An existing file is only accepted after the overwrite question. 1 with the full
+// path in name and the chosen type, 0 when cancelled.
+int32_t pictureSaveDialog(HWND owner, const char* titleKey, const char* buttonKey,
+                          const std::string& directory, PictureFileType& type, std::string& name);

@@ -1,0 +1,86 @@
+// The picture file driver: every picture enters and leaves the program here. It recognises a
+// file by its content, reads it through the codec table into a raster, widens it as the settings
+// say and hands it to a new picture window; it saves a window's picture or mask with the writer
+// of the name's extension (else the chosen type), attaches the file icon, keeps the recently
+// used files and opens dropped files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "files/codecs/codec_table.h"
+#include "picture/picture_records.h"
+#include "picture/raster.h"
+#include "platform/pm_types.h"
+
+struct PictureWindow;
+struct DRAGINFO;
+
+// Load modes of loadPictureFile.
+enum : uint8_t {
+  LOAD_MODE_NONE = 0,
+  LOAD_MODE_GREY = 1,    // every picture that is not grey becomes grey
+  LOAD_MODE_EXPAND = 2,  // black-and-white becomes grey, palette colour true colour
+};
+
+// Drop modes of handleDroppedFiles.
+enum : int32_t {
+  DROP_TEST = 1,   // during DM_DRAGOVER: is there a picture file among the items
+  DROP_OPEN = 2,   // open every dropped file in a picture window
+  DROP_STAMP = 3,  // make the first picture file the free stamp
+};
+
+// The longest path the driver works on, in bytes. A longer path is refused, never cut.
+constexpr size_t kMaxDriverPath = 515;
+
+// The type recognised from the file's content (FILE_TYPE_BMP .. FILE_TYPE_PNM), or
+// FILE_TYPE_UNKNOWN when no probe recognises it or it cannot be opened.
+PictureFileType detectFileType(const char* path);
+
+// Reads a picture file into the rasters. On success (1) the caller owns the picture's data
+// block, the palette block when `palette` was given (256 entries) and the mask block when
+// `mask` was given and filled, all memory-manager blocks. On failure (0) nothing is handed out.
+// `partial`, when given, tells that the file ended or broke early and the picture holds only
+// what could be decoded.
+int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, ColorValue** palette,
+                        int32_t* paletteCount, Raster* mask, uint8_t loadMode, int32_t alphaToMask,
+                        AnimationParams* animation, MapTable* mapTable, bool* partial = nullptr);
+
+// Opens a picture in a new picture window; with a null path the open dialog asks. remember
+// stores the load directory and type, addToRecent enters the file in the recent files. The new
+// record, or null when cancelled (no message) or failed (after the load message).
+PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32_t addToRecent);
+
+// Loads a picture file as the window's mask (made grey, placed at the lower left); with a null
+// path the open dialog asks. 1 when loaded, 0 otherwise.
+int32_t loadMask(PictureWindow* window, const char* path);
+
+// Saves the picture (part SAVE_PART_PICTURE) or the mask (SAVE_PART_MASK); alwaysAsk forces the
+// save dialog (Save As). 1 when written, 0 when cancelled or failed (after the message); a failed
+// save keeps the old file and leaves the window's name, type and change flags as they were.
+int32_t savePicture(PictureWindow* window, int32_t alwaysAsk, int32_t part, int32_t addToRecent);
+
+// 1 when the path names a regular file that can be opened for reading, else 0.
+int32_t fileExists(const char* path);
+// 1 when the path names an existing directory (a trailing '/' is ignored), else 0.
+int32_t isDirectory(const char* path);
+
+// The file icon: a thumbnail of what was saved (the picture, or the mask for SAVE_PART_MASK) as
+// the file's thumbnail, at the configured size. writeFileIcon returns 1 when it was stored.
+int32_t writeFileIcon(PictureWindow* window, const char* path, int32_t part);
+// Writes the icon of the window's picture when it has a file type and its file exists; 0.
+int32_t createFileIcon(PictureWindow* window);
+
+// Puts the path first in the ten recently used files (an equal path moves up); refreshMenu
+// rewrites the File menu. A null or empty path changes nothing.
+void addRecentFile(const char* path, int32_t refreshMenu);
+// Writes the texts and states of the main menu's items 181 to 190; nothing before the main
+// frame exists.
+void updateRecentFilesMenu();
+// Empties the ten slots (releasing their strings); refreshMenu rewrites the File menu.
+void clearRecentFiles(int32_t refreshMenu);
+
+// Dropped files (DROP_* modes). Test and stamp: 1 when a picture file was found, else 0; open:
+// the number of picture windows opened. Refused (0) while a file dialog is open. Frees the drag
+// information.
+int32_t handleDroppedFiles(DRAGINFO* dragInfo, int32_t mode);
