@@ -9,47 +9,12 @@
 #include "base/memory.h"
 #include "picture/dither.h"
 #include "picture/stretch.h"
+#include "window/picture_window.h"
 
 namespace {
 
-constexpr size_t kHeaderBlockSize = 1092;
-constexpr size_t kHeaderFixedSize = 64;
 // The short header form of true-colour views: cbFix, cx, cy, planes, bit count.
 constexpr ULONG kShortHeaderSize = 16;
-
-// A zeroed 1092-byte bitmap header for a raster of the kind, with the kind's palette after the
-// 64-byte fixed part: white and black, the grey ramp or the colour cube.
-BITMAPINFO2* makeHeaderForKind(PictureKind kind, LONG width, LONG height) {
-  BYTE* block = static_cast<BYTE*>(memoryManager().alloc(kHeaderBlockSize, true));
-  if (!block) return nullptr;
-  BITMAPINFO2* header = reinterpret_cast<BITMAPINFO2*>(block);
-  header->cbFix = kHeaderFixedSize;
-  header->cx = static_cast<ULONG>(width);
-  header->cy = static_cast<ULONG>(height);
-  ColorValue colors[256] = {};
-  ULONG used = 0;
-  if (kind == PIC_KIND_BW) {
-    colors[0] = makeColor(255, 255, 255);
-    used = 2;
-  } else if (kind == PIC_KIND_GRAY8) {
-    for (int i = 0; i < 256; ++i) colors[i] = makeColor(i, i, i);
-    used = 256;
-  } else if (kind == PIC_KIND_COLOR8) {
-    used = static_cast<ULONG>(buildCubePalette(colors));
-  }
-  header->cclrUsed = header->cclrImportant = used;
-  if (kind >= PIC_KIND_BW && kind <= PIC_KIND_COLOR24) {
-    header->cPlanes = 1;
-    header->cBitCount = static_cast<USHORT>(bitsForKind(kind));
-  }
-  BYTE* table = block + kHeaderFixedSize;
-  for (ULONG i = 0; i < used; ++i) {
-    table[4 * i] = static_cast<BYTE>(colorBlue(colors[i]));
-    table[4 * i + 1] = static_cast<BYTE>(colorGreen(colors[i]));
-    table[4 * i + 2] = static_cast<BYTE>(colorRed(colors[i]));
-  }
-  return header;
-}
 
 LONG clampLong(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -169,7 +134,7 @@ int View::create(const Raster& raster, PictureKind kind, HWND parentWindow, LONG
   raster_ = raster;
   displayHeader = nullptr;
   borderTop = borderBottom = borderRight = borderLeft = SYSCLR_DIALOGBACKGROUND;
-  bitmapHeader = makeHeaderForKind(kind, raster_.width, raster_.height);
+  bitmapHeader = makeBitmapInfo(kind, raster_.width, raster_.height);
   if (!bitmapHeader) return 0;
   // True-colour views use the short header; the palette kinds keep the full one, so that the
   // drawing call finds their colour table after it.
@@ -384,8 +349,8 @@ void View::draw(const RECTL& update) {
 void View::drawRaster(const RECTL& r) {
   rrmem& memory = memoryManager();
   if (!displayHeader) {
-    size_t bytes = kind_ == PIC_KIND_BW ? 76 : (kind_ == PIC_KIND_GRAY8 || kind_ == PIC_KIND_COLOR8) ? kHeaderBlockSize : 68;
-    displayHeader = static_cast<BITMAPINFO2*>(memory.alloc(kHeaderBlockSize, true));
+    const size_t bytes = static_cast<size_t>(bitmapInfoSize(kind_));
+    displayHeader = static_cast<BITMAPINFO2*>(memory.alloc(kDisplayHeaderBlockSize, true));
     if (!displayHeader) return;
     std::memcpy(displayHeader, bitmapHeader, bytes);
     // 1-bit rasters are expanded to one byte per pixel for drawing.
