@@ -198,13 +198,16 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
   // Errors with two entries of 0 on each side; grey rows with room for the blur's reach
   // beyond the last pixel.
   const size_t ew = static_cast<size_t>(w) + 4;
-  int16_t* errors = new (std::nothrow) int16_t[3 * ew]();
-  BYTE* grey = new (std::nothrow) BYTE[2 * (static_cast<size_t>(w) + 2) + static_cast<size_t>(w)];
-  if (!errors || !grey) {
-    delete[] errors;
-    delete[] grey;
+  // From the raw heap, without a message: the caller reports a failed conversion.
+  void* errorBlock = rawAlloc(3 * ew * sizeof(int16_t), true);
+  void* greyBlock = rawAlloc(2 * (static_cast<size_t>(w) + 2) + static_cast<size_t>(w), false);
+  if (!errorBlock || !greyBlock) {
+    rawFree(errorBlock);
+    rawFree(greyBlock);
     return 0;
   }
+  int16_t* errors = static_cast<int16_t*>(errorBlock);
+  BYTE* grey = static_cast<BYTE*>(greyBlock);
   int16_t* e0 = errors + 2;
   int16_t* e1 = errors + ew + 2;
   int16_t* e2 = errors + 2 * ew + 2;
@@ -254,7 +257,7 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
       d[x >> 3] = v;
     }
   }
-  delete[] errors;
-  delete[] grey;
+  rawFree(errorBlock);
+  rawFree(greyBlock);
   return 1;
 }
