@@ -23,4 +23,6 @@ class ToolWindow {
   void enableControls();
   // Shows the current picture window's zoom.
   void updateZoomDisplay();
+  // The selected tool (9101 to 9116).
+  int32_t currentTool() const;
 };

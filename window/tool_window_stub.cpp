@@ -14,3 +14,6 @@ HWND ToolWindow::window() const { return 0; }
 int32_t ToolWindow::width() const { return 0; }
 void ToolWindow::selectTool(int32_t) {}
 void ToolWindow::setKeepHsv(int32_t) {}
+
+// Not built yet: tool window (the tool it starts with).
+int32_t ToolWindow::currentTool() const { return 9102; }
