@@ -10,7 +10,7 @@ void ApplicationRecord::reset() {
   // Field by field: the lists are objects with virtual tables and keep their own state.
   anchorBlock = 0;
   messageQueue = 0;
-  mainFrame = mainClient = statusLine = modalDialogWindow = 0;
+  mainFrame = mainClient = statusLine = modalDialogWindow = fileDialogWindow = 0;
   cascadeOffsetX = cascadeOffsetY = 0;
   frameAccelTable = 0;
   frameMenu = pictureMenu = nullptr;

@@ -69,59 +69,59 @@ constexpr int kRecentFileCount = 10;
 // read (and clamped to the ranges their dialogs allow) when the main window is created, and
 // written back at the end of the run.
 struct SettingsBlock {
-  std::string maskDirectory;           // start directory of the mask file dialogs
-  PictureWindow* currentPicture;       // the active picture window, or null
-  PictureWindow* windowToRaise;        // brought to the top on the next tick of timer 14
+  std::string maskDirectory;      // start directory of the mask file dialogs
+  PictureWindow* currentPicture;  // the active picture window, or null
+  PictureWindow* windowToRaise;   // brought to the top on the next tick of timer 14
   int32_t argc;
   char** argv;
-  int32_t safetyScroll;                // "SAFETYSCROLL"
+  int32_t safetyScroll;  // "SAFETYSCROLL"
   ToolDialogHost* toolDialogHost;
-  ColorValue foreColor;                // "RED_FORE", "GREEN_FORE", "BLUE_FORE"
-  ColorValue backColor;                // "RED_BACK", ...
-  ColorValue maskColor;                // "RED_MASK", ...
-  const char* newNamePrefix;           // the dictionary text of "neu_"
+  ColorValue foreColor;       // "RED_FORE", "GREEN_FORE", "BLUE_FORE"
+  ColorValue backColor;       // "RED_BACK", ...
+  ColorValue maskColor;       // "RED_MASK", ...
+  const char* newNamePrefix;  // the dictionary text of "neu_"
   int32_t newNameCounter;
-  int32_t maxUndoSteps;                // "CONFIG_MAXUNDOSTEP"
-  int32_t zoomNewPictures;             // "CONFIG_ZOOMNEWPIC"
-  int32_t useTempMask;                 // "CONFIG_USETMPMASK"
-  int32_t maskPaintBlackWhite;         // 1 each start
-  uint8_t lassoFillIntensity;          // "CONFIG_LASSOFILLINTENS", 1..100
-  int32_t lassoAntialias;              // "CONFIG_LASSOLASSOANTIALIAS"
-  int32_t autoMask;                    // "CONFIG_AUTOMASK"
-  int32_t deleteMask;                  // "CONFIG_DELMASK"
-  uint8_t stampIntensity;              // "CONFIG_STAMPINTENS", 1..100
-  int32_t keepHsv;                     // KEEP_* bits; cleared at every start
-  uint8_t maskIntensity;               // "CONFIG_MASKINTENS"
-  int32_t useMask;                     // "CONFIG_USEMASK"
-  uint8_t showMask;                    // "CONFIG_SHOWMASKPIC"
-  uint8_t jpegQuality;                 // "CONFIG_JPEGFACTOR"
-  int32_t jpegProgressive;             // "CONFIG_JPEGPROGRESSIVE"
-  int32_t jpegAnimation;               // "CONFIG_JPEGANIMATION"
-  int32_t writeOs2Bmp;                 // "CONFIG_WRITEOS2BMPS"
-  int32_t fileExpand;                  // "CONFIG_FILEEXPAND"
-  int32_t pngAdam7;                    // "CONFIG_PNGADAM7"
-  int32_t pngCompression;              // "CONFIG_PNGCOMPRESSION", -1 the library default
-  int32_t pngBackground;               // "CONFIG_PNGBACKGROUND"
-  int32_t pngMaskToAlpha;              // "CONFIG_PNGMASK2ALPHA"
-  int32_t pngAlphaToMask;              // "CONFIG_PNGALPHA2MASK"
-  int32_t createFileIcon;              // "CONFIG_CREATEFILEICON"
-  int32_t fileIconSize;                // "CONFIG_FILEICONSIZE"
-  int32_t bubbleHelp;                  // "CONFIG_USEBUBBLEHELP"
-  int32_t closePanelsByEsc;            // "CONFIG_CLOSEPANELBYESC"
-  int32_t newWindowSizing;             // "CONFIG_NEWWINSIZING"
-  int32_t newWindowRotating;           // "CONFIG_NEWWINROTATING"
-  int32_t newWindowMirroring;          // "CONFIG_NEWWINMIRROWING"
-  int32_t newWindowLassoFilling;       // "CONFIG_NEWWINLASSOFILLING"
-  int32_t newWindowBrightness;         // "CONFIG_NEWWINBRIGHTNESSETTING"
-  int32_t newWindowConverting;         // "CONFIG_NEWWINKONVERTING"
-  int32_t pictureModifiedWarning;      // "CONFIG_PICMODIFIEDWARNING"
-  int32_t maskModifiedWarning;         // "CONFIG_MASKMODIFIEDWARNING"
-  int32_t lassoModifiedWarning;        // "CONFIG_LASSOMODIFIEDWARNING"
-  int32_t brushStep;                   // "BRUSH_STEP", percent of the brush size
-  int32_t language;                    // 0 not chosen, 1 English, 2 German
-  uint8_t bwThreshold;                 // "CONFIG_BW_THRESHOLD"
-  int32_t noPrinter;                   // 1 when no printer queue was found at start
-  int32_t scanPhase;                   // -1 none, 0 prescan running, 1 scan running
+  int32_t maxUndoSteps;                 // "CONFIG_MAXUNDOSTEP"
+  int32_t zoomNewPictures;              // "CONFIG_ZOOMNEWPIC"
+  int32_t useTempMask;                  // "CONFIG_USETMPMASK"
+  int32_t maskPaintBlackWhite;          // 1 each start
+  uint8_t lassoFillIntensity;           // "CONFIG_LASSOFILLINTENS", 1..100
+  int32_t lassoAntialias;               // "CONFIG_LASSOLASSOANTIALIAS"
+  int32_t autoMask;                     // "CONFIG_AUTOMASK"
+  int32_t deleteMask;                   // "CONFIG_DELMASK"
+  uint8_t stampIntensity;               // "CONFIG_STAMPINTENS", 1..100
+  int32_t keepHsv;                      // KEEP_* bits; cleared at every start
+  uint8_t maskIntensity;                // "CONFIG_MASKINTENS"
+  int32_t useMask;                      // "CONFIG_USEMASK"
+  uint8_t showMask;                     // "CONFIG_SHOWMASKPIC"
+  uint8_t jpegQuality;                  // "CONFIG_JPEGFACTOR"
+  int32_t jpegProgressive;              // "CONFIG_JPEGPROGRESSIVE"
+  int32_t jpegAnimation;                // "CONFIG_JPEGANIMATION"
+  int32_t writeOs2Bmp;                  // "CONFIG_WRITEOS2BMPS"
+  int32_t fileExpand;                   // "CONFIG_FILEEXPAND"
+  int32_t pngAdam7;                     // "CONFIG_PNGADAM7"
+  int32_t pngCompression;               // "CONFIG_PNGCOMPRESSION", -1 the library default
+  int32_t pngBackground;                // "CONFIG_PNGBACKGROUND"
+  int32_t pngMaskToAlpha;               // "CONFIG_PNGMASK2ALPHA"
+  int32_t pngAlphaToMask;               // "CONFIG_PNGALPHA2MASK"
+  int32_t createFileIcon;               // "CONFIG_CREATEFILEICON"
+  int32_t fileIconSize;                 // "CONFIG_FILEICONSIZE"
+  int32_t bubbleHelp;                   // "CONFIG_USEBUBBLEHELP"
+  int32_t closePanelsByEsc;             // "CONFIG_CLOSEPANELBYESC"
+  int32_t newWindowSizing;              // "CONFIG_NEWWINSIZING"
+  int32_t newWindowRotating;            // "CONFIG_NEWWINROTATING"
+  int32_t newWindowMirroring;           // "CONFIG_NEWWINMIRROWING"
+  int32_t newWindowLassoFilling;        // "CONFIG_NEWWINLASSOFILLING"
+  int32_t newWindowBrightness;          // "CONFIG_NEWWINBRIGHTNESSETTING"
+  int32_t newWindowConverting;          // "CONFIG_NEWWINKONVERTING"
+  int32_t pictureModifiedWarning;       // "CONFIG_PICMODIFIEDWARNING"
+  int32_t maskModifiedWarning;          // "CONFIG_MASKMODIFIEDWARNING"
+  int32_t lassoModifiedWarning;         // "CONFIG_LASSOMODIFIEDWARNING"
+  int32_t brushStep;                    // "BRUSH_STEP", percent of the brush size
+  int32_t language;                     // 0 not chosen, 1 English, 2 German
+  uint8_t bwThreshold;                  // "CONFIG_BW_THRESHOLD"
+  int32_t noPrinter;                    // 1 when no printer queue was found at start
+  int32_t scanPhase;                    // -1 none, 0 prescan running, 1 scan running
   char* recentFiles[kRecentFileCount];  // memory-manager strings or null, most recent first
 };
 
@@ -139,6 +139,7 @@ struct ApplicationRecord {
   HWND mainClient;
   HWND statusLine;
   HWND modalDialogWindow;
+  HWND fileDialogWindow;  // the open file dialog, 0 while none runs
   int32_t cascadeOffsetX;
   int32_t cascadeOffsetY;
   HACCEL frameAccelTable;
@@ -223,10 +224,10 @@ struct ApplicationRecord {
   HPOINTER pointer2005;    // stamp fill
   HPOINTER pointer2006;    // flood fill
   HPOINTER illegalPointer;
-  HPOINTER pointer2008;    // exact placement
-  HPOINTER pointer2009;    // moving a view's contents
-  HPOINTER pointer2010;    // rotation
-  HPOINTER pointer2011;    // link
+  HPOINTER pointer2008;  // exact placement
+  HPOINTER pointer2009;  // moving a view's contents
+  HPOINTER pointer2010;  // rotation
+  HPOINTER pointer2011;  // link
 
   BYTE* displayScratch;  // shared output buffer of picture painting
   size_t displayScratchSize;

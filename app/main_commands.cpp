@@ -38,7 +38,8 @@ long addToRecentOnLoad() { return rec().config ? rec().config->getLong("CONFIG_R
 
 void openRecentFile(HWND client, USHORT id) {
   const char* path = rec().settings.recentFiles[id - IDM_RECENTUSED_FIRST];
-  if (path && *path && fileExists(path)) loadPicture(client, path, 1, static_cast<int32_t>(addToRecentOnLoad()));
+  if (path && *path && fileExists(path))
+    loadPicture(client, path, 1, static_cast<int32_t>(addToRecentOnLoad()));
 }
 
 void chooseColor(ColorValue& color) {
@@ -117,14 +118,28 @@ MRESULT onMainCommand(HWND client, USHORT id) {
     return 0;
   }
   switch (id) {
-    case IDM_OPEN: loadPicture(client, nullptr, 1, static_cast<int32_t>(addToRecentOnLoad())); break;
-    case IDM_OPENOVERVIEW: if (r.overviewDialog) r.overviewDialog->show(); break;
-    case IDM_EMPTYWINDOW: if (r.emptyPictureDialog) r.emptyPictureDialog->run(); break;
-    case IDM_SCAN: if (r.scanDialog) r.scanDialog->show(); break;
-    case IDM_PAGEPRINT: if (r.pagePrintDialog) r.pagePrintDialog->show(); break;
+    case IDM_OPEN:
+      loadPicture(client, nullptr, 1, static_cast<int32_t>(addToRecentOnLoad()));
+      break;
+    case IDM_OPENOVERVIEW:
+      if (r.overviewDialog) r.overviewDialog->show();
+      break;
+    case IDM_EMPTYWINDOW:
+      if (r.emptyPictureDialog) r.emptyPictureDialog->run();
+      break;
+    case IDM_SCAN:
+      if (r.scanDialog) r.scanDialog->show();
+      break;
+    case IDM_PAGEPRINT:
+      if (r.pagePrintDialog) r.pagePrintDialog->show();
+      break;
     case IDM_QUIT: WinPostMsg(client, WM_CLOSE, 0, 0); break;
-    case IDM_RECENTUSED_DIALOG: if (r.recentFilesDialog) r.recentFilesDialog->show(); break;
-    case IDM_MULTIPICTURE: if (r.multiPictureDialog) r.multiPictureDialog->show(); break;
+    case IDM_RECENTUSED_DIALOG:
+      if (r.recentFilesDialog) r.recentFilesDialog->show();
+      break;
+    case IDM_MULTIPICTURE:
+      if (r.multiPictureDialog) r.multiPictureDialog->show();
+      break;
     case IDM_EDIT1_FORECOLOR: chooseColor(r.settings.foreColor); break;
     case IDM_EDIT1_BACKCOLOR: chooseColor(r.settings.backColor); break;
     case IDM_EDIT1_SWAPCOLORS: std::swap(r.settings.foreColor, r.settings.backColor); break;
@@ -143,19 +158,41 @@ MRESULT onMainCommand(HWND client, USHORT id) {
     case IDM_TOOL_LASSOCIRCLE: lassoTool(9111); break;
     case IDM_TOOL_STAMP: stampTool(9108); break;
     case IDM_TOOL_FREESTAMPLINE: stampTool(9114); break;
-    case IDM_TOOL_FLOODFILL: if (r.floodFillDialog) r.floodFillDialog->show(); selectTool(9109); break;
-    case IDM_TOOL_ROTATE: if (r.rotateDialog) r.rotateDialog->show(); selectTool(9115); break;
-    case IDM_TOOL_MAP: if (r.mapDialog) r.mapDialog->refresh(); selectTool(9116); break;
+    case IDM_TOOL_FLOODFILL:
+      if (r.floodFillDialog) r.floodFillDialog->show();
+      selectTool(9109);
+      break;
+    case IDM_TOOL_ROTATE:
+      if (r.rotateDialog) r.rotateDialog->show();
+      selectTool(9115);
+      break;
+    case IDM_TOOL_MAP:
+      if (r.mapDialog) r.mapDialog->refresh();
+      selectTool(9116);
+      break;
     case IDM_WINDOW_CASCADE: placeAll(false); break;
     case IDM_WINDOW_ALLSAMEPOS: placeAll(true); break;
     case IDM_WINDOW_ARRANGE: PictureWindow::arrangeMinimized(); break;
-    case IDM_WINDOW_MINIMIZEALL: PictureWindow::minimizeAll(); PictureWindow::arrangeMinimized(); break;
+    case IDM_WINDOW_MINIMIZEALL:
+      PictureWindow::minimizeAll();
+      PictureWindow::arrangeMinimized();
+      break;
     case IDM_WINDOW_CLOSEALL: closeAllPictureWindows(); break;
-    case IDM_CONFIG: if (r.configDialog) r.configDialog->run(); break;
-    case IDM_CONFIGNEWWIN: if (r.newWindowDialog) r.newWindowDialog->run(); break;
-    case IDM_CONFIGFILE: if (r.fileSettingsDialog) r.fileSettingsDialog->show(); break;
-    case IDM_ACCEL: if (r.accDialog) r.accDialog->run(); break;
-    case IDM_INFO: if (r.aboutDialog) r.aboutDialog->show(); break;
+    case IDM_CONFIG:
+      if (r.configDialog) r.configDialog->run();
+      break;
+    case IDM_CONFIGNEWWIN:
+      if (r.newWindowDialog) r.newWindowDialog->run();
+      break;
+    case IDM_CONFIGFILE:
+      if (r.fileSettingsDialog) r.fileSettingsDialog->show();
+      break;
+    case IDM_ACCEL:
+      if (r.accDialog) r.accDialog->run();
+      break;
+    case IDM_INFO:
+      if (r.aboutDialog) r.aboutDialog->show();
+      break;
     default: break;
   }
   return 0;

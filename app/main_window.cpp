@@ -16,6 +16,7 @@
 #include "base/ref_counted.h"
 #include "files/file_driver.h"
 #include "files/scan_dialog.h"
+#include "files/scan_files.h"
 #include "platform/pm.h"
 #include "window/picture_window.h"
 #include "window/tool_window.h"
@@ -56,6 +57,10 @@ MRESULT onPaint(HWND hwnd) {
   // The whole update area first, so that the client is erased with or without a logo.
   WinFillRect(ps, &update, SYSCLR_DIALOGBACKGROUND);
   const LogoImage& logo = mainLogo();
+  const ApplicationRecord& rec = applicationRecord();
+  // The dithered logo's indices are those of the cube palette.
+  const bool cube = rec.screenColors == 256 && rec.cubePalette;
+  const HPAL previous = cube ? GpiSelectPalette(ps, rec.cubePalette) : 0;
   if (logo.header && logo.raster.data) {
     const POINTL points[4] = {{kLogoX, kLogoY},
                               {kLogoX + logo.raster.width - 1, kLogoY + logo.raster.height - 1},
@@ -65,7 +70,8 @@ MRESULT onPaint(HWND hwnd) {
                 ROP_SRCCOPY, BBO_IGNORE);
   }
   // The dictionary may be gone (late paints of shutdown) or lack a key: show the key then.
-  const KeyValueStore* dictionary = applicationRecord().dictionary;
+  if (cube && previous != PAL_ERROR) GpiSelectPalette(ps, previous);
+  const KeyValueStore* dictionary = rec.dictionary;
   const char* copyright = dictionary ? dictionary->getOr("ID_COPYRIGHT", "ID_COPYRIGHT") : "";
   const char* version = dictionary ? dictionary->getOr("ID_VERSION", "ID_VERSION") : "";
   char text[512];
@@ -84,7 +90,8 @@ void onStartupTimer(HWND hwnd) {
   parseCommandLine(1);
   updateWindowMenu();
   updateRecentFilesMenu();
-  if (rec.frameMenu) rec.frameMenu->enableMenu(WinWindowFromID(rec.mainFrame, FID_MENU), currentPicture());
+  if (rec.frameMenu)
+    rec.frameMenu->enableMenu(WinWindowFromID(rec.mainFrame, FID_MENU), currentPicture());
   showWhatsNew();
 }
 
@@ -136,15 +143,16 @@ MRESULT onAppTerminate(HWND hwnd, MPARAM mp2) {
   const LONG code = static_cast<LONG>(LONGFROMMP(mp2));
   const KeyValueStore* config = rec.config;
   if (rec.settings.scanPhase == 0) {
-    const std::string path = config ? config->getOr("CONFIG_PRTESCANPICPATH", "") : "";
+    const std::string path = prescanFilePath(config);
     if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN) {
       debugLog(3, "\n\nPRESCAN FINISHED\n\n");
       if (rec.scanDialog) rec.scanDialog->loadPrescan();
     }
     rec.settings.scanPhase = -1;
   } else if (rec.settings.scanPhase == 1) {
-    const std::string path = config ? config->getOr("CONFIG_SCANPICPATH", "") : "";
-    if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN) loadPicture(hwnd, path.c_str(), 0, 0);
+    const std::string path = scanFilePath(config);
+    if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN)
+      loadPicture(hwnd, path.c_str(), 0, 0);
     rec.settings.scanPhase = -1;
   }
   return 0;
@@ -301,8 +309,8 @@ void layoutMainWindow() {
     if (tool) {
       LONG h = cy - menuHeight - titleHeight - 2 * borderHeight - rec.statusLineHeight;
       if (h < 0) h = 0;
-      WinSetWindowPos(tool, HWND_TOP, borderWidth, borderHeight + rec.statusLineHeight, toolWidth, h,
-                      SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW);
+      WinSetWindowPos(tool, HWND_TOP, borderWidth, borderHeight + rec.statusLineHeight, toolWidth,
+                      h, SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW);
     }
     return;
   }
@@ -314,7 +322,8 @@ void layoutMainWindow() {
   if (cx < 0) cx = 0;
   if (cy < 0) cy = 0;
   if (tool)
-    WinSetWindowPos(tool, HWND_TOP, borderWidth, y, toolWidth, cy, SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW);
+    WinSetWindowPos(tool, HWND_TOP, borderWidth, y, toolWidth, cy,
+                    SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW);
   if (rec.statusLine)
     WinSetWindowPos(rec.statusLine, HWND_TOP, borderWidth, borderHeight, frame.cx - 2 * borderWidth,
                     rec.statusLineHeight, SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW);

@@ -9,7 +9,7 @@ inline constexpr const char kPictureWindowClass[] = "BildFenster";
 
 // The main client's timers.
 enum : ULONG {
-  TIMER_STARTUP = 3,         // once, 500 ms after creation: command-line pictures, menus, notice
+  TIMER_STARTUP = 3,  // once, 500 ms after creation: command-line pictures, menus, notice
   TIMER_DEFERRED_RELEASE = 13,
   TIMER_RAISE_PICTURE = 14,  // brings SettingsBlock::windowToRaise to the top
 };

@@ -67,7 +67,8 @@ void installProgramHooks() {
   m.currentPicture = [] { return applicationRecord().settings.currentPicture; };
   memoryHooks().startReleaseTimer = [] {
     const ApplicationRecord& rec = applicationRecord();
-    return rec.mainClient && WinStartTimer(rec.anchorBlock, rec.mainClient, TIMER_DEFERRED_RELEASE, 500) != 0;
+    return rec.mainClient &&
+           WinStartTimer(rec.anchorBlock, rec.mainClient, TIMER_DEFERRED_RELEASE, 500) != 0;
   };
 }
 
@@ -112,7 +113,8 @@ void buildMenuBar(HWND client) {
   if (!rec.frameMenu) return;
   rec.frameMenu->buildPmMenu(client);
   rec.frameAccelTable = rec.frameMenu->createHandle();
-  if (rec.frameAccelTable) WinSetAccelTable(rec.anchorBlock, rec.frameAccelTable, WinQueryWindow(client, QW_PARENT));
+  if (rec.frameAccelTable)
+    WinSetAccelTable(rec.anchorBlock, rec.frameAccelTable, WinQueryWindow(client, QW_PARENT));
 }
 
 void loadRecentFiles() {
@@ -128,12 +130,14 @@ void loadRecentFiles() {
 
 void setPanelFont(HWND client) {
   const ApplicationRecord& rec = applicationRecord();
-  const char* face = rec.config->getOr("CONFIG_PANELFONT", rec.panelFontName ? rec.panelFontName : "WarpSans");
+  const char* face =
+      rec.config->getOr("CONFIG_PANELFONT", rec.panelFontName ? rec.panelFontName : "WarpSans");
   char font[256];
   if (std::strlen(face) > 200)
     std::snprintf(font, sizeof font, "9.WarpSans");
   else
-    std::snprintf(font, sizeof font, "%ld.%s", rec.config->getLong("CONFIG_PANELFONTSIZE", 9), face);
+    std::snprintf(font, sizeof font, "%ld.%s", rec.config->getLong("CONFIG_PANELFONTSIZE", 9),
+                  face);
   WinSetPresParam(client, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(font) + 1), font);
 }
 
@@ -161,13 +165,13 @@ void prepareLogo() {
     BYTE* bits = static_cast<BYTE*>(memoryManager().alloc(rowBytes * kLogoHeight, true));
     BYTE* header = static_cast<BYTE*>(memoryManager().alloc(1092, true));
     if (!bits || !header) {
-      if (bits) memoryManager().release(bits);
-      if (header) memoryManager().release(header);
-      memoryManager().release(copy);
+      releaseBlock(bits);
+      releaseBlock(header);
+      releaseBlock(copy);
       return;
     }
     ditherRow(copy, 0, 0, kLogoBytesPerRow, bits, 0, 0, rowBytes, kLogoWidth, kLogoHeight, 0, 0);
-    memoryManager().release(copy);
+    releaseBlock(copy);
     std::memcpy(header, rec.ditherHeader, 1092);
     BITMAPINFOHEADER2* h = reinterpret_cast<BITMAPINFOHEADER2*>(header);
     h->cx = kLogoWidth;
@@ -180,7 +184,7 @@ void prepareLogo() {
   }
   BYTE* header = static_cast<BYTE*>(memoryManager().alloc(sizeof(BITMAPINFOHEADER2), true));
   if (!header) {
-    memoryManager().release(copy);
+    releaseBlock(copy);
     return;
   }
   BITMAPINFOHEADER2* h = reinterpret_cast<BITMAPINFOHEADER2*>(header);

@@ -11,8 +11,8 @@ struct MessageRequest {
   const char* button1;   // an empty key hides the button
   const char* button2;
   const char* button3;
-  int32_t result;        // set to 1, 2 or 3 for the button pressed; unchanged otherwise (Esc)
-  int32_t check1;        // in: initial state; out: the state when a button was pressed
+  int32_t result;  // set to 1, 2 or 3 for the button pressed; unchanged otherwise (Esc)
+  int32_t check1;  // in: initial state; out: the state when a button was pressed
   const char* check1Label;
   int32_t check2;
   const char* check2Label;

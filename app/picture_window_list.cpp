@@ -73,7 +73,8 @@ void updateWindowMenu() {
     utf8Truncate(text, 255);
     const USHORT id = static_cast<USHORT>(IDM_WINDOW_FIRST + i);
     rec.frameMenu->setItemText(rec.mainClient, id, text.c_str());
-    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, listed ? 0 : MIA_DISABLED));
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, listed ? 0 : MIA_DISABLED));
   }
 }
 
@@ -91,12 +92,21 @@ struct Question {
   int32_t part;      // 1 picture, 2 mask, 3 lasso
 };
 
-const Question kPicture = {"ALERT_AENDERUNGEN_SICHERN_BILD", "ALERT_SAVE_UNSAVEDPIC", "ALERT_SAVENOT_UNSAVEDPIC",
-                           CLOSE_SAVE_ALL_PICTURES, CLOSE_SAVE_NO_PICTURES, 1};
-const Question kMask = {"ALERT_AENDERUNGEN_SICHERN_MASKE", "ALERT_SAVE_UNSAVEDMASK", "ALERT_SAVENOT_UNSAVEDMASK",
-                        CLOSE_SAVE_ALL_MASKS, CLOSE_SAVE_NO_MASKS, 2};
-const Question kLasso = {"ALERT_AENDERUNGEN_SICHERN_LASSO", "ALERT_SAVE_UNSAVEDLASSO", "ALERT_SAVENOT_UNSAVEDLASSO",
-                         CLOSE_SAVE_ALL_LASSOS, CLOSE_SAVE_NO_LASSOS, 3};
+const Question kPicture = {"ALERT_AENDERUNGEN_SICHERN_BILD", "ALERT_SAVE_UNSAVEDPIC",
+                           "ALERT_SAVENOT_UNSAVEDPIC",       CLOSE_SAVE_ALL_PICTURES,
+                           CLOSE_SAVE_NO_PICTURES,           1};
+const Question kMask = {"ALERT_AENDERUNGEN_SICHERN_MASKE",
+                        "ALERT_SAVE_UNSAVEDMASK",
+                        "ALERT_SAVENOT_UNSAVEDMASK",
+                        CLOSE_SAVE_ALL_MASKS,
+                        CLOSE_SAVE_NO_MASKS,
+                        2};
+const Question kLasso = {"ALERT_AENDERUNGEN_SICHERN_LASSO",
+                         "ALERT_SAVE_UNSAVEDLASSO",
+                         "ALERT_SAVENOT_UNSAVEDLASSO",
+                         CLOSE_SAVE_ALL_LASSOS,
+                         CLOSE_SAVE_NO_LASSOS,
+                         3};
 
 // The question's text with the file name in the place of its "%s". The text is filled here
 // rather than used as a format, so that no other "%" in it can take arguments.
@@ -156,11 +166,13 @@ Outcome askAndSave(PictureWindow* w, const Question& q, int32_t* shared) {
 int closePictureWindowAsk(PictureWindow* w, int32_t* shared) {
   if (!w) return 0;
   const SettingsBlock& s = applicationRecord().settings;
-  const bool askPicture = s.pictureModifiedWarning && !(shared && (*shared & CLOSE_SAVE_NO_PICTURES));
+  const bool askPicture =
+      s.pictureModifiedWarning && !(shared && (*shared & CLOSE_SAVE_NO_PICTURES));
   const bool askMask = s.maskModifiedWarning && !(shared && (*shared & CLOSE_SAVE_NO_MASKS));
   const bool askLasso = s.lassoModifiedWarning && !(shared && (*shared & CLOSE_SAVE_NO_LASSOS));
   if (w->pictureChanged && askPicture && askAndSave(w, kPicture, shared) == Outcome::Kept) return 0;
-  if (w->maskChanged && askMask && w->mask.data && askAndSave(w, kMask, shared) == Outcome::Kept) return 0;
+  if (w->maskChanged && askMask && w->mask.data && askAndSave(w, kMask, shared) == Outcome::Kept)
+    return 0;
   if (w->lassoChanged && askLasso && w->lasso && w->lasso->hasArea() &&
       askAndSave(w, kLasso, shared) == Outcome::Kept)
     return 0;
@@ -218,18 +230,13 @@ void destroyPictureWindow(PictureWindow* w) {
     w->frameWindow = 0;
   }
   w->clientWindow = 0;
-  rrmem& mm = memoryManager();
-  auto release = [&mm](auto*& block) {
-    if (block) mm.release(block);
-    block = nullptr;
-  };
-  release(w->fileName);
-  release(w->maskFileName);
-  release(w->picture.data);
-  release(w->mask.data);
-  release(w->tempMask.data);
-  release(w->displayHeader);
-  release(w->paintHeader);
+  releaseBlock(w->fileName);
+  releaseBlock(w->maskFileName);
+  releaseBlock(w->picture.data);
+  releaseBlock(w->mask.data);
+  releaseBlock(w->tempMask.data);
+  releaseBlock(w->displayHeader);
+  releaseBlock(w->paintHeader);
   delete w->lasso;
   w->lasso = nullptr;
   delete w->undo;

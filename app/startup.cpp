@@ -17,13 +17,25 @@
 #include "app/bubble_help.h"
 #include "app/config_dialog.h"
 #include "app/debug_panel.h"
+#include "app/main_window.h"
+#include "app/menu.h"
+#include "app/message_box.h"
+#include "app/message_dialog.h"
+#include "app/picture_window_list.h"
+#include "app/settings_store.h"
+#include "app/tool_dialog.h"
+#include "base/config_file.h"
+#include "base/key_value_store.h"
+#include "base/memory.h"
 #include "files/animation_dialog.h"
 #include "files/file_settings_dialog.h"
 #include "files/map_dialog.h"
 #include "files/multi_picture_dialog.h"
 #include "files/overview_dialog.h"
 #include "files/page_print_dialog.h"
+#include "files/file_driver.h"
 #include "files/print_dialog.h"
+#include "files/printer_layer.h"
 #include "files/recent_files_dialog.h"
 #include "files/scan_dialog.h"
 #include "files/scan_settings_dialog.h"
@@ -36,6 +48,11 @@
 #include "ops/new_window_dialog.h"
 #include "ops/rotate_dialog.h"
 #include "ops/size_dialog.h"
+#include "picture/dither.h"
+#include "platform/pm.h"
+#include "resources/dictionaries.h"
+#include "resources/pointers.h"
+#include "resources/templates.h"
 #include "window/brush_dialog.h"
 #include "window/color_chooser.h"
 #include "window/empty_picture_dialog.h"
@@ -43,27 +60,10 @@
 #include "window/flood_fill_dialog.h"
 #include "window/font_panel.h"
 #include "window/free_stamp.h"
-#include "window/lasso_dialog.h"
-#include "window/stamp_dialog.h"
-#include "app/main_window.h"
-#include "app/menu.h"
-#include "app/message_box.h"
-#include "app/message_dialog.h"
-#include "app/picture_window_list.h"
-#include "app/settings_store.h"
-#include "app/tool_dialog.h"
-#include "base/config_file.h"
-#include "base/key_value_store.h"
-#include "base/memory.h"
-#include "files/file_driver.h"
-#include "files/printer_layer.h"
-#include "picture/dither.h"
-#include "platform/pm.h"
-#include "resources/dictionaries.h"
-#include "resources/pointers.h"
-#include "resources/templates.h"
 #include "window/info_bar.h"
+#include "window/lasso_dialog.h"
 #include "window/picture_window_proc.h"
+#include "window/stamp_dialog.h"
 #include "window/tool_window.h"
 
 namespace {
@@ -111,7 +111,8 @@ void placeMainFrame() {
   int32_t x = r.screenWidth / 6, y = r.screenHeight / 6;
   int32_t cx = 2 * r.screenWidth / 3, cy = 2 * r.screenHeight / 3;
   if (r.config) r.config->getWindowRect("MAIN_WINDOW", x, y, cx, cy);
-  WinSetWindowPos(r.mainFrame, HWND_TOP, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+  WinSetWindowPos(r.mainFrame, HWND_TOP, x, y, cx, cy,
+                  SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
 }
 
 void setTitle() {
@@ -124,7 +125,9 @@ void setTitle() {
 // What the message boxes need: the window system's box, the dictionary and the main frame.
 void installMessageBoxes() {
   installMessageBoxHooks();
-  messageBoxHooks().dictionary = []() -> const KeyValueStore* { return applicationRecord().dictionary; };
+  messageBoxHooks().dictionary = []() -> const KeyValueStore* {
+    return applicationRecord().dictionary;
+  };
   messageBoxHooks().mainFrame = [] { return applicationRecord().mainFrame; };
 }
 
@@ -189,8 +192,8 @@ void storeRecentFiles() {
 
 void releaseLogo() {
   LogoImage& logo = mainLogo();
-  if (logo.raster.data) memoryManager().release(logo.raster.data);
-  if (logo.header) memoryManager().release(logo.header);
+  releaseBlock(logo.raster.data);
+  releaseBlock(logo.header);
   logo = LogoImage{};
 }
 
@@ -200,8 +203,7 @@ void releaseDisplayPalette() {
   r.ditherBits = nullptr;
   r.ditherHeader = nullptr;
   r.ditherBitsSize = r.ditherBytesPerRow = 0;
-  if (r.cubeTable) memoryManager().release(r.cubeTable);
-  r.cubeTable = nullptr;
+  releaseBlock(r.cubeTable);
   if (r.cubePalette) GpiDeletePalette(r.cubePalette);
   r.cubePalette = 0;
 }
@@ -259,7 +261,8 @@ void parseCommandLine(int pass) {
         const std::string dir = directoryOf(value);
         if (!dir.empty() && isDirectory(dir.c_str())) r.configDirectory = dir;
       }
-      while (r.configDirectory.size() > 1 && r.configDirectory.back() == '/') r.configDirectory.pop_back();
+      while (r.configDirectory.size() > 1 && r.configDirectory.back() == '/')
+        r.configDirectory.pop_back();
     } else if ((isOption(arg, "-CRYPT") || isOption(arg, "-CRYPTOFFSET")) && valueAfter(i)) {
       ++i;
     } else if (pass == 1 && fileExists(arg)) {
@@ -275,8 +278,8 @@ MRESULT languageDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       SWP swp{};
       WinQueryWindowPos(hwnd, &swp);
       const ApplicationRecord& r = rec();
-      WinSetWindowPos(hwnd, HWND_TOP, (r.screenWidth - swp.cx) / 2, (r.screenHeight - swp.cy) / 2, 0, 0,
-                      SWP_RESTORE | SWP_ACTIVATE | SWP_SHOW | SWP_ZORDER | SWP_MOVE);
+      WinSetWindowPos(hwnd, HWND_TOP, (r.screenWidth - swp.cx) / 2, (r.screenHeight - swp.cy) / 2,
+                      0, 0, SWP_RESTORE | SWP_ACTIVATE | SWP_SHOW | SWP_ZORDER | SWP_MOVE);
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
     case WM_COMMAND: {
@@ -294,11 +297,13 @@ MRESULT languageDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 void chooseLanguage() {
   ApplicationRecord& r = rec();
   SettingsBlock& s = r.settings;
-  if (s.language == 0 && r.config) s.language = static_cast<int32_t>(r.config->getLong("CONFIG_LANGUAGE", 0, 0, 2));
+  if (s.language == 0 && r.config)
+    s.language = static_cast<int32_t>(r.config->getLong("CONFIG_LANGUAGE", 0, 0, 2));
   if (s.language == 0) WinDlgBox(HWND_DESKTOP, r.mainFrame, languageDialogProc, 0, 1400, nullptr);
   if (s.language != 1 && s.language != 2) s.language = 0;
   delete r.dictionary;
-  r.dictionary = new (std::nothrow) KeyValueStore(s.language == 2 ? germanDictionary : englishDictionary);
+  r.dictionary =
+      new (std::nothrow) KeyValueStore(s.language == 2 ? germanDictionary : englishDictionary);
   if (r.config) r.config->setLong("CONFIG_LANGUAGE", s.language);
 }
 
@@ -319,8 +324,8 @@ void showWhatsNew() {
   if (request.check1) r.config->setLong("CONFIG_WHATSNEW251", 0);
 }
 
-HAPP startExternalProgram(const char* program, const char* parameters, const char* directory, const char*,
-                          ULONG programType, int32_t onTop, HWND notify) {
+HAPP startExternalProgram(const char* program, const char* parameters, const char* directory,
+                          const char*, ULONG programType, int32_t onTop, HWND notify) {
   PROGDETAILS details{};
   details.Length = sizeof details;
   details.progt.progc = programType >= 1 && programType <= 20 ? programType : PROG_DEFAULT;
@@ -330,12 +335,13 @@ HAPP startExternalProgram(const char* program, const char* parameters, const cha
   details.pszParameters = const_cast<PSZ>(parameters);
   details.pszStartupDir = const_cast<PSZ>(directory);
   details.swpInitial.hwndInsertBehind = onTop ? HWND_TOP : HWND_BOTTOM;  // no meaning here
-  const HAPP app = WinStartApp(notify, &details, nullptr, nullptr, SAF_INSTALLEDCMDLINE | SAF_STARTCHILDAPP);
+  const HAPP app =
+      WinStartApp(notify, &details, nullptr, nullptr, SAF_INSTALLEDCMDLINE | SAF_STARTCHILDAPP);
   if (app) return app;
   const ERRORID error = WinGetLastError(rec().anchorBlock);
   char text[512];
-  std::snprintf(text, sizeof text, "Program failed: %s\n%s", std::strerror(static_cast<int>(error & 0xFFFF)),
-                program ? program : "");
+  std::snprintf(text, sizeof text, "Program failed: %s\n%s",
+                std::strerror(static_cast<int>(error & 0xFFFF)), program ? program : "");
   WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "", 0, MB_ENTER | MB_ERROR);
   return 0;
 }
@@ -351,8 +357,9 @@ int startProgram(int argc, char** argv) {
   s.safetyScroll = 0;
   s.maskPaintBlackWhite = 1;
   if (!displayAvailable())
-    return failStart("no display to open the main window on (DISPLAY is not set); set VIRELMANTA_HOST=headless "
-                     "to run without one");
+    return failStart(
+        "no display to open the main window on (DISPLAY is not set); set VIRELMANTA_HOST=headless "
+        "to run without one");
   r.anchorBlock = WinInitialize(0);
   if (!r.anchorBlock) return failStart("the window system could not be initialised");
   r.messageQueue = WinCreateMsgQueue(r.anchorBlock, 0);
@@ -379,9 +386,10 @@ int startProgram(int argc, char** argv) {
   s.pngAdam7 = 0;
   s.pngCompression = -1;
   // Both sizing borders, so that at the least size the client keeps a height of 0 or more.
-  r.minFrameHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
-  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST |
-                FCF_ICON;
+  r.minFrameHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+                     2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                FCF_MAXBUTTON | FCF_TASKLIST | FCF_ICON;
   HWND client = 0;
   const HWND frame =
       WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kMainWindowClass, "--", 0, 0, 1, &client);
@@ -411,7 +419,8 @@ int shutDown() {
   if (closeAllPictureWindows() > 0) return 1;
   // 2. and 3. The host's window goes before the panels shown in it.
   deleteObject(r.bubbleHelp);
-  if (ToolDialogHost* host = r.settings.toolDialogHost; host && host->window()) WinDestroyWindow(host->window());
+  if (ToolDialogHost* host = r.settings.toolDialogHost; host && host->window())
+    WinDestroyWindow(host->window());
   deleteDialogObjects();
   // 4. to 7.
   freePrinterQueues();

@@ -62,15 +62,19 @@ std::string configFilePath(const std::string& directory, const char* fileName) {
   return directory + '/' + fileName;
 }
 
-std::string defaultConfigDirectory() {
+namespace {
+
+// $<variable>/virelmanta, else ~/<fallback>/virelmanta, created when missing; empty when there
+// is no such place.
+std::string userDirectory(const char* variable, const char* fallback) {
   std::string base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* xdg = std::getenv(variable);
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
     if (!home || !home[0]) return std::string();
-    base = std::string(home) + "/.config";
+    base = std::string(home) + "/" + fallback;
     ::mkdir(base.c_str(), 0700);
   }
   const std::string dir = configFilePath(base, "virelmanta");
@@ -79,6 +83,12 @@ std::string defaultConfigDirectory() {
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
   return dir;
 }
+
+}  // namespace
+
+std::string defaultConfigDirectory() { return userDirectory("XDG_CONFIG_HOME", ".config"); }
+
+std::string defaultCacheDirectory() { return userDirectory("XDG_CACHE_HOME", ".cache"); }
 
 std::string escapeConfigText(const char* text) {
   std::string out;

@@ -18,6 +18,9 @@ std::string configFilePath(const std::string& directory, const char* fileName = 
 // created when missing; empty when there is no such place. The program's own directory is
 // usually read-only here, so settings kept there would never persist.
 std::string defaultConfigDirectory();
+// The per-user directory of files the program makes for itself, such as the scanner's output:
+// $XDG_CACHE_HOME/virelmanta (else ~/.cache/virelmanta), created when missing; empty without one.
+std::string defaultCacheDirectory();
 
 // The escaped form of a key or value inside its quotes, and back. Backslash, double quote and
 // line feed are escaped as ever; tab, carriage return and the byte 0x80 (which would encode to

@@ -105,3 +105,11 @@ class rrmem : public PtrList<void*> {
 // The program's one memory manager. Built on first use, so that it exists before, and
 // outlives, every static object that uses it.
 rrmem& memoryManager();
+
+// Drops the caller's reference to the block and clears the caller's pointer, so that the same
+// variable can never release it twice. Nothing happens for null.
+template <class T>
+void releaseBlock(T*& block) {
+  if (block) memoryManager().release(block);
+  block = nullptr;
+}

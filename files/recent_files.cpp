@@ -51,7 +51,7 @@ void addRecentFile(const char* path, int32_t refreshMenu) {
   }
   char* copy = copyToBlock(path);
   if (!copy) return;
-  if (slots[kRecentFileCount - 1]) memoryManager().release(slots[kRecentFileCount - 1]);
+  releaseBlock(slots[kRecentFileCount - 1]);
   for (int k = kRecentFileCount - 1; k > 0; --k) slots[k] = slots[k - 1];
   slots[0] = copy;
   if (refreshMenu) updateRecentFilesMenu();

@@ -12,10 +12,14 @@ struct Glyph {
   uint8_t rows[7];
 };
 const Glyph kGlyphs[] = {
-    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}}, {'i', {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}},
-    {'r', {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10}}, {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
-    {'l', {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'m', {0x00, 0x00, 0x1A, 0x15, 0x15, 0x15, 0x15}},
-    {'a', {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F}}, {'n', {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'i', {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}},
+    {'r', {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10}},
+    {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
+    {'l', {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'m', {0x00, 0x00, 0x1A, 0x15, 0x15, 0x15, 0x15}},
+    {'a', {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F}},
+    {'n', {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11}},
     {'t', {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06}},
 };
 
@@ -28,7 +32,8 @@ const uint8_t* glyphRows(char c) {
 // x, y from the top left; colours as red, green, blue.
 void put(std::vector<uint8_t>& px, int x, int y, int r, int g, int b) {
   if (x < 0 || y < 0 || x >= kLogoWidth || y >= kLogoHeight) return;
-  uint8_t* p = px.data() + static_cast<size_t>(kLogoHeight - 1 - y) * kLogoBytesPerRow + static_cast<size_t>(x) * 3;
+  uint8_t* p = px.data() + static_cast<size_t>(kLogoHeight - 1 - y) * kLogoBytesPerRow +
+               static_cast<size_t>(x) * 3;
   p[0] = static_cast<uint8_t>(b);
   p[1] = static_cast<uint8_t>(g);
   p[2] = static_cast<uint8_t>(r);
@@ -43,10 +48,12 @@ void drawManta(std::vector<uint8_t>& px) {
       // The wing edge bends back towards the tail.
       const double body = std::fabs(dx) + std::fabs(dy - 0.35 * dx * dx) * 1.25;
       const bool tail = std::fabs(x - cx) < 1.6 && y > cy + 18 && y < 88;
-      const bool horn = (std::fabs(x - (cx - 6)) < 2 || std::fabs(x - (cx + 6)) < 2) && y > cy - 30 && y < cy - 22;
+      const bool horn = (std::fabs(x - (cx - 6)) < 2 || std::fabs(x - (cx + 6)) < 2) &&
+                        y > cy - 30 && y < cy - 22;
       if (body < 1.0 || tail || horn) {
         const double shade = 0.55 + 0.45 * (1.0 - std::fabs(dx));
-        const int r = static_cast<int>(20 * shade), g = static_cast<int>(90 + 80 * shade * (1 - dy * 0.3));
+        const int r = static_cast<int>(20 * shade),
+                  g = static_cast<int>(90 + 80 * shade * (1 - dy * 0.3));
         put(px, x, y, r, g > 255 ? 255 : g, static_cast<int>(140 + 100 * shade));
       }
     }

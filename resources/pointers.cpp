@@ -96,26 +96,26 @@ Shape magnifier(bool plus) {
 
 Shape pipette() {
   Shape s;
-  s.disc(25, 6, 4);            // bulb
-  s.thickLine(22, 9, 6, 25);   // glass
-  s.line(6, 25, 1, 30);        // tip
+  s.disc(25, 6, 4);           // bulb
+  s.thickLine(22, 9, 6, 25);  // glass
+  s.line(6, 25, 1, 30);       // tip
   return s;
 }
 
 Shape stamp() {
   Shape s;
-  s.disc(16, 5, 4);        // knob
-  s.box(14, 8, 18, 17);    // handle
-  s.box(6, 18, 26, 22);    // block
-  s.line(4, 26, 28, 26);   // the print below
+  s.disc(16, 5, 4);       // knob
+  s.box(14, 8, 18, 17);   // handle
+  s.box(6, 18, 26, 22);   // block
+  s.line(4, 26, 28, 26);  // the print below
   return s;
 }
 
 Shape bucket() {
   Shape s;
   for (int i = 0; i < 12; ++i) s.line(8 + i, 8 + i / 2, 2 + i, 20 + i / 2);  // tilted bucket
-  s.circle(16, 8, 7, 1.5);   // handle
-  s.disc(4, 28, 2.5);        // the drop at the hot spot
+  s.circle(16, 8, 7, 1.5);                                                   // handle
+  s.disc(4, 28, 2.5);  // the drop at the hot spot
   return s;
 }
 
@@ -141,8 +141,10 @@ Shape rotation() {
   Shape s;
   for (int a = 30; a <= 320; ++a) {
     const double t = a * 3.14159265358979 / 180.0;
-    s.dot(static_cast<int>(16 + 11 * std::cos(t) + 0.5), static_cast<int>(16 - 11 * std::sin(t) + 0.5));
-    s.dot(static_cast<int>(16 + 10 * std::cos(t) + 0.5), static_cast<int>(16 - 10 * std::sin(t) + 0.5));
+    s.dot(static_cast<int>(16 + 11 * std::cos(t) + 0.5),
+          static_cast<int>(16 - 11 * std::sin(t) + 0.5));
+    s.dot(static_cast<int>(16 + 10 * std::cos(t) + 0.5),
+          static_cast<int>(16 - 10 * std::sin(t) + 0.5));
   }
   s.line(26, 10, 27, 3);  // arrow head at the start of the arc
   s.line(26, 10, 20, 7);
@@ -168,9 +170,10 @@ Shape zoomIn() { return magnifier(true); }
 Shape zoomOut() { return magnifier(false); }
 
 const PointerDef kPointers[] = {
-    {2001, brush, 2, 29},     {2002, zoomIn, 12, 12}, {2003, zoomOut, 12, 12}, {2004, pipette, 1, 30},
-    {2005, stamp, 16, 26},    {2006, bucket, 4, 28},  {2008, cross, 15, 15},   {2009, hand, 15, 16},
-    {2010, rotation, 16, 16}, {2011, link, 5, 5},
+    {2001, brush, 2, 29},   {2002, zoomIn, 12, 12}, {2003, zoomOut, 12, 12},
+    {2004, pipette, 1, 30}, {2005, stamp, 16, 26},  {2006, bucket, 4, 28},
+    {2008, cross, 15, 15},  {2009, hand, 15, 16},   {2010, rotation, 16, 16},
+    {2011, link, 5, 5},
 };
 
 }  // namespace

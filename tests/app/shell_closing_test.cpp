@@ -60,7 +60,9 @@ struct ClosingTest : ShellTest {
     failFrom() = 1000;
     saveOnCloseHook = [](PictureWindow* w, int32_t part) -> int32_t {
       const int index = static_cast<int>(saves().size());
-      saves().push_back(std::string(w->fileName) + (part == 1 ? ":picture" : part == 2 ? ":mask" : ":lasso"));
+      saves().push_back(std::string(w->fileName) + (part == 1   ? ":picture"
+                                                    : part == 2 ? ":mask"
+                                                                : ":lasso"));
       if (index >= failFrom()) return 0;
       if (part == 1) w->pictureChanged = 0;
       if (part == 2) w->maskChanged = 0;
@@ -166,7 +168,8 @@ TEST_F(ClosingTest, AnswersForAllWindows) {
     questions->answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_EQ(closeAllPictureWindows(), c.left) << c.what;
     EXPECT_EQ(questions->texts.size(), c.questions) << c.what;
-    for (const std::string& label : questions->repeatLabels) EXPECT_EQ(label, "ALERT_UNSAVEDPIC_REPEAT") << c.what;
+    for (const std::string& label : questions->repeatLabels)
+      EXPECT_EQ(label, "ALERT_UNSAVEDPIC_REPEAT") << c.what;
     EXPECT_EQ(saves(), c.saved) << c.what;
     EXPECT_EQ(rec().pictureWindows.count(), c.left) << c.what;
     EXPECT_TRUE(questions->answers.empty()) << c.what;
@@ -189,7 +192,8 @@ TEST_F(ClosingTest, MaskAndLassoChanges) {
     Answer answer;
     bool closed;
     std::vector<std::string> saved;
-  } cases[] = {{{1, false}, true, {"/p/m.png:mask"}}, {{2, false}, true, {}}, {{0, false}, false, {}}};
+  } cases[] = {
+      {{1, false}, true, {"/p/m.png:mask"}}, {{2, false}, true, {}}, {{0, false}, false, {}}};
   for (const Case& c : cases) {
     saves().clear();
     questions->texts.clear();

@@ -63,22 +63,51 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   struct Keep {
     USHORT id;
     int32_t after;
-  } keeps[] = {{IDM_EDIT1_H, 1}, {IDM_EDIT1_S, 3}, {IDM_EDIT1_V, 7}, {IDM_EDIT1_S, 5}, {IDM_EDIT1_H, 4}};
+  } keeps[] = {
+      {IDM_EDIT1_H, 1}, {IDM_EDIT1_S, 3}, {IDM_EDIT1_V, 7}, {IDM_EDIT1_S, 5}, {IDM_EDIT1_H, 4}};
   for (const Keep& k : keeps) {
     command(k.id);
     EXPECT_EQ(s.keepHsv, k.after) << k.id;
   }
   // The commands whose dialogs, panels and tools come from other parts of the program: with
   // their objects not there, each does nothing and the program goes on.
-  const USHORT others[] = {IDM_OPEN, IDM_OPENOVERVIEW, IDM_EMPTYWINDOW, IDM_SCAN, IDM_PAGEPRINT,
-                           IDM_RECENTUSED_DIALOG, IDM_MULTIPICTURE, IDM_EDIT1_FORECOLOR, IDM_EDIT1_BACKCOLOR,
-                           IDM_TOOL_COLORBRUSH, IDM_TOOL_BRUSH, IDM_TOOL_STAMPLINE, IDM_TOOL_COLORLINE,
-                           IDM_TOOL_COLORTEXT, IDM_TOOL_TEXT, IDM_TOOL_LASSO, IDM_TOOL_LASSOMOVE,
-                           IDM_TOOL_LASSORECT, IDM_TOOL_LASSOCIRCLE, IDM_TOOL_STAMP, IDM_TOOL_FREESTAMPLINE,
-                           IDM_TOOL_FLOODFILL, IDM_TOOL_ROTATE, IDM_TOOL_MAP, IDM_WINDOW_CASCADE,
-                           IDM_WINDOW_ALLSAMEPOS, IDM_WINDOW_ARRANGE, IDM_WINDOW_MINIMIZEALL,
-                           IDM_WINDOW_CLOSEALL, IDM_CONFIG, IDM_CONFIGNEWWIN, IDM_CONFIGFILE, IDM_ACCEL,
-                           IDM_INFO, IDM_WINDOW_FIRST, IDM_RECENTUSED_FIRST, 4711};
+  const USHORT others[] = {IDM_OPEN,
+                           IDM_OPENOVERVIEW,
+                           IDM_EMPTYWINDOW,
+                           IDM_SCAN,
+                           IDM_PAGEPRINT,
+                           IDM_RECENTUSED_DIALOG,
+                           IDM_MULTIPICTURE,
+                           IDM_EDIT1_FORECOLOR,
+                           IDM_EDIT1_BACKCOLOR,
+                           IDM_TOOL_COLORBRUSH,
+                           IDM_TOOL_BRUSH,
+                           IDM_TOOL_STAMPLINE,
+                           IDM_TOOL_COLORLINE,
+                           IDM_TOOL_COLORTEXT,
+                           IDM_TOOL_TEXT,
+                           IDM_TOOL_LASSO,
+                           IDM_TOOL_LASSOMOVE,
+                           IDM_TOOL_LASSORECT,
+                           IDM_TOOL_LASSOCIRCLE,
+                           IDM_TOOL_STAMP,
+                           IDM_TOOL_FREESTAMPLINE,
+                           IDM_TOOL_FLOODFILL,
+                           IDM_TOOL_ROTATE,
+                           IDM_TOOL_MAP,
+                           IDM_WINDOW_CASCADE,
+                           IDM_WINDOW_ALLSAMEPOS,
+                           IDM_WINDOW_ARRANGE,
+                           IDM_WINDOW_MINIMIZEALL,
+                           IDM_WINDOW_CLOSEALL,
+                           IDM_CONFIG,
+                           IDM_CONFIGNEWWIN,
+                           IDM_CONFIGFILE,
+                           IDM_ACCEL,
+                           IDM_INFO,
+                           IDM_WINDOW_FIRST,
+                           IDM_RECENTUSED_FIRST,
+                           4711};
   for (USHORT id : others) {
     EXPECT_EQ(WinSendMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(id), 0), nullptr) << id;
     drv.pump();
@@ -197,15 +226,17 @@ TEST_F(ShellTest, AStartedProgramReportsItsEndToTheNotifyWindow) {
   ASSERT_EQ(start(), 0);
   static LONG code = -1;
   static bool ended = false;
-  PFNWP old = WinSubclassWindow(rec().mainClient, [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
-    if (m == WM_APPTERMINATENOTIFY) {
-      ended = true;
-      code = static_cast<LONG>(LONGFROMMP(b));
-      return 0;
-    }
-    return mainWindowProc(h, m, a, b);
-  });
-  ASSERT_NE(startExternalProgram("/bin/sh", "-c \"exit 3\"", "/", "unused", 0, 1, rec().mainClient), 0u);
+  PFNWP old =
+      WinSubclassWindow(rec().mainClient, [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+        if (m == WM_APPTERMINATENOTIFY) {
+          ended = true;
+          code = static_cast<LONG>(LONGFROMMP(b));
+          return 0;
+        }
+        return mainWindowProc(h, m, a, b);
+      });
+  ASSERT_NE(startExternalProgram("/bin/sh", "-c \"exit 3\"", "/", "unused", 0, 1, rec().mainClient),
+            0u);
   EXPECT_TRUE(drv.pumpUntil([] { return ended; }));
   EXPECT_EQ(code, 3);
   // A missing program: a box with the reason, and 0.
@@ -220,6 +251,21 @@ TEST_F(ShellTest, AStartedProgramReportsItsEndToTheNotifyWindow) {
   EXPECT_EQ(startExternalProgram("/no/such/scanner", "", "/", "", 0, 1, rec().mainClient), 0u);
   EXPECT_NE(shown.find("No such file or directory"), std::string::npos) << shown;
   WinSubclassWindow(rec().mainClient, old);
+  EXPECT_EQ(finish(), 0);
+}
+
+TEST_F(ShellTest, TheEndOfAScannerProgramEndsTheScanPhase) {
+  ASSERT_EQ(start(), 0);
+  struct Case {
+    int32_t phase;
+    LONG code;
+  } cases[] = {{0, 0}, {0, 1}, {1, 0}, {1, 0x100 | 9}, {-1, 0}};
+  for (const Case& c : cases) {
+    rec().settings.scanPhase = c.phase;
+    WinSendMsg(rec().mainClient, WM_APPTERMINATENOTIFY, MPFROMLONG(1234), MPFROMLONG(c.code));
+    EXPECT_EQ(rec().settings.scanPhase, -1) << c.phase << " " << c.code;
+    EXPECT_EQ(rec().pictureWindows.count(), 0);  // no picture file where the scanner writes
+  }
   EXPECT_EQ(finish(), 0);
 }
 

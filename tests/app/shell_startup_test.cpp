@@ -42,13 +42,15 @@ TEST_F(ShellTest, MainWindowAppearsWithMenuBarStatusLineAndLogo) {
   const RECTL frame = drv.desktopRect(r.mainFrame);
   EXPECT_EQ(line.yTop, client.yBottom);
   EXPECT_GT(line.yBottom, frame.yBottom);
-  EXPECT_EQ(line.xRight - line.xLeft, frame.xRight - frame.xLeft - 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER));
+  EXPECT_EQ(line.xRight - line.xLeft,
+            frame.xRight - frame.xLeft - 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER));
   EXPECT_EQ(r.statusLineHeight, line.yTop - line.yBottom);
   EXPECT_EQ(drv.text(WinWindowFromID(r.statusLine, 501)), "");
 
   // The logo at (50, 50) of the client: its pixels as built in, the key colours as the
   // background; the text line below it.
-  const ULONG bg = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)) & 0xFFFFFF;
+  const ULONG bg =
+      static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)) & 0xFFFFFF;
   const uint8_t* logo = builtInLogo();
   int checked = 0, keyed = 0;
   for (int y = 0; y < kLogoHeight; y += 7)
@@ -63,12 +65,23 @@ TEST_F(ShellTest, MainWindowAppearsWithMenuBarStatusLineAndLogo) {
   EXPECT_EQ(drv.pixelIn(r.mainClient, 49, 49), bg);
   EXPECT_EQ(drv.pixelIn(r.mainClient, 297, 146), bg);
   // The program's own pointers are there to be shown, each one distinct.
-  const HPOINTER own[] = {r.pointer2001, r.pointer2002, r.pointer2003, r.pointer2004, r.pointer2005,
-                          r.pointer2006, r.pointer2008, r.pointer2009, r.pointer2010, r.pointer2011};
+  const HPOINTER own[] = {r.pointer2001, r.pointer2002, r.pointer2003, r.pointer2004,
+                          r.pointer2005, r.pointer2006, r.pointer2008, r.pointer2009,
+                          r.pointer2010, r.pointer2011};
   for (HPOINTER p : own) EXPECT_NE(p, 0u);
   EXPECT_NE(r.pointer2002, r.pointer2003);
   EXPECT_TRUE(r.arrowPointer && r.waitPointer && r.illegalPointer);
   EXPECT_EQ(r.startupComplete, 1);
+  // The program's directory from its own path; the file dialogs start where it was started.
+  char exe[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  EXPECT_EQ(r.programDirectory + "/", std::string(exe).substr(0, std::string(exe).rfind('/') + 1));
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  EXPECT_EQ(r.loadDirectory, std::string(cwd) + "/");
+  EXPECT_EQ(r.saveDirectory, r.loadDirectory);
+  EXPECT_EQ(r.settings.maskDirectory, r.loadDirectory);
+  EXPECT_EQ(r.configDirectory, dir);
   drv.saveScreenshot("shell_main_window.png");
   EXPECT_EQ(finish(), 0);
 }
@@ -113,17 +126,28 @@ TEST_F(ShellTest, SettingsOutsideTheirRangesAreClampedWhenRead) {
     const char* value;
     long want;
   } cases[] = {
-      {"CONFIG_JPEGFACTOR", "300", 100},      {"CONFIG_JPEGFACTOR", "-5", 0},
-      {"CONFIG_SHOWMASKPIC", "300", 3},       {"CONFIG_BW_THRESHOLD", "300", 254},
-      {"CONFIG_BW_THRESHOLD", "0", 1},        {"CONFIG_MAXUNDOSTEP", "100000", 99},
-      {"CONFIG_MAXUNDOSTEP", "-3", 0},        {"CONFIG_FILEICONSIZE", "4", 16},
-      {"CONFIG_FILEICONSIZE", "1000", 64},    {"CONFIG_PNGCOMPRESSION", "12", 9},
-      {"CONFIG_PNGCOMPRESSION", "-7", -1},    {"BRUSH_STEP", "0", 1},
-      {"BRUSH_STEP", "-20", 1},               {"BRUSH_STEP", "999", 200},
-      {"CONFIG_LASSOFILLINTENS", "0", 1},     {"CONFIG_LASSOFILLINTENS", "250", 100},
-      {"CONFIG_STAMPINTENS", "0", 1},         {"CONFIG_STAMPINTENS", "250", 100},
-      {"CONFIG_MASKINTENS", "10", 30},        {"CONFIG_USEMASK", "7", 1},
-      {"CONFIG_KEEPHSV", "7", 0},             {"RED_BACK", "999", 255},
+      {"CONFIG_JPEGFACTOR", "300", 100},
+      {"CONFIG_JPEGFACTOR", "-5", 0},
+      {"CONFIG_SHOWMASKPIC", "300", 3},
+      {"CONFIG_BW_THRESHOLD", "300", 254},
+      {"CONFIG_BW_THRESHOLD", "0", 1},
+      {"CONFIG_MAXUNDOSTEP", "100000", 99},
+      {"CONFIG_MAXUNDOSTEP", "-3", 0},
+      {"CONFIG_FILEICONSIZE", "4", 16},
+      {"CONFIG_FILEICONSIZE", "1000", 64},
+      {"CONFIG_PNGCOMPRESSION", "12", 9},
+      {"CONFIG_PNGCOMPRESSION", "-7", -1},
+      {"BRUSH_STEP", "0", 1},
+      {"BRUSH_STEP", "-20", 1},
+      {"BRUSH_STEP", "999", 200},
+      {"CONFIG_LASSOFILLINTENS", "0", 1},
+      {"CONFIG_LASSOFILLINTENS", "250", 100},
+      {"CONFIG_STAMPINTENS", "0", 1},
+      {"CONFIG_STAMPINTENS", "250", 100},
+      {"CONFIG_MASKINTENS", "10", 30},
+      {"CONFIG_USEMASK", "7", 1},
+      {"CONFIG_KEEPHSV", "7", 0},
+      {"RED_BACK", "999", 255},
       {"CONFIG_JPEGFACTOR", "garbage", 75},
   };
   auto field = [](const SettingsBlock& s, const std::string& key) -> long {
@@ -164,7 +188,8 @@ TEST_F(ShellTest, RecentFilesKeepTheirOrderAndCanBeClearedOnExit) {
                {"CONFIG_RECENTUSEDFILE01", "/pictures/~tilde.png"},
                {"CONFIG_RECENTUSEDFILE02", ""},
                {"CONFIG_RECENTUSEDFILE03", "/PICTURES/NEW.JPG"},
-               {"CONFIG_RECENTUSEDFILE04", "/a/very/long/path/that/goes/on/and/on/for/more/than/fifty/bytes.bmp"}});
+               {"CONFIG_RECENTUSEDFILE04",
+                "/a/very/long/path/that/goes/on/and/on/for/more/than/fifty/bytes.bmp"}});
   ASSERT_EQ(start(), 0);
   char** slots = rec().settings.recentFiles;
   ASSERT_TRUE(slots[0] && slots[1] && slots[2]);
@@ -175,7 +200,8 @@ TEST_F(ShellTest, RecentFilesKeepTheirOrderAndCanBeClearedOnExit) {
   // The File menu after the start-up timer.
   EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST), "~0: /PICTURES/NEW.JPG");
   EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 1), "~1: /pictures/~~tilde.png");
-  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 2), "~2: /a/very/long/pat ... ore/than/fifty/bytes.bmp");
+  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 2),
+            "~2: /a/very/long/pat ... ore/than/fifty/bytes.bmp");
   EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 3), "---");
   EXPECT_TRUE(itemEnabled(IDM_RECENTUSED_FIRST + 2));
   EXPECT_FALSE(itemEnabled(IDM_RECENTUSED_FIRST + 3));
@@ -205,7 +231,8 @@ TEST_F(ShellTest, TheFirstStartAsksForTheLanguage) {
     HWND german = drv.findByText("Deutsch");
     ASSERT_TRUE(german);
     title = drv.text(WinWindowFromID(WinQueryWindow(german, QW_PARENT), FID_TITLEBAR));
-    EXPECT_TRUE(drv.findByText("W\xC3\xA4hlen Sie die Sprache, in der Sie mit Virelmanta arbeiten wollen:"));
+    EXPECT_TRUE(drv.findByText(
+        "W\xC3\xA4hlen Sie die Sprache, in der Sie mit Virelmanta arbeiten wollen:"));
     drv.saveScreenshot("shell_language_dialog.png");
     drv.click(german, 10, 10);
   });
@@ -234,7 +261,7 @@ TEST_F(ShellTest, CommandLineOptions) {
   } cases[] = {
       {{"-ENGLISH", "-DEUTSCH"}, 2},
       {{"-deutsch", "-english"}, 1},
-      {{"-CRYPT", "-DEUTSCH"}, 0},  // the value of -CRYPT is skipped
+      {{"-CRYPT", "-DEUTSCH"}, 0},        // the value of -CRYPT is skipped
       {{"-DEUTSCH", "-CRYPTOFFSET"}, 2},  // standing last, it is an ordinary argument
   };
   writeConfig({{"CONFIG_LANGUAGE", "0"}});
@@ -272,7 +299,8 @@ TEST_F(ShellTest, TheMainWindowKeepsItsLeastSizeAndItsPictureWindowsTheirPlaceFr
   EXPECT_GE(c.cy, 0);
   EXPECT_EQ(c.y, border + r.statusLineHeight);
   // Near the top right corner of the screen the grown frame is moved back onto it.
-  WinSetWindowPos(r.mainFrame, 0, r.screenWidth - 60, r.screenHeight - 30, 50, 20, SWP_SIZE | SWP_MOVE);
+  WinSetWindowPos(r.mainFrame, 0, r.screenWidth - 60, r.screenHeight - 30, 50, 20,
+                  SWP_SIZE | SWP_MOVE);
   drv.pump();
   WinQueryWindowPos(r.mainFrame, &f);
   EXPECT_LE(f.x + f.cx, r.screenWidth);
@@ -331,7 +359,8 @@ TEST_F(ShellTest, TheClientIsErasedWithoutLogoAndWithoutDictionary) {
   WinReleasePS(ps);
   WinInvalidateRect(r.mainClient, nullptr, FALSE);
   drv.pump();
-  const ULONG bg = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)) & 0xFFFFFF;
+  const ULONG bg =
+      static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)) & 0xFFFFFF;
   EXPECT_EQ(drv.pixelIn(r.mainClient, 80, 80), bg);
   r.dictionary = dictionary;
   mainLogo() = saved;
@@ -355,10 +384,12 @@ TEST_F(ShellTest, TheRecordResetKeepsItsListsUsable) {
 // The program itself, started as a user starts it.
 int runProgramBinary(const std::vector<std::string>& env, std::string& err) {
   const std::string program = std::string(VIRELMANTA_BINARY_DIR) + "/virelmanta";
-  const std::string errPath = std::string(VIRELMANTA_BINARY_DIR) + "/test-output/no_display_stderr.txt";
+  const std::string errPath =
+      std::string(VIRELMANTA_BINARY_DIR) + "/test-output/no_display_stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> args = {program, "-ENGLISH"};
   std::vector<char*> argv, envp;
@@ -383,7 +414,8 @@ TEST(ShellWithoutDisplay, SaysSoAndExitsWithAnError) {
   const char* home = std::getenv("HOME");
   mkdir((std::string(VIRELMANTA_BINARY_DIR) + "/test-output").c_str(), 0755);
   std::string err;
-  const int code = runProgramBinary({std::string("HOME=") + (home ? home : "/tmp"), "PATH=/usr/bin:/bin"}, err);
+  const int code =
+      runProgramBinary({std::string("HOME=") + (home ? home : "/tmp"), "PATH=/usr/bin:/bin"}, err);
   EXPECT_NE(code, 0);
   EXPECT_NE(err.find("no display"), std::string::npos) << err;
 }

@@ -117,7 +117,8 @@ struct ShellTest : ::testing::Test {
   }
   std::string boxText(HWND b) const {
     std::string all;
-    for (HWND c = WinQueryWindow(b, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) all += drv.text(c) + "|";
+    for (HWND c = WinQueryWindow(b, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+      all += drv.text(c) + "|";
     return all;
   }
   void clickButton(HWND b, USHORT id) {
@@ -136,10 +137,11 @@ struct ShellTest : ::testing::Test {
     w->maskFileType = -1;
     if (frame) {
       static bool registered = false;
-      if (!registered) registered = WinRegisterClass(drv.hab(), "ShellTestPicture", testPictureProc, 0, 0);
+      if (!registered)
+        registered = WinRegisterClass(drv.hab(), "ShellTestPicture", testPictureProc, 0, 0);
       ULONG fl = FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINBUTTON;
-      w->frameWindow = WinCreateStdWindow(rec().mainClient, 0, &fl, "ShellTestPicture", name, 0, 0, 2,
-                                          &w->clientWindow);
+      w->frameWindow = WinCreateStdWindow(rec().mainClient, 0, &fl, "ShellTestPicture", name, 0, 0,
+                                          2, &w->clientWindow);
       WinSetWindowPos(w->frameWindow, HWND_TOP, 20, 20, 200, 150, SWP_SIZE | SWP_MOVE | SWP_SHOW);
     }
     rec().pictureWindows.insertAt(w, 0);

@@ -382,4 +382,19 @@ TEST_F(MemoryTest, DeferredListRemovalReleasesNow) {
   EXPECT_EQ(deferredReleaseList().count(), 0);
 }
 
+TEST(ReleaseBlock, DropsOneReferenceAndClearsTheVariable) {
+  rrmem& mm = memoryManager();
+  char* block = static_cast<char*>(mm.alloc(4000, true));
+  ASSERT_NE(block, nullptr);
+  mm.addRef(block);
+  char* other = block;
+  releaseBlock(block);
+  EXPECT_EQ(block, nullptr);
+  EXPECT_EQ(mm.referenceCount(other), 1);  // the other holder's reference stays
+  releaseBlock(block);                     // a second release through the same variable: nothing
+  EXPECT_EQ(mm.referenceCount(other), 1);
+  releaseBlock(other);
+  EXPECT_EQ(other, nullptr);
+}
+
 }  // namespace
