@@ -6,6 +6,7 @@
 
 #include "platform/win/ctl_common.h"
 #include "platform/win/dlg_state.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -100,60 +101,76 @@ bool showsDefault(HWND h) {
   return (styleOf(h) & BS_DEFAULT) != 0;
 }
 
+void paintPush(HWND hwnd, Window* w, ButtonState* s) {
+  RECTL r{0, 0, w->cx, w->cy};
+  bool enabled = WinIsWindowEnabled(hwnd) != 0;
+  bool down = (s->tracking && s->pressed) || s->hilite;
+  if (showsDefault(hwnd)) {
+    look::frameRect(hwnd, r, sys(SYSCLR_BUTTONDEFAULT));
+    r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+  }
+  RECTL t = r;
+  if (w->style & BS_NOBORDER)
+    fill(hwnd, r, sys(SYSCLR_BUTTONMIDDLE));
+  else
+    t = look::buttonFace(hwnd, r, down);
+  ULONG icon = (w->style & (BS_ICON | BS_MINIICON)) ? iconIdOf(w->text) : 0;
+  ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
+  if (icon)
+    drawIcon(hwnd, icon, t, !enabled);
+  else
+    text(hwnd, t, w->text, fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+  if (WinQueryFocus(HWND_DESKTOP) == hwnd)
+    look::focusRect(hwnd, RECTL{t.xLeft + 2, t.yBottom + 2, t.xRight - 2, t.yTop - 2});
+}
+
+// Check boxes and radio buttons: a sunken box or a round mark before the text; pressed, its
+// inside takes the face colour.
+void paintCheck(HWND hwnd, Window* w, ButtonState* s) {
+  RECTL r{0, 0, w->cx, w->cy};
+  bool enabled = WinIsWindowEnabled(hwnd) != 0;
+  ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
+  ULONG k = kindOf(hwnd);
+  ULONG bg = background(hwnd, SYSCLR_DIALOGBACKGROUND);
+  bool pushed = s->hilite || (s->tracking && s->pressed);
+  ULONG inside = enabled && !pushed ? sys(SYSCLR_ENTRYFIELD) : sys(SYSCLR_BUTTONMIDDLE);
+  fill(hwnd, r, bg);
+  const LONG box = 13, by = (w->cy - box) / 2;
+  RECTL b{1, by, 1 + box, by + box};
+  if (isRadio(k)) {
+    // Round, so that a choice among several never looks like a check box.
+    disc(hwnd, b, 0, sys(SYSCLR_BUTTONDARK));
+    disc(hwnd, b, 1, sys(SYSCLR_SHADOW));
+    disc(hwnd, b, 2, inside);
+    if (s->check) disc(hwnd, b, 4, fore);
+  } else {
+    fill(hwnd, b, inside);
+    look::sunkenEdge(hwnd, b);
+    RECTL in{b.xLeft + 2, b.yBottom + 2, b.xRight - 2, b.yTop - 2};
+    if (isCheck(k) && s->check == 1) look::glyph(hwnd, in, look::Glyph::Check, fore);
+    if (isCheck(k) && s->check == 2)
+      fill(hwnd, RECTL{in.xLeft + 1, in.yBottom + 1, in.xRight - 1, in.yTop - 1},
+           sys(SYSCLR_BUTTONDARK));
+  }
+  RECTL t{b.xRight + 5, 0, w->cx, w->cy};
+  text(hwnd, t, w->text, fore, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+  if (WinQueryFocus(HWND_DESKTOP) == hwnd) {
+    LONG tw = textWidth(hwnd, w->text, true), th = lineHeight(hwnd), ty = (w->cy - th) / 2;
+    look::focusRect(hwnd, RECTL{t.xLeft - 2, std::max<LONG>(0, ty - 1),
+                                std::min(w->cx, t.xLeft + tw + 2), std::min(w->cy, ty + th + 1)});
+  }
+}
+
 void paint(HWND hwnd) {
   beginPaint(hwnd);
   Window* w = wm::find(hwnd);
   ButtonState* s = state<ButtonState>(hwnd);
   if (!w || !s) return;
-  RECTL r{0, 0, w->cx, w->cy};
-  bool enabled = WinIsWindowEnabled(hwnd) != 0;
-  bool focus = WinQueryFocus(HWND_DESKTOP) == hwnd;
-  ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
   ULONG k = kindOf(hwnd);
-  ULONG bg = background(hwnd, SYSCLR_DIALOGBACKGROUND);
-  if (k == BS_PUSHBUTTON || k == BS_USERBUTTON) {
-    bool down = (s->tracking && s->pressed) || s->hilite;
-    fill(hwnd, r, down ? sys(SYSCLR_BUTTONDARK) : sys(SYSCLR_BUTTONMIDDLE));
-    if (showsDefault(hwnd)) {
-      frameRect(hwnd, r, sys(SYSCLR_BUTTONDEFAULT));
-      r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
-    }
-    if (!(w->style & BS_NOBORDER)) bevel(hwnd, r, down);
-    RECTL t{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2};
-    if (down) t = RECTL{t.xLeft + 1, t.yBottom - 1, t.xRight + 1, t.yTop - 1};
-    ULONG icon = (w->style & (BS_ICON | BS_MINIICON)) ? iconIdOf(w->text) : 0;
-    if (icon) drawIcon(hwnd, icon, t, !enabled);
-    else text(hwnd, t, w->text, down && !enabled ? sys(SYSCLR_BUTTONLIGHT) : fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-    if (focus) frameRect(hwnd, RECTL{r.xLeft + 3, r.yBottom + 3, r.xRight - 3, r.yTop - 3}, sys(SYSCLR_BUTTONDARK));
-    return;
-  }
-  fill(hwnd, r, bg);
-  LONG box = 12, by = (w->cy - box) / 2;
-  RECTL b{1, by, 1 + box, by + box};
-  ULONG mark = fore;
-  if (isRadio(k)) {
-    // Round, so that a choice among several never looks like a check box.
-    disc(hwnd, b, 0, sys(SYSCLR_BUTTONDARK));
-    disc(hwnd, b, 1, enabled ? sys(SYSCLR_ENTRYFIELD) : bg);
-    if (s->check) disc(hwnd, b, 3, mark);
-  } else {
-    fill(hwnd, b, enabled ? sys(SYSCLR_ENTRYFIELD) : bg);
-    bevel(hwnd, b, true);
-  }
-  if (isCheck(k) && s->check == 1) {
-    // A tick from short runs of pixels.
-    for (int i = 0; i < 3; ++i) fill(hwnd, RECTL{b.xLeft + 3 + i, b.yBottom + 5 - i, b.xLeft + 4 + i, b.yBottom + 7 - i}, mark);
-    for (int i = 0; i < 5; ++i) fill(hwnd, RECTL{b.xLeft + 6 + i, b.yBottom + 3 + i, b.xLeft + 7 + i, b.yBottom + 5 + i}, mark);
-  } else if (isCheck(k) && s->check == 2) {
-    fill(hwnd, RECTL{b.xLeft + 3, b.yBottom + 3, b.xRight - 3, b.yTop - 3}, sys(SYSCLR_BUTTONDARK));
-  }
-  if (s->hilite || (s->tracking && s->pressed)) frameRect(hwnd, b, sys(SYSCLR_BUTTONDEFAULT));
-  RECTL t{b.xRight + 4, 0, w->cx, w->cy};
-  text(hwnd, t, w->text, fore, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-  if (focus) {
-    LONG tw = textWidth(hwnd, w->text, true);
-    frameRect(hwnd, RECTL{t.xLeft - 2, 1, std::min(w->cx, t.xLeft + tw + 2), w->cy - 1}, sys(SYSCLR_BUTTONDARK));
-  }
+  if (k == BS_PUSHBUTTON || k == BS_USERBUTTON)
+    paintPush(hwnd, w, s);
+  else
+    paintCheck(hwnd, w, s);
 }
 
 MRESULT onCreate(HWND hwnd) {

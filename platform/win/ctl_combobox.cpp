@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -91,12 +92,8 @@ void paint(HWND hwnd) {
   fill(hwnd, RECTL{0, 0, w->cx, w->cy}, background(hwnd, SYSCLR_DIALOGBACKGROUND));
   if (!dropDown(hwnd)) return;
   RECTL b{w->cx - kButton, 0, w->cx, w->cy};
-  fill(hwnd, b, sys(SYSCLR_BUTTONMIDDLE));
-  bevel(hwnd, b, false);
-  // A small downward triangle.
   ULONG c = WinIsWindowEnabled(hwnd) ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
-  LONG cx = b.xLeft + kButton / 2, cy = w->cy / 2 - 2;
-  for (LONG i = 0; i < 4; ++i) fill(hwnd, RECTL{cx - 4 + i, cy + 3 - i, cx + 4 - i, cy + 4 - i}, c);
+  look::glyph(hwnd, look::buttonFace(hwnd, b, false), look::Glyph::Down, c);
 }
 
 }  // namespace

@@ -49,22 +49,6 @@ void fill(HWND hwnd, const RECTL& rc, ULONG rgb) {
   if (Window* w = wm::find(hwnd)) wm::fillDesktop(w, rc, rgb);
 }
 
-void frameRect(HWND hwnd, const RECTL& r, ULONG rgb) {
-  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, rgb);
-  fill(hwnd, RECTL{r.xLeft, r.yTop - 1, r.xRight, r.yTop}, rgb);
-  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, rgb);
-  fill(hwnd, RECTL{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, rgb);
-}
-
-void bevel(HWND hwnd, const RECTL& r, bool sunken) {
-  ULONG light = sys(SYSCLR_BUTTONLIGHT), dark = sys(SYSCLR_BUTTONDARK);
-  ULONG top = sunken ? dark : light, bottom = sunken ? light : dark;
-  fill(hwnd, RECTL{r.xLeft, r.yTop - 1, r.xRight, r.yTop}, top);
-  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop}, top);
-  fill(hwnd, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1}, bottom);
-  fill(hwnd, RECTL{r.xRight - 1, r.yBottom, r.xRight, r.yTop}, bottom);
-}
-
 ULONG sys(LONG sysclr) {
   return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, sysclr, 0)) & 0xFFFFFF;
 }

@@ -53,8 +53,6 @@ ULONG typedChar(MPARAM mp1, MPARAM mp2);
 
 // Drawing in window coordinates straight into the desktop surface, clipped to the window.
 void fill(HWND hwnd, const RECTL& rc, ULONG rgb);
-void frameRect(HWND hwnd, const RECTL& rc, ULONG rgb);
-void bevel(HWND hwnd, const RECTL& rc, bool sunken);
 ULONG sys(LONG sysclr);
 // One line of text (DT_* flags, DT_MNEMONIC for "~"), colour as RGB.
 void text(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags);

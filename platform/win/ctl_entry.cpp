@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -142,7 +143,7 @@ void paint(HWND hwnd) {
                             : background(hwnd, SYSCLR_ENTRYFIELD);
   fill(hwnd, r, bg);
   LONG m = margin(hwnd);
-  if (w->style & ES_MARGIN) bevel(hwnd, r, true);
+  if (w->style & ES_MARGIN) look::sunkenEdge(hwnd, r);
   const std::string t = shown(hwnd, w->text);
   LONG x0 = m + 1;
   ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);

@@ -6,6 +6,7 @@
 
 #include "base/utf8.h"
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -13,6 +14,7 @@ namespace {
 
 const size_t kMaxText = 255;
 const LONG kBar = 16;
+const LONG kEdge = 2;  // the sunken edge around the list
 
 struct Item {
   std::string text;
@@ -39,7 +41,7 @@ LONG itemHeight(HWND hwnd, ListState* s) {
 
 RECTL inner(HWND hwnd, ListState* s) {
   Window* w = wm::find(hwnd);
-  RECTL r{1, 1, w->cx - 1, w->cy - 1};
+  RECTL r{kEdge, kEdge, w->cx - kEdge, w->cy - kEdge};
   if (s->vbar) r.xRight -= kBar;
   if (s->hbar) r.yBottom += kBar;
   return r;
@@ -74,10 +76,11 @@ void layout(HWND hwnd, ListState* s) {
   Window* w = wm::find(hwnd);
   if (!w) return;
   if (s->vbar)
-    WinSetWindowPos(s->vbar, 0, w->cx - 1 - kBar, s->hbar ? 1 + kBar : 1, kBar,
-                    std::max<LONG>(0, w->cy - 2 - (s->hbar ? kBar : 0)), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(s->vbar, 0, w->cx - kEdge - kBar, s->hbar ? kEdge + kBar : kEdge, kBar,
+                    std::max<LONG>(0, w->cy - 2 * kEdge - (s->hbar ? kBar : 0)),
+                    SWP_MOVE | SWP_SIZE);
   if (s->hbar)
-    WinSetWindowPos(s->hbar, 0, 1, 1, std::max<LONG>(0, w->cx - 2 - kBar), kBar,
+    WinSetWindowPos(s->hbar, 0, kEdge, kEdge, std::max<LONG>(0, w->cx - 2 * kEdge - kBar), kBar,
                     SWP_MOVE | SWP_SIZE);
   updateBars(hwnd, s);
 }
@@ -165,13 +168,15 @@ void paint(HWND hwnd) {
   if (!w || !s) return;
   bool enabled = WinIsWindowEnabled(hwnd) != 0;
   RECTL all{0, 0, w->cx, w->cy};
-  frameRect(hwnd, all, sys(SYSCLR_BUTTONDARK));
+  look::sunkenEdge(hwnd, all);
   RECTL r = inner(hwnd, s);
   fill(hwnd, r, background(hwnd, SYSCLR_ENTRYFIELD));
   LONG h = itemHeight(hwnd, s);
   bool focus = WinQueryFocus(HWND_DESKTOP) == hwnd;
+  // Whole rows only, unless the style asks for the list to be filled to its bottom edge.
+  LONG last = (styleOf(hwnd) & LS_NOADJUSTPOS) ? r.yBottom : r.yBottom + h - 1;
   LONG y = r.yTop;
-  for (LONG i = s->top; i < count(s) && y > r.yBottom; ++i, y -= h) {
+  for (LONG i = s->top; i < count(s) && y > last; ++i, y -= h) {
     const Item& it = s->items[static_cast<size_t>(i)];
     RECTL row{r.xLeft, std::max(r.yBottom, y - h), r.xRight, y};
     ULONG fore = enabled ? sys(SYSCLR_WINDOWTEXT) : sys(SYSCLR_MENUDISABLEDTEXT);
@@ -181,7 +186,7 @@ void paint(HWND hwnd) {
     }
     text(hwnd, RECTL{row.xLeft + 2 - s->hscroll, row.yBottom, row.xRight, row.yTop}, it.text, fore,
          DT_LEFT | DT_VCENTER);
-    if (focus && i == s->cursor) frameRect(hwnd, row, sys(SYSCLR_BUTTONDEFAULT));
+    if (focus && i == s->cursor) look::focusRect(hwnd, row);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -469,18 +470,16 @@ void paint(HWND hwnd) {
   RECTL all{0, 0, w->cx, w->cy};
   fill(hwnd, all, sys(SYSCLR_MENU));
   if (isBar(hwnd)) {
-    fill(hwnd, RECTL{0, 0, w->cx, 1}, sys(SYSCLR_BUTTONDARK));
+    look::etchedLine(hwnd, 0, w->cx, 1);
   } else {
-    bevel(hwnd, all, false);
+    look::raisedEdge(hwnd, all);
   }
   for (size_t i = 0; i < s->items.size(); ++i) {
     const MItem& it = s->items[i];
     RECTL r = itemRect(hwnd, s, i);
     if (isSeparator(it)) {
       if (!isBar(hwnd)) {
-        LONG y = (r.yBottom + r.yTop) / 2;
-        fill(hwnd, RECTL{r.xLeft + 2, y, r.xRight - 2, y + 1}, sys(SYSCLR_BUTTONDARK));
-        fill(hwnd, RECTL{r.xLeft + 2, y - 1, r.xRight - 2, y}, sys(SYSCLR_BUTTONLIGHT));
+        look::etchedLine(hwnd, r.xLeft + 2, r.xRight - 2, (r.yBottom + r.yTop) / 2);
       }
       continue;
     }
@@ -495,18 +494,13 @@ void paint(HWND hwnd) {
       text(hwnd, r, labelOf(it.text), fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
       continue;
     }
-    if (it.mi.afAttribute & MIA_CHECKED) {
-      LONG cy = (r.yBottom + r.yTop) / 2;
-      for (int k = 0; k < 3; ++k) fill(hwnd, RECTL{r.xLeft + 4 + k, cy - k, r.xLeft + 5 + k, cy + 2 - k}, fore);
-      for (int k = 0; k < 5; ++k) fill(hwnd, RECTL{r.xLeft + 7 + k, cy - 2 + k, r.xLeft + 8 + k, cy + k}, fore);
-    }
+    if (it.mi.afAttribute & MIA_CHECKED)
+      look::glyph(hwnd, RECTL{r.xLeft + 2, r.yBottom, r.xLeft + 16, r.yTop}, look::Glyph::Check, fore);
     text(hwnd, RECTL{r.xLeft + 18, r.yBottom, r.xRight, r.yTop}, labelOf(it.text), fore, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     std::string key = shortcutOf(it.text);
     if (!key.empty()) text(hwnd, RECTL{r.xLeft, r.yBottom, r.xRight - 18, r.yTop}, key, fore, DT_RIGHT | DT_VCENTER);
-    if (it.mi.hwndSubMenu) {
-      LONG cx = r.xRight - 9, cy = (r.yBottom + r.yTop) / 2;
-      for (LONG k = 0; k < 4; ++k) fill(hwnd, RECTL{cx - 2 + k, cy - 3 + k, cx - 1 + k, cy + 4 - k}, fore);
-    }
+    if (it.mi.hwndSubMenu)
+      look::glyph(hwnd, RECTL{r.xRight - 16, r.yBottom, r.xRight - 2, r.yTop}, look::Glyph::Right, fore);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -32,7 +33,7 @@ bool readOnly(HWND h) { return (styleOf(h) & MLS_READONLY) != 0; }
 
 RECTL area(HWND hwnd, MleState* s) {
   Window* w = wm::find(hwnd);
-  LONG b = (w->style & MLS_BORDER) ? 1 : 0;
+  LONG b = (w->style & MLS_BORDER) ? 2 : 0;
   RECTL r{b + 2, b + (s->hbar ? kBar : 0), w->cx - b - (s->vbar ? kBar : 0) - 2, w->cy - b - 1};
   return r;
 }
@@ -204,7 +205,7 @@ void paint(HWND hwnd) {
   RECTL all{0, 0, w->cx, w->cy};
   ULONG bg = readOnly(hwnd) ? background(hwnd, SYSCLR_DIALOGBACKGROUND) : background(hwnd, SYSCLR_ENTRYFIELD);
   fill(hwnd, all, bg);
-  if (w->style & MLS_BORDER) bevel(hwnd, all, true);
+  if (w->style & MLS_BORDER) look::sunkenEdge(hwnd, all);
   RECTL r = area(hwnd, s);
   std::vector<Line> lines = layout(hwnd, s);
   LONG h = lineHeight(hwnd), y = r.yTop;
@@ -309,7 +310,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
       if (s) {
         Window* w = wm::find(hwnd);
-        LONG b = (w->style & MLS_BORDER) ? 1 : 0;
+        LONG b = (w->style & MLS_BORDER) ? 2 : 0;
         if (s->vbar) WinSetWindowPos(s->vbar, 0, w->cx - b - kBar, b + (s->hbar ? kBar : 0), kBar,
                                      std::max<LONG>(0, w->cy - 2 * b - (s->hbar ? kBar : 0)), SWP_MOVE | SWP_SIZE);
         if (s->hbar) WinSetWindowPos(s->hbar, 0, b, b, std::max<LONG>(0, w->cx - 2 * b - (s->vbar ? kBar : 0)), kBar,

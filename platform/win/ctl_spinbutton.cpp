@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -93,13 +94,8 @@ void paint(HWND hwnd) {
   for (int k = 0; k < 2; ++k) {
     RECTL b = k == 0 ? up : down;
     bool pressed = s->held == (k == 0 ? 1 : -1);
-    fill(hwnd, b, sys(pressed ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONMIDDLE));
-    bevel(hwnd, b, pressed);
-    LONG cx = b.xLeft + kArrows / 2, cy = (b.yBottom + b.yTop) / 2;
-    for (LONG i = 0; i < 3; ++i) {
-      LONG y = k == 0 ? cy - 1 + i : cy + 1 - i;
-      fill(hwnd, RECTL{cx - 3 + i, y, cx + 3 - i, y + 1}, c);
-    }
+    look::glyph(hwnd, look::buttonFace(hwnd, b, pressed), k == 0 ? look::Glyph::Up : look::Glyph::Down,
+                c);
   }
 }
 

@@ -1,5 +1,6 @@
 // Static controls: text with alignment and word break, group boxes, frames and rectangles.
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 
 using namespace ctl;
 
@@ -44,8 +45,7 @@ void paint(HWND hwnd) {
       LONG mid = w->cy - h / 2;
       fill(hwnd, r, bg);
       RECTL box{0, 0, w->cx, mid + 1};
-      bevel(hwnd, box, true);
-      bevel(hwnd, RECTL{1, 1, w->cx - 1, mid}, false);
+      look::etchedEdge(hwnd, box);
       if (!w->text.empty()) {
         LONG tw = textWidth(hwnd, w->text, true);
         RECTL t{6, w->cy - h, std::min(w->cx, 10 + tw), w->cy};
@@ -58,7 +58,7 @@ void paint(HWND hwnd) {
     case SS_BKGNDFRAME:
     case SS_HALFTONEFRAME:
       fill(hwnd, RECTL{1, 1, w->cx - 1, w->cy - 1}, bg);
-      frameRect(hwnd, r, kind == SS_BKGNDFRAME ? bg : kind == SS_HALFTONEFRAME ? sys(SYSCLR_BUTTONDARK) : fg);
+      look::frameRect(hwnd, r, kind == SS_BKGNDFRAME ? bg : kind == SS_HALFTONEFRAME ? sys(SYSCLR_BUTTONDARK) : fg);
       return;
     case SS_FGNDRECT:
       fill(hwnd, r, fg);

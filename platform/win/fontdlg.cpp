@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "platform/dialog_template.h"
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 #include "platform/win/dlg_state.h"
 #include "platform/win/surface.h"
 
@@ -84,7 +85,7 @@ MRESULT previewProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   RECTL r{0, 0, w->cx, w->cy};
   ULONG back = s && s->fd && s->fd->clrBack == CLR_WHITE ? 0xFFFFFF : sys(SYSCLR_WINDOW);
   fill(hwnd, r, back);
-  frameRect(hwnd, r, sys(SYSCLR_BUTTONDARK));
+  look::sunkenEdge(hwnd, r);
   if (!s) return 0;
   HPS hps = WinGetPS(hwnd);
   if (!hps) return 0;

@@ -5,6 +5,7 @@
 
 #include "platform/host/host.h"
 #include "platform/win/ctl_common.h"
+#include "platform/win/look.h"
 #include "platform/win/surface.h"
 #include "platform/win/wm.h"
 
@@ -228,12 +229,12 @@ MRESULT onCreate(Window* f, MPARAM mp1, MPARAM mp2) {
 void paintFrameIcon(Window* f) {
   if (!(f->frameFlags & FCF_ICON)) return;
   RECTL all = windowRect(f);
-  ctl::bevel(f->hwnd, all, false);
+  look::raisedEdge(f->hwnd, all);
   if (ctl::drawIcon(f->hwnd, f->id, all, false)) return;
   LONG w = std::min<LONG>(40, f->cx - 8), h = std::min<LONG>(32, f->cy - 8);
   RECTL win{(f->cx - w) / 2, (f->cy - h) / 2, (f->cx + w) / 2, (f->cy + h) / 2};
   fillDesktop(f, win, sysColour(SYSCLR_WINDOW));
-  ctl::frameRect(f->hwnd, win, sysColour(SYSCLR_WINDOWFRAME));
+  look::frameRect(f->hwnd, win, sysColour(SYSCLR_WINDOWFRAME));
   fillDesktop(f, RECTL{win.xLeft + 1, win.yTop - 8, win.xRight - 1, win.yTop - 1},
               sysColour(SYSCLR_ACTIVETITLE));
 }
@@ -250,13 +251,11 @@ MRESULT onPaint(Window* f) {
     paintFrameIcon(f);
     return 0;
   }
-  if (b > 0) {
-    ULONG c = sysColour(act ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER);
-    fillDesktop(f, RECTL{0, 0, f->cx, b}, c);
-    fillDesktop(f, RECTL{0, f->cy - b, f->cx, f->cy}, c);
-    fillDesktop(f, RECTL{0, 0, b, f->cy}, c);
-    fillDesktop(f, RECTL{f->cx - b, 0, f->cx, f->cy}, c);
-  }
+  if (b == 1)
+    look::frameRect(f->hwnd, windowRect(f), sysColour(SYSCLR_WINDOWFRAME));
+  else if (b > 1)
+    look::frameBorder(f->hwnd, windowRect(f), b,
+                      sysColour(act ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER));
   return 0;
 }
 

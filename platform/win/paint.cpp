@@ -180,8 +180,8 @@ ULONG sysColour(LONG sysclr) {
     case SYSCLR_ACTIVEBORDER: return 0x2F6FB7;
     case SYSCLR_INACTIVEBORDER: return 0xA0A6AE;
     case SYSCLR_WINDOWFRAME:
-    case SYSCLR_BUTTONDARK:
-    case SYSCLR_SHADOW: return 0x808080;
+    case SYSCLR_BUTTONDARK: return 0x808080;
+    case SYSCLR_SHADOW: return 0x404040;
     case SYSCLR_MENUDISABLEDTEXT: return 0x909090;
     case SYSCLR_SCROLLBAR: return 0xEBEBEB;
     case SYSCLR_BUTTONDEFAULT: return 0x202020;

@@ -2,6 +2,7 @@
 // with the SB_* notifications to the owner; arrow keys.
 #include <algorithm>
 
+#include "platform/win/look.h"
 #include "platform/win/wm.h"
 
 namespace wm {
@@ -61,40 +62,22 @@ void notify(Window* w, USHORT cmd, SHORT pos) {
   WinSendMsg(owner, vertical(w) ? WM_VSCROLL : WM_HSCROLL, MPFROMSHORT(w->id), MPFROM2SHORT(pos, cmd));
 }
 
+// The track in the scroll-bar colour, raised arrow buttons that sink while pressed, and a
+// raised thumb.
 void paint(Window* w, ScrollData* d) {
   w->invalid.clear();
   fillDesktop(w, windowRect(w), sysColour(SYSCLR_SCROLLBAR));
   Geometry g = geometry(w, d, d->tracking ? d->trackPos : d->pos);
   bool on = usable(d) && isEnabledChain(w);
-  ULONG arrowBg = sysColour(SYSCLR_BUTTONMIDDLE), glyph = on ? 0x404040 : 0xA8A8A8;
+  ULONG glyph = sysColour(on ? SYSCLR_WINDOWTEXT : SYSCLR_BUTTONDARK);
   for (int end = 0; end < 2; ++end) {
     LONG s = end == 0 ? 0 : (vertical(w) ? w->cy : w->cx) - g.arrow;
-    RECTL r = axisRect(w, s, g.arrow);
-    fillDesktop(w, r, (d->pressed == end + 1) ? 0xB0B0B0 : arrowBg);
-    // A small triangle pointing away from the track.
-    LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-    for (LONG i = 0; i < 4; ++i) {
-      bool towardStart = end == 0;
-      if (vertical(w)) {
-        LONG yy = towardStart ? cy + 2 - i : cy - 2 + i;
-        fillDesktop(w, RECTL{cx - i, yy, cx + i + 1, yy + 1}, glyph);
-      } else {
-        LONG xx = towardStart ? cx - 2 + i : cx + 2 - i;
-        fillDesktop(w, RECTL{xx, cy - i, xx + 1, cy + i + 1}, glyph);
-      }
-    }
+    RECTL in = look::buttonFace(w->hwnd, axisRect(w, s, g.arrow), d->pressed == end + 1);
+    look::Glyph arrow = vertical(w) ? (end == 0 ? look::Glyph::Up : look::Glyph::Down)
+                                    : (end == 0 ? look::Glyph::Left : look::Glyph::Right);
+    look::glyph(w->hwnd, in, arrow, glyph);
   }
-  if (on && g.thumbLen > 0) {
-    RECTL t = axisRect(w, g.thumbStart, g.thumbLen);
-    if (vertical(w)) {
-      t.xLeft += 2;
-      t.xRight -= 2;
-    } else {
-      t.yBottom += 2;
-      t.yTop -= 2;
-    }
-    fillDesktop(w, t, d->pressed == 5 ? 0x707070 : 0x9A9A9A);
-  }
+  if (on && g.thumbLen > 0) look::buttonFace(w->hwnd, axisRect(w, g.thumbStart, g.thumbLen), false);
 }
 
 void step(Window* w, ScrollData* d) {

@@ -124,4 +124,72 @@ TEST(CtlUser, DraggingSelectsTextInEntryFieldsAndMultiLineEntries) {
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
 }
 
+ULONG sysRgb(LONG c) { return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, c, 0)); }
+
+// Raised: light at the top-left edge, dark shadow at the bottom-right; sunken the other way.
+bool raisedAt(pmtest::Driver& drv, HWND h, LONG inset = 0) {
+  SWP s;
+  WinQueryWindowPos(h, &s);
+  return drv.pixelIn(h, inset, s.cy - 1 - inset) == sysRgb(SYSCLR_BUTTONLIGHT) &&
+         drv.pixelIn(h, s.cx - 1 - inset, inset) == sysRgb(SYSCLR_SHADOW);
+}
+bool sunkenAt(pmtest::Driver& drv, HWND h) {
+  SWP s;
+  WinQueryWindowPos(h, &s);
+  return drv.pixelIn(h, 0, s.cy - 1) == sysRgb(SYSCLR_BUTTONDARK) &&
+         drv.pixelIn(h, 1, s.cy - 2) == sysRgb(SYSCLR_SHADOW) &&
+         drv.pixelIn(h, s.cx - 1, 0) == sysRgb(SYSCLR_BUTTONLIGHT);
+}
+
+TEST(CtlUser, ButtonsAreRaisedAndSinkWhenPressedFieldsAndListsAreSunken) {
+  UserFixture fx;
+  HWND ok = fx.item(DID_OK);
+  SWP b;
+  WinQueryWindowPos(ok, &b);
+  EXPECT_TRUE(raisedAt(fx.drv, ok, 1));  // inside the default frame
+  ULONG face = fx.drv.pixelIn(ok, b.cx / 2, 4);
+  fx.drv.whenIdle([&] {
+    // Held down: the edges turn round, the face stays a face (no dark fill).
+    EXPECT_EQ(fx.drv.pixelIn(ok, 1, b.cy - 2), sysRgb(SYSCLR_BUTTONDARK));
+    EXPECT_EQ(fx.drv.pixelIn(ok, b.cx - 2, 1), sysRgb(SYSCLR_BUTTONLIGHT));
+    ULONG pressed = fx.drv.pixelIn(ok, b.cx / 2, 4);
+    EXPECT_NE(pressed, sysRgb(SYSCLR_BUTTONDARK));
+    EXPECT_NE(pressed, face);
+    inputMouse(HostEventType::ButtonUp, ok, b.cx + 30, 5);  // released beside it: no command
+  });
+  inputMouse(HostEventType::ButtonDown, ok, 10, 10);
+  fx.drv.runSteps();
+  EXPECT_TRUE(raisedAt(fx.drv, ok, 1));
+  EXPECT_TRUE(sunkenAt(fx.drv, fx.item(kField)));
+  EXPECT_TRUE(sunkenAt(fx.drv, fx.item(kRows)));
+  EXPECT_TRUE(sunkenAt(fx.drv, fx.item(kNotes)));
+  fx.drv.saveScreenshot("ctl_look.png");
+}
+
+// Rows cut by the bottom edge are not shown, unless the style asks for them.
+TEST(CtlUser, ListBoxesShowWholeRows) {
+  UserFixture fx;
+  HWND list = fx.item(kRows);
+  for (int i = 0; i < 12; ++i)
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("HHHHHHHH"));
+  fx.drv.pump();
+  SWP s;
+  WinQueryWindowPos(list, &s);
+  ULONG back = sysRgb(SYSCLR_ENTRYFIELD);
+  // The lowest line of the list holding any part of a row's text.
+  auto lowestInk = [&]() {
+    for (LONG y = 2; y < s.cy - 2; ++y)
+      for (LONG x = 4; x < s.cx - 20; ++x)
+        if (fx.drv.pixelIn(list, x, y) != back) return y;
+    return s.cy;
+  };
+  LONG whole = lowestInk();
+  WinSetWindowBits(list, QWL_STYLE, LS_NOADJUSTPOS, LS_NOADJUSTPOS);
+  WinInvalidateRect(list, nullptr, FALSE);
+  fx.drv.pump();
+  LONG cut = lowestInk();
+  EXPECT_LT(cut, whole);  // the part of the next row below the whole ones
+  EXPECT_GT(whole - cut, 3);
+}
+
 }  // namespace

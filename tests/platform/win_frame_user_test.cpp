@@ -262,4 +262,21 @@ TEST(WinFrameUser, SystemMenuHoldsOnlyWhatTheFrameFlagsAllow) {
   EXPECT_FALSE(WinQueryWindowULong(f, QWL_STYLE) & WS_MINIMIZED);
 }
 
+// The frame's border has depth: a light outer edge at the top and left, a dark one at the
+// bottom and right, and the opposite on its inner edge.
+TEST(WinFrameUser, FrameBorderHasLightAndDarkEdges) {
+  Fixture fx;
+  HWND client;
+  HWND f = fx.frame(HWND_DESKTOP, 50, 50, 300, 200, &client);
+  auto sys = [](LONG c) { return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, c, 0)); };
+  LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  EXPECT_EQ(fx.drv.pixelIn(f, 0, 100), sys(SYSCLR_BUTTONLIGHT));
+  EXPECT_EQ(fx.drv.pixelIn(f, 150, 199), sys(SYSCLR_BUTTONLIGHT));
+  EXPECT_EQ(fx.drv.pixelIn(f, 299, 100), sys(SYSCLR_SHADOW));
+  EXPECT_EQ(fx.drv.pixelIn(f, 150, 0), sys(SYSCLR_SHADOW));
+  EXPECT_EQ(fx.drv.pixelIn(f, b - 1, 100), sys(SYSCLR_SHADOW));
+  EXPECT_EQ(fx.drv.pixelIn(f, 299 - (b - 1), 100), sys(SYSCLR_BUTTONLIGHT));
+  EXPECT_EQ(fx.drv.pixelIn(f, 1, 100), sys(SYSCLR_ACTIVEBORDER));
+}
+
 }  // namespace
