@@ -28,7 +28,13 @@ void showList(HWND hwnd, ComboState* s, bool show) {
     Window* w = wm::find(hwnd);
     POINTL p{0, 0};
     WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-    LONG h = std::max<LONG>(40, s->listHeight);
+    // Whole rows in the room the template gave, and no more than the items need.
+    LONG n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(s->list, LM_QUERYITEMCOUNT, 0, 0)));
+    LONG room = std::max<LONG>(40, s->listHeight), rows = std::max<LONG>(1, n);
+    LONG h = LONGFROMMR(WinSendMsg(s->list, WMP_LISTHEIGHT, MPFROMLONG(rows), 0));
+    while (rows > 1 && h > room)
+      h = LONGFROMMR(WinSendMsg(s->list, WMP_LISTHEIGHT, MPFROMLONG(--rows), 0));
+    if (h <= 0) h = room;
     WinSetWindowPos(s->list, HWND_TOP, p.x, std::max<LONG>(0, p.y - h), w->cx, h,
                     SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
     LONG sel = static_cast<SHORT> SHORT1FROMMR(

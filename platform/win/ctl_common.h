@@ -20,6 +20,7 @@ enum : ULONG {
   WMP_NUMERIC = 0x0E02,    // to an entry field: accept only digits and '-'
   WMP_MENUKEY = 0x0E03,    // to a menu bar: mp1 = character of a mnemonic, 0 = enter menu mode
   WMP_MENUSETOWNER = 0x0E04,
+  WMP_LISTHEIGHT = 0x0E05,  // to a list box: the height that shows mp1 whole rows
 };
 
 // The window's state record of type T (null when the window or the record is missing).

@@ -409,6 +409,13 @@ MRESULT onSetTopIndex(HWND hwnd, ListState* s, MPARAM mp1) {
   return MRFROMLONG(TRUE);
 }
 
+// The window height that shows `rows` whole rows within the edges (and the scroll bar below).
+MRESULT onListHeight(HWND hwnd, ListState* s, MPARAM mp1) {
+  if (!s) return 0;
+  LONG rows = std::max<LONG>(1, static_cast<LONG>(LONGFROMMP(mp1)));
+  return MRFROMLONG(2 * kEdge + (s->hbar ? kBar : 0) + rows * itemHeight(hwnd, s));
+}
+
 MRESULT onSetItemHeight(HWND hwnd, ListState* s, MPARAM mp1) {
   if (!s) return 0;
   s->itemHeight = static_cast<LONG>(LONGFROMMP(mp1));
@@ -447,6 +454,7 @@ MRESULT ctlListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SETTOPINDEX: return onSetTopIndex(hwnd, s, mp1);
     case LM_QUERYTOPINDEX: return MRFROMSHORT(s ? s->top : static_cast<SHORT>(LIT_NONE));
     case LM_SETITEMHEIGHT: return onSetItemHeight(hwnd, s, mp1);
+    case WMP_LISTHEIGHT: return onListHeight(hwnd, s, mp1);
     case WM_QUERYDLGCODE: return 0;
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

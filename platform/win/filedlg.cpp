@@ -12,6 +12,7 @@
 
 #include "platform/dialog_template.h"
 #include "platform/pm_sys.h"
+#include "platform/sys/file_types.h"
 #include "platform/sys/paths.h"
 #include "platform/win/ctl_common.h"
 #include "platform/win/dlg_state.h"
@@ -27,6 +28,8 @@ struct FileDialogState {
   PFILEDLG fd = nullptr;
   std::string dir;  // without a trailing "/" except for the root
   std::string filter = "*";
+  bool typed = false;                 // a type is chosen: its patterns filter the files too
+  std::vector<std::string> patterns;  // the chosen type's file-name patterns
   bool filling = false;
 };
 
@@ -74,6 +77,29 @@ void setFullFile(FILEDLG* fd, const std::string& full) {
   fd->szFullFile[n] = '\0';
 }
 
+// The type chosen in the type box: its file-name patterns from the file-type database, and
+// its name as an extension ("*.IMG"). "<All Files>" chooses none.
+void chooseType(FileDialogState* s, const std::string& name) {
+  s->typed = !name.empty() && name != kAllFiles;
+  s->patterns.clear();
+  if (!s->typed) return;
+  s->patterns = virel::sys::fileTypePatterns(name);
+  s->patterns.push_back("*." + name);
+}
+
+// Whether the list shows a file: by the name field's filter and the chosen type, both or
+// either (FDS_FILTERUNION; a filter that matches everything then leaves the type alone).
+bool listed(const FileDialogState* s, const std::string& name) {
+  bool byName = matchesFilter(name, s->filter);
+  if (!s->typed) return byName;
+  bool byType = std::any_of(s->patterns.begin(), s->patterns.end(), [&](const std::string& p) {
+    return SysWildcardMatch(p.c_str(), name.c_str());
+  });
+  if (!(s->fd->fl & FDS_FILTERUNION)) return byName && byType;
+  bool all = s->filter == "*" || s->filter == "*.*";
+  return all ? byType : byName || byType;
+}
+
 void updateFullFile(FileDialogState* s) {
   char name[CCHMAXPATH];
   WinQueryDlgItemText(s->hwnd, DID_FILENAME_ED, sizeof name, name);
@@ -96,7 +122,7 @@ void fill(FileDialogState* s) {
       if (n == "." || n == ".." || n[0] == '.') continue;
       if (isDir(joinPath(s->dir, n))) {
         dirs.push_back(n);
-      } else if (matchesFilter(n, s->filter) &&
+      } else if (listed(s, n) &&
                  LONGFROMMR(WinSendMsg(hwnd, FDM_FILTER, MPFROMP(const_cast<char*>(n.c_str())), 0))) {
         files.push_back(n);
       }
@@ -197,6 +223,11 @@ MRESULT WinDefFileDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         std::string f = listText(hwnd, DID_FILES_LB);
         if (!f.empty()) WinSetDlgItemText(hwnd, DID_FILENAME_ED, f.c_str());
         if (code == LN_ENTER && (s = stateOf(hwnd))) WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      } else if (id == DID_FILTER_CB && code == CBN_EFCHANGE) {
+        char buf[CCHMAXPATH];
+        WinQueryDlgItemText(hwnd, DID_FILTER_CB, sizeof buf, buf);
+        chooseType(s, buf);
+        fill(s);
       } else if (id == DID_FILENAME_ED && code == EN_CHANGE) {
         char buf[CCHMAXPATH];
         WinQueryDlgItemText(hwnd, DID_FILENAME_ED, sizeof buf, buf);
@@ -312,12 +343,15 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   WinSendDlgItemMsg(hwnd, DID_FILENAME_ED, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), 0);
   WinSetDlgItemText(hwnd, DID_FILENAME_ED, namePart.c_str());
   st.filling = false;
+  chooseType(&st, pfild->pszIType && *pfild->pszIType ? pfild->pszIType : kAllFiles);
   fill(&st);
   WinSetWindowPtr(hwnd, QWP_PFNWP, (PVOID)(pfild->pfnDlgProc ? pfild->pfnDlgProc : WinDefFileDlgProc));
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(WinWindowFromID(hwnd, DID_FILENAME_ED)), MPFROMP(pfild));
   if (dlg::DialogState* ds = dlg::find(hwnd)) ds->initialFocus = WinWindowFromID(hwnd, DID_FILENAME_ED);
   WinProcessDlg(hwnd);
   if (pfild->lReturn == 0) pfild->lReturn = DID_CANCEL;
+  // A dialog that was not left with OK hands back no file name.
+  if (pfild->lReturn != DID_OK) pfild->szFullFile[0] = 0;
   running().pop(&st);
   WinDestroyWindow(hwnd);
   return hwnd;
