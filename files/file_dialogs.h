@@ -20,3 +20,6 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
 // path in name and the chosen type, 0 when cancelled.
 int32_t pictureSaveDialog(HWND owner, const char* titleKey, const char* buttonKey,
                           const std::string& directory, PictureFileType& type, std::string& name);
+
+// 1 while one of these dialogs runs: dropped files are refused then.
+int32_t fileDialogOpen();

@@ -3,25 +3,511 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/application_record.h"
+#include "app/menu.h"
+#include "app/message_box.h"
+#include "base/key_value_store.h"
+#include "base/memory.h"
+#include "files/codecs/codec_common.h"
+#include "files/file_dialogs.h"
+#include "ops/kernels/copy_raster.h"
+#include "platform/pm.h"
+#include "window/picture_window.h"
+#include "window/undo_history.h"
+
+namespace {
+
+ApplicationRecord& rec() { return applicationRecord(); }
+
+bool pathFits(const char* path) {
+  return path && *path && std::strlen(path) <= kMaxDriverPath;
+}
+
+// The directory part of a path with its trailing '/', or empty.
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The name after the last '/'.
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* configText(const char* key) {
+  const char* v = rec().config ? rec().config->get(key) : nullptr;
+  return v && *v ? v : nullptr;
+}
+
+void setConfigText(const char* key, const std::string& value) {
+  if (rec().config) rec().config->set(key, value.c_str());
+}
+
+void setConfigLong(const char* key, long value) {
+  if (rec().config) rec().config->setLong(key, value);
+}
+
+// A stored type, clamped to lo..hi; unchanged when the key is missing.
+bool queryType(const char* key, long lo, long hi, PictureFileType& type) {
+  long v = 0;
+  if (!rec().config || !rec().config->queryLong(key, v)) return false;
+  type = static_cast<PictureFileType>(v < lo ? lo : v > hi ? hi : v);
+  return true;
+}
+
+// The type the open dialogs remember: PNM has no filter of its own and opens with all files.
+long rememberedLoadType(PictureFileType type) {
+  return type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG ? type : FILE_TYPE_ALL;
+}
+
+class WaitPointer {
+ public:
+  WaitPointer() { set(rec().waitPointer ? rec().waitPointer : WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }
+  ~WaitPointer() { set(rec().arrowPointer ? rec().arrowPointer : WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)); }
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+
+ private:
+  static void set(HPOINTER p) {
+    if (p) WinSetPointer(HWND_DESKTOP, p);
+  }
+};
+
+// The codecs report through the program's message boxes.
+void showCodecMessage(const char* titleKey, const char* textKey, int style) {
+  showMessage(titleKey, textKey, static_cast<ULONG>(style));
+}
+void showCodecValue(int style, const char* titleKey, const char* formatKey, int value) {
+  showMessageF(static_cast<ULONG>(style), titleKey, formatKey, value);
+}
+void showCodecBox(const char* text) { messageBoxPlain(text); }
+
+void routeCodecMessages() {
+  CodecMessages& m = codecMessages();
+  if (!m.show) m.show = showCodecMessage;
+  if (!m.showValue) m.showValue = showCodecValue;
+  if (!m.systemBox) m.systemBox = showCodecBox;
+}
+
+// A link table from a file is outside input: the link tool divides the picture by its columns
+// and rows and indexes its names, so only a consistent table is kept.
+bool mapTableSound(const MapTable& t) {
+  if (t.count < 1 || t.columns < 1 || t.rows < 1) return false;
+  if (static_cast<int64_t>(t.count) > static_cast<int64_t>(t.columns) * t.rows) return false;
+  if (t.names.size() != static_cast<size_t>(t.count)) return false;
+  if (t.directory.find('\0') != std::string::npos || t.directory.size() > kMapFieldMax) return false;
+  for (const std::string& name : t.names)
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+  return true;
+}
+
+// Widens or greys the picture as the load mode says; 0 when it cannot.
+int convertForMode(CodecReadResult& r, uint8_t mode) {
+  const PictureKind kind = r.kind;
+  const bool toGrey = mode == LOAD_MODE_GREY && kind != PIC_KIND_GRAY8;
+  const bool expand = mode == LOAD_MODE_EXPAND && (kind == PIC_KIND_BW || kind == PIC_KIND_COLOR8);
+  if (!toGrey && !expand) return 1;
+  const int32_t bits = (expand && kind == PIC_KIND_COLOR8) ? 24 : 8;
+  Raster out;
+  if (!allocRaster(out, r.picture.width, r.picture.height, bits, true)) return 0;
+  int ok = 0;
+  PictureKind newKind = PIC_KIND_GRAY8;
+  switch (kind) {
+    case PIC_KIND_BW:
+      ok = convertBwTo8(&r.picture, &out, r.paletteCount >= 2 ? r.palette : nullptr);
+      break;
+    case PIC_KIND_COLOR8:
+      if (r.paletteCount <= 0 || !r.palette) break;
+      if (expand) {
+        ok = convert8To24(&r.picture, &out, r.palette, r.paletteCount);
+        newKind = PIC_KIND_COLOR24;
+      } else {
+        ok = convert8ToGray(&r.picture, &out, r.palette, r.paletteCount);
+      }
+      break;
+    case PIC_KIND_COLOR24:
+      ok = convertRgbToGray(&r.picture, &out);
+      break;
+    default:
+      break;
+  }
+  if (!ok) {
+    releaseRaster(out);
+    return 0;
+  }
+  releaseRaster(r.picture);
+  r.picture = out;
+  r.kind = newKind;
+  return 1;
+}
+
+// Reads and converts; fileKind (when given) receives the kind as the file held it.
+int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParams* animation,
+                MapTable* mapTable, CodecReadResult& r, PictureFileType& type,
+                PictureKind* fileKind) {
+  r = CodecReadResult();
+  type = FILE_TYPE_UNKNOWN;
+  if (!fileExists(path)) return 0;
+  routeCodecMessages();
+  // One open for the probe and the read, so that what was probed is what is read.
+  FILE* fp = std::fopen(path, "rb");
+  if (!fp) return 0;
+  BYTE head[kProbeBytes];
+  const size_t length = std::fread(head, 1, sizeof head, fp);
+  const PictureCodec* codec = length ? detectCodec(head, length) : nullptr;
+  int ok = 0;
+  if (codec && std::fseek(fp, 0, SEEK_SET) == 0) {
+    CodecReadOptions options;
+    options.loadMode = mode;
+    options.alphaToMask = alphaToMask;
+    options.background = rec().settings.pngBackground != 0;
+    options.animation = animation;
+    options.mapTable = mapTable;
+    ok = codec->readStream(fp, options, r);
+  }
+  std::fclose(fp);
+  if (!ok) return 0;
+  type = codec->type;
+  if (fileKind) *fileKind = r.kind;
+  if (!convertForMode(r, mode)) {
+    releaseReadResult(r);
+    return 0;
+  }
+  // What each kind keeps beside its pixels.
+  switch (r.kind) {
+    case PIC_KIND_BW:
+      releaseRaster(r.mask);
+      [[fallthrough]];
+    case PIC_KIND_GRAY8:
+    case PIC_KIND_COLOR24:
+      if (r.palette) memoryManager().release(r.palette);
+      r.palette = nullptr;
+      r.paletteCount = 0;
+      break;
+    case PIC_KIND_COLOR8:
+      releaseRaster(r.mask);
+      break;
+    default:
+      releaseReadResult(r);
+      return 0;
+  }
+  if (r.mask.data && !fitsAsMask(&r.mask, r.picture)) releaseRaster(r.mask);
+  if (mapTable && !mapTable->complete()) mapTable->clear();
+  if (mapTable && mapTable->complete() && !mapTableSound(*mapTable)) mapTable->clear();
+  return 1;
+}
+
+// Replaces a record's name string by a copy of the path; false (name kept) without memory.
+bool replaceName(char*& name, const std::string& path) {
+  char* copy = copyToBlock(path.c_str());
+  if (!copy) return false;
+  if (name) memoryManager().release(name);
+  name = copy;
+  return true;
+}
+
+void enablePictureMenu(PictureWindow* w) {
+  if (rec().pictureMenu) rec().pictureMenu->enableForPicture(w);
+}
+
+void showLoadFailed() { showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError); }
+
+// The writer of a type; a type without one (PNM) is written as BMP.
+const PictureCodec* writerOf(PictureFileType type) {
+  const PictureCodec* c = pictureCodec(type);
+  return c && c->write ? c : pictureCodec(FILE_TYPE_BMP);
+}
+
+bool hasWriter(PictureFileType type) {
+  const PictureCodec* c = pictureCodec(type);
+  return c && c->write;
+}
+
+// The writer by the extension of the name after its last '/', compared without regard to case.
+const PictureCodec* writerByExtension(const std::string& path) {
+  const std::string name = nameOf(path);
+  if (name.find('.') == std::string::npos) return nullptr;
+  const PictureCodec* c = codecForExtension(name.c_str());
+  return c && c->write ? c : nullptr;
+}
+
+CodecWriteOptions writeOptions() {
+  const SettingsBlock& s = rec().settings;
+  CodecWriteOptions o;
+  o.bmpWrite2x = s.writeOs2Bmp != 0;
+  o.jpegQuality = s.jpegQuality > 100 ? 100 : s.jpegQuality;
+  o.jpegProgressive = s.jpegProgressive != 0;
+  o.jpegAnimation = s.jpegAnimation != 0;
+  o.png.adam7 = s.pngAdam7 != 0;
+  o.png.compression = clampPngCompression(s.pngCompression);
+  o.png.maskToAlpha = s.pngMaskToAlpha != 0;
+  return o;
+}
+
+CodecPicture codecPictureOf(const PictureWindow* w) {
+  CodecPicture p;
+  p.picture = w->picture;
+  p.kind = w->kind;
+  p.mask = w->mask;
+  p.palette = displayPalette(w);
+  p.paletteCount = displayPaletteCount(w);
+  p.animation = &w->animation;
+  p.mapTable = &w->linkMap;
+  return p;
+}
+
+}  // namespace
+
 PictureFileType detectFileType(const char* path) {
-  if (!path || !*path || std::strlen(path) > kMaxDriverPath) return FILE_TYPE_UNKNOWN;
+  if (!pathFits(path)) return FILE_TYPE_UNKNOWN;
   const PictureCodec* codec = detectCodecOfFile(path);
   return codec ? codec->type : FILE_TYPE_UNKNOWN;
 }
 
 int32_t fileExists(const char* path) {
   // A directory opens for reading on Linux too; only a readable regular file counts.
-  if (!path || !*path || std::strlen(path) > kMaxDriverPath) return 0;
+  if (!pathFits(path)) return 0;
   struct stat st;
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return access(path, R_OK) == 0 ? 1 : 0;
 }
 
 int32_t isDirectory(const char* path) {
-  if (!path || !*path || std::strlen(path) > kMaxDriverPath) return 0;
+  if (!pathFits(path)) return 0;
   struct stat st;
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, ColorValue** palette,
+                        int32_t* paletteCount, Raster* mask, uint8_t loadMode, int32_t alphaToMask,
+                        AnimationParams* animation, MapTable* mapTable, bool* partial) {
+  if (!picture || !path || !*path) return 0;
+  *picture = Raster();
+  if (mask) *mask = Raster();
+  if (palette) *palette = nullptr;
+  if (paletteCount) *paletteCount = 0;
+  if (kind) *kind = PIC_KIND_UNKNOWN;
+  if (partial) *partial = false;
+  CodecReadResult r;
+  PictureFileType type;
+  if (!readPicture(path, loadMode, alphaToMask && mask, animation, mapTable, r, type, nullptr))
+    return 0;
+  *picture = r.picture;
+  if (kind) *kind = r.kind;
+  if (mask) *mask = r.mask; else releaseRaster(r.mask);
+  if (paletteCount) *paletteCount = r.paletteCount;
+  if (palette) *palette = r.palette;
+  else if (r.palette) memoryManager().release(r.palette);
+  if (partial) *partial = r.partial;
+  return 1;
+}
+
+PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32_t addToRecent) {
+  ApplicationRecord& app = rec();
+  std::string chosen;
+  if (!path) {
+    PictureFileType preset = FILE_TYPE_ALL;
+    queryType("FILETYPE_FOR_LOADPICTURE", FILE_TYPE_ALL, FILE_TYPE_IMG, preset);
+    const char* stored = configText("PICTURE_LOADPATH");
+    const std::string dir = stored ? stored : app.loadDirectory;
+    if (!fileOpenDialog(owner, "bild laden", "laden", dir, preset, chosen)) return nullptr;
+    path = chosen.c_str();
+  }
+  // An over-long path is refused whole: a cut one could name another file.
+  if (!pathFits(path)) {
+    showLoadFailed();
+    return nullptr;
+  }
+  AnimationParams animation;
+  MapTable mapTable;
+  CodecReadResult r;
+  PictureFileType type = FILE_TYPE_UNKNOWN;
+  PictureWindow* w = nullptr;
+  {
+    WaitPointer wait;
+    const uint8_t mode = app.settings.fileExpand ? LOAD_MODE_EXPAND : LOAD_MODE_NONE;
+    if (readPicture(path, mode, app.settings.pngAlphaToMask != 0, &animation, &mapTable, r, type,
+                    nullptr)) {
+      // The record takes a reference of its own on the pixels; ours goes below either way.
+      w = PictureWindow::createNew(owner, r.kind, r.picture, path, r.palette, r.paletteCount,
+                                   nullptr);
+      if (w && animation.present()) w->animation = animation;
+      if (w && mapTable.complete()) w->linkMap = std::move(mapTable);
+    }
+  }
+  if (!w) {
+    releaseReadResult(r);
+    showLoadFailed();
+    return nullptr;
+  }
+  if (addToRecent) addRecentFile(path, 1);
+  if (remember) {
+    app.loadDirectory = directoryOf(path);
+    setConfigText("PICTURE_LOADPATH", app.loadDirectory);
+    setConfigLong("FILETYPE_FOR_LOADPICTURE", rememberedLoadType(type));
+  }
+  // A picture read only in part must not be saved over its file without asking.
+  w->fileType = r.partial ? FILE_TYPE_ALL : type;
+  enablePictureMenu(w);
+  if (r.mask.data && (w->kind == PIC_KIND_GRAY8 || w->kind == PIC_KIND_COLOR24)) {
+    PictureWindow::setMask(w, r.mask);
+    r.mask = Raster();
+  }
+  releaseReadResult(r);
+  if (w->fileType == FILE_TYPE_ALL)
+    showMessage("bildladen", "BILD_UNVOLLSTAENDIG", kMessageInfo);
+  return w;
+}
+
+int32_t loadMask(PictureWindow* w, const char* path) {
+  if (!w) return 0;
+  ApplicationRecord& app = rec();
+  std::string chosen;
+  if (!path) {
+    PictureFileType preset = FILE_TYPE_ALL;
+    queryType("FILETYPE_FOR_MASK", FILE_TYPE_ALL, FILE_TYPE_IMG, preset);
+    const char* stored = configText("PICTURE_MASKPATH");
+    const std::string dir = stored ? stored : app.settings.maskDirectory;
+    if (!fileOpenDialog(app.mainFrame, "maske laden", "laden", dir, preset, chosen)) return 0;
+    path = chosen.c_str();
+  }
+  CodecReadResult r;
+  PictureFileType type = FILE_TYPE_UNKNOWN;
+  PictureKind fileKind = PIC_KIND_UNKNOWN;
+  int ok = 0;
+  bool exact = false;
+  {
+    WaitPointer wait;
+    // Nothing of the window changes unless the file was read.
+    if (pathFits(path) &&
+        readPicture(path, LOAD_MODE_GREY, false, nullptr, nullptr, r, type, &fileKind)) {
+      PictureWindow::allocMasks(w, ALLOC_MASK);
+      if (w->mask.data && w->mask.bitsPerPixel == 8) {
+        if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
+        if (w->undo) w->undo->saveSnapshot(w, PART_MASK, 1);
+        exact = sameSize(r.picture, w->mask);
+        if (exact) {
+          std::memcpy(w->mask.data, r.picture.data, rasterByteSize(w->mask));
+        } else {
+          std::memset(w->mask.data, 255, rasterByteSize(w->mask));
+          copyRasterAtOffset(r.picture, w->mask, w->mask.height - r.picture.height, 0, 0,
+                             w->mask.width - r.picture.width);
+        }
+        w->showFlags |= 2;
+        ok = 1;
+      }
+    }
+  }
+  if (ok) {
+    app.settings.maskDirectory = directoryOf(path);
+    setConfigText("PICTURE_MASKPATH", app.settings.maskDirectory);
+    // Only a grey file of the picture's size, read whole, is the mask's own file: anything
+    // else was converted or cut, and a later Save Mask must ask instead of writing over it.
+    if (exact && fileKind == PIC_KIND_GRAY8 && !r.partial) {
+      if (!replaceName(w->maskFileName, path))
+        showMessage("FEHLER_KEIN_SPEICHER",
+                    "ZU_WENIG_SPEICHER_AKTUELLE_BEARBEITUNG_MUSS_ABGEBROCHEN_WERDEN", kMessageError);
+      w->maskFileType = type;
+      setConfigLong("FILETYPE_FOR_MASK", rememberedLoadType(type));
+    } else {
+      w->maskFileType = FILE_TYPE_ALL;
+      PictureWindow::setChangeFlags(w, 1, 2);
+    }
+    if (w->clientWindow) WinInvalidateRect(w->clientWindow, nullptr, FALSE);
+  }
+  releaseReadResult(r);
+  if (!ok) showMessage("maskeladen", "Maske konnte nicht geladen werden", kMessageError);
+  return ok;
+}
+
+int32_t savePicture(PictureWindow* w, int32_t alwaysAsk, int32_t part, int32_t addToRecent) {
+  if (!w) return 0;
+  ApplicationRecord& app = rec();
+  const bool isMask = part == SAVE_PART_MASK;
+  if (isMask && !w->mask.data) {
+    PictureWindow::allocMasks(w, ALLOC_MASK);
+    if (!w->mask.data) {
+      showMessage("maske speichern", "keine maske vorhanden", kMessageError);
+      return 0;
+    }
+  }
+  if (isMask && (!w->maskFileName || !*w->maskFileName)) {
+    const char* text = app.dictionary ? app.dictionary->get("MASKFILENAME") : nullptr;
+    replaceName(w->maskFileName, text && *text ? text : "mask.JPG");
+  }
+  PictureFileType type = isMask ? w->maskFileType : w->fileType;
+  const char* dirKey = isMask ? "PICTURE_MASKPATH" : "PICTURE_SAVEPATH";
+  const char* stored = isMask ? w->maskFileName : w->fileName;
+  std::string path = stored ? stored : "";
+
+  const std::string dirPart = directoryOf(path);
+  bool ask = alwaysAsk || type < 0 || !hasWriter(type) || dirPart.empty() ||
+             !isDirectory(dirPart.c_str());
+  bool fromDialog = false;
+  if (ask) {
+    if (type < 0) {
+      const bool found = !isMask && queryType("FILETYPE_FOR_SAVEPICTURE", 0, 3, type);
+      if (!found && !queryType("FILETYPE_FOR_MASK", 0, 3, type)) type = FILE_TYPE_BMP;
+    } else if (!hasWriter(type)) {
+      type = FILE_TYPE_BMP;  // read only: offer the first writable type
+    }
+    if (type < 0 || type > FILE_TYPE_IMG) type = FILE_TYPE_BMP;
+    const char* storedDir = configText(dirKey);
+    std::string dir = storedDir ? storedDir : (isMask ? app.settings.maskDirectory : app.saveDirectory);
+    if (!dir.empty() && !isDirectory(dir.c_str())) dir.clear();  // the dialog starts here then
+    std::string name = nameOf(path);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    if (!pictureSaveDialog(app.mainFrame, isMask ? "maske speichern" : "bild speichern",
+                           "speichern", dir, type, name))
+      return 0;
+    path = name;
+    fromDialog = true;
+  }
+
+  // The writer: by the extension, else the chosen or stored type; a name from the dialog
+  // without extension gets the type's.
+  const PictureCodec* writer = writerByExtension(path);
+  if (!writer) {
+    writer = writerOf(type < 0 ? FILE_TYPE_BMP : type);
+    if (fromDialog && nameOf(path).find('.') == std::string::npos)
+      path += std::string(".") + writer->extension;
+  }
+  int ok = 0;
+  if (path.size() <= kMaxDriverPath) {  // refused whole, never written under a cut name
+    WaitPointer wait;
+    routeCodecMessages();
+    ok = writer->write(codecPictureOf(w), path.c_str(), part, writeOptions());
+    if (ok && app.settings.createFileIcon) writeFileIcon(w, path.c_str(), part);
+  }
+  if (!ok) {
+    showMessage("FEHLERBEIMSPEICHER", isMask ? "MASKE_NICHT_GESICHERT" : "BILD_NICHT_GESICHERT",
+                kMessageError);
+    return 0;
+  }
+  type = writer->type;
+  if (isMask) {
+    w->maskFileType = type;
+    setConfigLong("FILETYPE_FOR_MASK", type);
+    replaceName(w->maskFileName, path);
+    app.settings.maskDirectory = directoryOf(path);
+    setConfigText("PICTURE_MASKPATH", app.settings.maskDirectory);
+    if (w->maskChanged) PictureWindow::setChangeFlags(w, 0, 2);
+    return 1;
+  }
+  w->fileType = type;
+  setConfigLong("FILETYPE_FOR_SAVEPICTURE", type);
+  replaceName(w->fileName, path);
+  app.saveDirectory = directoryOf(path);
+  if (addToRecent) addRecentFile(path.c_str(), 1);
+  setConfigText("PICTURE_SAVEPATH", app.saveDirectory);
+  PictureWindow::setChangeFlags(w, 0, 4);
+  PictureWindow::updateTitle(w);
+  enablePictureMenu(w);
+  return 1;
 }

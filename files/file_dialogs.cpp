@@ -1,0 +1,252 @@
+#include "files/file_dialogs.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/application_record.h"
+#include "app/dialog.h"
+#include "base/key_value_store.h"
+#include "files/file_settings_dialog.h"
+#include "platform/pm.h"
+
+namespace {
+
+ApplicationRecord& rec() { return applicationRecord(); }
+
+// What a running dialog keeps for its caller, reached through the dialog's user word.
+constexpr int kTypeUntouched = -2;
+constexpr int kNoTypeName = 255;
+struct DialogContext {
+  int chosen = kTypeUntouched;  // index of the type name picked, kNoTypeName for another entry
+};
+
+int gOpenFileDialogs = 0;
+
+std::string dictionaryText(const char* key) {
+  const char* text = rec().dictionary ? rec().dictionary->get(key) : nullptr;
+  return text && *text ? text : key;
+}
+
+DialogContext* contextOf(HWND hwnd) {
+  FILEDLG* fd = static_cast<FILEDLG*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  return fd ? reinterpret_cast<DialogContext*>(fd->ulUser) : nullptr;
+}
+
+// The type whose name the combination box shows, or -1.
+int typeOfName(const char* text) {
+  for (int t = FILE_TYPE_BMP; t <= FILE_TYPE_IMG; ++t)
+    if (std::strcmp(text, kPictureCodecs[t].name) == 0) return t;
+  return -1;
+}
+
+std::string itemText(HWND hwnd, ULONG id) {
+  char buf[CCHMAXPATH + 260];
+  WinQueryDlgItemText(hwnd, id, sizeof buf, buf);
+  return buf;
+}
+
+void onInit(HWND hwnd) {
+  const char* label = rec().dictionary ? rec().dictionary->get("DID_APPLY_PB") : nullptr;
+  if (label && *label) WinSetDlgItemText(hwnd, DID_APPLY_PB, label);
+  rec().modalDialogWindow = hwnd;
+}
+
+// The Options button: the file settings run above the file dialog, which waits disabled.
+void onOptions(HWND hwnd) {
+  FileSettingsDialog* settings = rec().fileSettingsDialog;
+  if (!settings) return;
+  const HWND button = WinWindowFromID(hwnd, DID_APPLY_PB);
+  WinEnableWindow(button, FALSE);
+  WinEnableWindow(hwnd, FALSE);
+  settings->show();
+  WinEnableWindow(hwnd, TRUE);
+  WinEnableWindow(button, TRUE);
+  WinSetActiveWindow(HWND_DESKTOP, hwnd);
+}
+
+// Timer 9 of the dialog framework: another dialog of the program was activated.
+void onKeepInFront(HWND hwnd) {
+  WinStopTimer(rec().anchorBlock, hwnd, kDialogTimerKeepModal);
+  if (rec().mainFrame) WinSetWindowPos(rec().mainFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+}
+
+// Open dialog: a type name picked puts its filter into the name field.
+void onOpenTypeChange(HWND hwnd) {
+  DialogContext* ctx = contextOf(hwnd);
+  if (!ctx) return;
+  const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
+  ctx->chosen = type < 0 ? kNoTypeName : type;
+  WinSetDlgItemText(hwnd, DID_FILENAME_ED, type < 0 ? "*.*" : kPictureCodecs[type].filter);
+}
+
+// The name with its extension replaced by the type's: only a point after the last '/' counts.
+std::string withExtension(std::string name, int type) {
+  const size_t slash = name.rfind('/');
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    name.erase(dot + 1);
+  else
+    name += '.';
+  return name + kPictureCodecs[type].extension;
+}
+
+// Save dialog: a type name picked gives the name its extension.
+void onSaveTypeChange(HWND hwnd) {
+  DialogContext* ctx = contextOf(hwnd);
+  if (!ctx) return;
+  const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
+  ctx->chosen = type < 0 ? kNoTypeName : type;
+  if (type < 0) return;
+  const std::string name = itemText(hwnd, DID_FILENAME_ED);
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return;
+  WinSetDlgItemText(hwnd, DID_FILENAME_ED, withExtension(name, type).c_str());
+}
+
+// An existing file is replaced only after the user said yes.
+MRESULT onSaveValidate(HWND hwnd, const char* full) {
+  struct stat st;
+  if (!full || stat(full, &st) != 0) return MRFROMLONG(TRUE);
+  std::string text = dictionaryText("OVERWRITE_FILE");
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, full);
+  const std::string title = dictionaryText("Bild_Speichern");
+  const ULONG answer = WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), title.c_str(), 0,
+                                     MB_YESNO | MB_QUERY | MB_MOVEABLE | MB_APPLMODAL);
+  return MRFROMLONG(answer == MBID_YES);
+}
+
+MRESULT onControl(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*typeChange)(HWND)) {
+  if (SHORT1FROMMP(mp1) == DID_FILTER_CB && SHORT2FROMMP(mp1) == CBN_EFCHANGE) typeChange(hwnd);
+  return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT onCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp1) != DID_APPLY_PB) return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  onOptions(hwnd);
+  return 0;
+}
+
+MRESULT onTimer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp1) != kDialogTimerKeepModal) return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  onKeepInFront(hwnd);
+  return 0;
+}
+
+MRESULT onInitDialog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  onInit(hwnd);
+  return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT openDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG: return onInitDialog(hwnd, msg, mp1, mp2);
+    case WM_CONTROL: return onControl(hwnd, msg, mp1, mp2, onOpenTypeChange);
+    case WM_COMMAND: return onCommand(hwnd, msg, mp1, mp2);
+    case WM_TIMER: return onTimer(hwnd, msg, mp1, mp2);
+    case FDM_VALIDATE: return MRFROMLONG(TRUE);
+    default: return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+MRESULT saveDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG: return onInitDialog(hwnd, msg, mp1, mp2);
+    case WM_CONTROL: return onControl(hwnd, msg, mp1, mp2, onSaveTypeChange);
+    case WM_COMMAND: return onCommand(hwnd, msg, mp1, mp2);
+    case WM_TIMER: return onTimer(hwnd, msg, mp1, mp2);
+    case FDM_VALIDATE: return onSaveValidate(hwnd, static_cast<const char*>(PVOIDFROMMP(mp1)));
+    default: return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+// Runs one file dialog with the program's other dialogs disabled; the full name on OK.
+bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, PictureFileType type,
+                   const std::string& initial, ULONG flags, PFNWP proc, DialogContext& ctx,
+                   std::string& full) {
+  if (initial.size() >= CCHMAXPATH) return false;  // never cut: a cut name is another file
+  const std::string title = dictionaryText(titleKey);
+  const std::string button = dictionaryText(buttonKey);
+  static char* typeNames[FILE_TYPE_IMG + 2][1];
+  for (int t = FILE_TYPE_BMP; t <= FILE_TYPE_IMG; ++t)
+    typeNames[t][0] = const_cast<char*>(kPictureCodecs[t].name);
+  typeNames[FILE_TYPE_IMG + 1][0] = nullptr;
+
+  FILEDLG fd;
+  std::memset(&fd, 0, sizeof fd);
+  fd.cbSize = sizeof fd;
+  fd.fl = flags;
+  fd.ulUser = reinterpret_cast<uintptr_t>(&ctx);
+  fd.pszTitle = const_cast<char*>(title.c_str());
+  fd.pszOKButton = const_cast<char*>(button.c_str());
+  fd.pfnDlgProc = proc;
+  fd.pszIType = type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG
+                    ? const_cast<char*>(kPictureCodecs[type].name)
+                    : nullptr;
+  fd.papszITypeList = typeNames;
+  std::memcpy(fd.szFullFile, initial.c_str(), initial.size() + 1);
+
+  ApplicationRecord& app = rec();
+  const HWND outer = app.modalDialogWindow;
+  if (!outer) Dialog::disableOthers(0);
+  ++gOpenFileDialogs;
+  const HWND ran = WinFileDlg(HWND_DESKTOP, owner, &fd);
+  --gOpenFileDialogs;
+  app.modalDialogWindow = outer;
+  if (!outer) Dialog::enableOthers();
+  if (!ran || fd.lReturn != DID_OK || !fd.szFullFile[0]) return false;
+  full = fd.szFullFile;
+  if (owner) WinInvalidateRect(owner, nullptr, TRUE);
+  return true;
+}
+
+PictureFileType chosenType(const DialogContext& ctx, PictureFileType type) {
+  if (ctx.chosen == kTypeUntouched) return type;
+  return ctx.chosen == kNoTypeName ? FILE_TYPE_ALL : ctx.chosen;
+}
+
+std::string withSlash(const std::string& dir) {
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+}  // namespace
+
+int32_t fileDialogOpen() { return gOpenFileDialogs > 0 ? 1 : 0; }
+
+int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
+                       const std::string& directory, PictureFileType& type, std::string& name) {
+  PictureFileType preset = type;
+  if (preset < FILE_TYPE_BMP || preset > FILE_TYPE_IMG) preset = FILE_TYPE_ALL;
+  const std::string initial =
+      withSlash(directory) + (preset == FILE_TYPE_ALL ? "*.*" : kPictureCodecs[preset].filter);
+  DialogContext ctx;
+  std::string full;
+  if (!runFileDialog(owner, titleKey, buttonKey, preset,
+                     initial, FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG,
+                     openDialogProc, ctx, full))
+    return 0;
+  name = full;
+  type = chosenType(ctx, preset);
+  return 1;
+}
+
+int32_t pictureSaveDialog(HWND owner, const char* titleKey, const char* buttonKey,
+                          const std::string& directory, PictureFileType& type, std::string& name) {
+  // With no directory the name stays relative: the dialog starts in the current directory.
+  std::string initial = withSlash(directory) + name;
+  if (type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG && !name.empty())
+    initial = withExtension(initial, type);
+  DialogContext ctx;
+  std::string full;
+  if (!runFileDialog(owner, titleKey, buttonKey, type, initial,
+                     FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG |
+                         FDS_ENABLEFILELB,
+                     saveDialogProc, ctx, full))
+    return 0;
+  name = full;
+  type = chosenType(ctx, type);
+  return 1;
+}
