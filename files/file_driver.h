@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "files/codecs/codec_table.h"
 #include "picture/picture_records.h"
@@ -68,6 +69,10 @@ int32_t isDirectory(const char* path);
 // The file icon: a thumbnail of what was saved (the picture, or the mask for SAVE_PART_MASK) as
 // the file's thumbnail, at the configured size. writeFileIcon returns 1 when it was stored.
 int32_t writeFileIcon(PictureWindow* window, const char* path, int32_t part);
+// The icon data: an n x n colour icon ("CI" headers, exclusive-or and and-masks) of the raster
+// of the kind (palette pictures with their palette). Empty without pixels or memory.
+std::vector<BYTE> buildFileIcon(const Raster& source, PictureKind kind, const ColorValue* palette,
+                                int32_t paletteCount, int32_t n);
 // Writes the icon of the window's picture when it has a file type and its file exists; 0.
 int32_t createFileIcon(PictureWindow* window);
 

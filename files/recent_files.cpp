@@ -8,23 +8,18 @@
 #include "app/command_ids.h"
 #include "app/menu.h"
 #include "app/menu_text.h"
+#include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/utf8.h"
+#include "files/file_dialogs.h"
 #include "platform/pm.h"
+#include "window/free_stamp.h"
 
 namespace {
 
-// Equal without regard to case, where only the letters A to Z match a to z.
-bool samePath(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
-}
+// Linux names differ by case: "a.jpg" and "A.jpg" are two files.
+bool samePath(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // A long path shows its start, " ... " and its last 24 bytes, each cut on a character boundary.
 std::string shownPath(const char* path) {
@@ -86,4 +81,82 @@ void updateRecentFilesMenu() {
       WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
                  MPFROM2SHORT(MIA_DISABLED, used ? 0 : MIA_DISABLED));
   }
+}
+
+namespace {
+
+// The longest path a dropped item may name; a longer one is refused, never cut.
+constexpr size_t kMaxDropPath = 506;
+
+// The full path of a dragged file item, or empty for an item that is no file or whose path is
+// too long.
+std::string droppedPath(const DRAGITEM* item, bool& tooLong) {
+  tooLong = false;
+  char rmf[1001];
+  if (!item || !DrgQueryStrName(item->hstrRMF, sizeof rmf, rmf) || !std::strstr(rmf, DRM_OS2FILE))
+    return std::string();
+  const ULONG dirLength = DrgQueryStrNameLen(item->hstrContainerName);
+  const ULONG nameLength = DrgQueryStrNameLen(item->hstrSourceName);
+  if (static_cast<size_t>(dirLength) + nameLength > kMaxDropPath) {
+    tooLong = true;
+    return std::string();
+  }
+  std::string dir(dirLength + 1, '\0'), name(nameLength + 1, '\0');
+  dir.resize(DrgQueryStrName(item->hstrContainerName, dirLength + 1, &dir[0]));
+  name.resize(DrgQueryStrName(item->hstrSourceName, nameLength + 1, &name[0]));
+  if (name.empty()) return std::string();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
+// A grey or true-colour picture of the file becomes the free stamp.
+int32_t stampFromFile(const char* path) {
+  Raster picture;
+  PictureKind kind = PIC_KIND_UNKNOWN;
+  FreeStamp* stamp = applicationRecord().freeStamp;
+  if (stamp && loadPictureFile(path, &picture, &kind, nullptr, nullptr, nullptr, LOAD_MODE_EXPAND,
+                               0, nullptr, nullptr)) {
+    if (kind == PIC_KIND_GRAY8 || kind == PIC_KIND_COLOR24) {
+      stamp->createFromRaster(picture);
+      releaseRaster(picture);  // whatever the stamp did not take over
+      return 1;
+    }
+  }
+  releaseRaster(picture);
+  showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError);
+  return 0;
+}
+
+}  // namespace
+
+int32_t handleDroppedFiles(DRAGINFO* info, int32_t mode) {
+  if (fileDialogOpen() || !info || !DrgAccessDraginfo(info)) return 0;
+  const KeyValueStore* config = applicationRecord().config;
+  const int32_t addToRecent = config ? static_cast<int32_t>(config->getLong("CONFIG_RUF_LOADDROP", 1)) : 1;
+  const ULONG count = DrgQueryDragitemCount(info);
+  int32_t result = 0;
+  for (ULONG i = 0; i < count; ++i) {
+    bool tooLong = false;
+    const std::string path = droppedPath(DrgQueryDragitemPtr(info, i), tooLong);
+    if (mode == DROP_OPEN && tooLong) {
+      showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError);
+      continue;
+    }
+    if (path.empty()) continue;
+    const bool picture = fileExists(path.c_str()) && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN;
+    if (mode == DROP_TEST && picture) {
+      result = 1;
+      break;
+    }
+    if (mode == DROP_OPEN) {
+      // A folder or an unreadable file gets the load message from the driver.
+      if (loadPicture(applicationRecord().mainClient, path.c_str(), 0, addToRecent)) ++result;
+    }
+    if (mode == DROP_STAMP && picture) {
+      result = stampFromFile(path.c_str());
+      break;
+    }
+  }
+  DrgFreeDraginfo(info);
+  return result;
 }

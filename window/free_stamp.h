@@ -3,10 +3,15 @@
 
 #include <cstdint>
 
+#include "picture/raster.h"
+
 class FreeStamp {
  public:
   FreeStamp();
   virtual ~FreeStamp();
   FreeStamp(const FreeStamp&) = delete;
   FreeStamp& operator=(const FreeStamp&) = delete;
+  // A rectangular stamp of the whole raster, which it takes over (the raster is left without
+  // data); 1.
+  int createFromRaster(Raster& raster);
 };
