@@ -14,7 +14,10 @@
 #include "base/config_file.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "files/animation_dialog.h"
 #include "files/file_driver.h"
+#include "files/file_settings_dialog.h"
+#include "files/recent_files_dialog.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
 #include "resources/logo.h"
@@ -77,11 +80,14 @@ void installProgramHooks() {
 // pointer. Still to come: the debug panel, bubble help, tool dialog host, brush dialog, new
 // picture, conversion, rotation, mirror and about dialogs, border, resize, brightness, colour
 // replace and gradation dialogs, text panel, flood fill settings and dialog, scanner settings,
-// animation, link map and scan dialogs, lasso and stamp panels, free stamp, print, page print
-// and overview dialogs, colour chooser, settings, new-window, file settings, multi-picture,
-// recent files dialogs and the shortcut editor.
+// link map and scan dialogs, lasso and stamp panels, free stamp, print, page print
+// and overview dialogs, colour chooser, settings, new-window and multi-picture dialogs and the
+// shortcut editor.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
+  rec.animationDialog = new (std::nothrow) AnimationDialog;
+  rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
+  rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
 }
 

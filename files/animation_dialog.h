@@ -20,5 +20,7 @@ class AnimationDialog : public ModalDialog {
   int onControl(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
  private:
+  // Reads the controls into the window's parameters.
+  void store();
   PictureWindow* editing = nullptr;
 };

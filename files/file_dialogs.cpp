@@ -23,8 +23,6 @@ struct DialogContext {
   int chosen = kTypeUntouched;  // index of the type name picked, kNoTypeName for another entry
 };
 
-int gOpenFileDialogs = 0;
-
 std::string dictionaryText(const char* key) {
   const char* text = rec().dictionary ? rec().dictionary->get(key) : nullptr;
   return text && *text ? text : key;
@@ -51,7 +49,9 @@ std::string itemText(HWND hwnd, ULONG id) {
 void onInit(HWND hwnd) {
   const char* label = rec().dictionary ? rec().dictionary->get("DID_APPLY_PB") : nullptr;
   if (label && *label) WinSetDlgItemText(hwnd, DID_APPLY_PB, label);
+  // The dialog framework brings the modal window back to the front; drops wait for it.
   rec().modalDialogWindow = hwnd;
+  rec().fileDialogWindow = hwnd;
 }
 
 // The Options button: the file settings run above the file dialog, which waits disabled.
@@ -191,11 +191,11 @@ bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, Pict
 
   ApplicationRecord& app = rec();
   const HWND outer = app.modalDialogWindow;
+  const HWND outerFileDialog = app.fileDialogWindow;
   if (!outer) Dialog::disableOthers(0);
-  ++gOpenFileDialogs;
   const HWND ran = WinFileDlg(HWND_DESKTOP, owner, &fd);
-  --gOpenFileDialogs;
   app.modalDialogWindow = outer;
+  app.fileDialogWindow = outerFileDialog;
   if (!outer) Dialog::enableOthers();
   if (!ran || fd.lReturn != DID_OK || !fd.szFullFile[0]) return false;
   full = fd.szFullFile;
@@ -214,7 +214,7 @@ std::string withSlash(const std::string& dir) {
 
 }  // namespace
 
-int32_t fileDialogOpen() { return gOpenFileDialogs > 0 ? 1 : 0; }
+int32_t fileDialogOpen() { return rec().fileDialogWindow ? 1 : 0; }
 
 int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
                        const std::string& directory, PictureFileType& type, std::string& name) {

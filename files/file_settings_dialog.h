@@ -36,5 +36,8 @@ class FileSettingsDialog : public ModalDialog {
 
  private:
   void showValues();
+  // The spin button's value clamped to the range; correct writes a corrected value back.
+  LONG spinValue(ULONG control, LONG maximum, LONG minimum, bool correct);
   FileSettings work;
+  bool showing = false;  // the controls are being filled: their notifications change nothing
 };

@@ -6,5 +6,6 @@ const DictionaryPair englishDictionary[] = {
 #include "resources/dictionary_en_labels.inc"
 #include "resources/dictionary_en_help.inc"
 // Texts added with the program's dialogs, one file per topic: dictionary_en_<topic>.inc.
+#include "resources/dictionary_en_files.inc"
     {nullptr, nullptr},
 };

@@ -8,6 +8,7 @@ void registerDialogTemplates() {
       dialogFrameworkTemplates(),
       languageTemplates(),
       statusLineTemplates(),
+      filesTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

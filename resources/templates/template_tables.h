@@ -15,3 +15,4 @@ struct TemplateTable {
 TemplateTable dialogFrameworkTemplates();
 TemplateTable languageTemplates();
 TemplateTable statusLineTemplates();
+TemplateTable filesTemplates();

@@ -71,12 +71,10 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   }
   // The commands whose dialogs, panels and tools come from other parts of the program: with
   // their objects not there, each does nothing and the program goes on.
-  const USHORT others[] = {IDM_OPEN,
-                           IDM_OPENOVERVIEW,
+  const USHORT others[] = {IDM_OPENOVERVIEW,
                            IDM_EMPTYWINDOW,
                            IDM_SCAN,
                            IDM_PAGEPRINT,
-                           IDM_RECENTUSED_DIALOG,
                            IDM_MULTIPICTURE,
                            IDM_EDIT1_FORECOLOR,
                            IDM_EDIT1_BACKCOLOR,
@@ -102,7 +100,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                            IDM_WINDOW_CLOSEALL,
                            IDM_CONFIG,
                            IDM_CONFIGNEWWIN,
-                           IDM_CONFIGFILE,
                            IDM_ACCEL,
                            IDM_INFO,
                            IDM_WINDOW_FIRST,
@@ -115,6 +112,26 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
     EXPECT_EQ(drv.findByText("Program failed"), 0u);
   }
   EXPECT_EQ(s.foreColor, makeColor(4, 5, 6));  // no colour chooser: the colours stay
+  // The commands whose dialogs exist open them; Esc closes each again.
+  struct Opens {
+    USHORT id;
+    const char* title;
+  } opens[] = {{IDM_OPEN, "Load Picture"},
+               {IDM_RECENTUSED_DIALOG, "Recent files"},
+               {IDM_CONFIGFILE, "Fileoptions"}};
+  for (const Opens& o : opens) {
+    std::string title;
+    drv.whenIdle([&] {
+      char text[128] = "";
+      WinQueryWindowText(WinQueryActiveWindow(HWND_DESKTOP), sizeof text, text);
+      title = text;
+      drv.key(VK_ESC);
+    });
+    WinPostMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(o.id), 0);
+    drv.runSteps();
+    EXPECT_EQ(title, o.title) << o.id;
+    EXPECT_TRUE(drv.visible(rec().mainFrame)) << o.id;
+  }
   EXPECT_FALSE(drv.quitSeen());
   // Quit closes the main window, whose close ends the loop.
   command(IDM_QUIT);

@@ -192,30 +192,33 @@ TEST_F(ShellTest, RecentFilesKeepTheirOrderAndCanBeClearedOnExit) {
                 "/a/very/long/path/that/goes/on/and/on/for/more/than/fifty/bytes.bmp"}});
   ASSERT_EQ(start(), 0);
   char** slots = rec().settings.recentFiles;
-  ASSERT_TRUE(slots[0] && slots[1] && slots[2]);
-  EXPECT_STREQ(slots[0], "/PICTURES/NEW.JPG");  // equal paths merge, the older spelling stays
+  ASSERT_TRUE(slots[0] && slots[1] && slots[2] && slots[3]);
+  // Names that differ in case are two files; read from the oldest, so slot 0 is entry 00.
+  EXPECT_STREQ(slots[0], "/pictures/new.jpg");
   EXPECT_STREQ(slots[1], "/pictures/~tilde.png");
-  EXPECT_STREQ(slots[2], "/a/very/long/path/that/goes/on/and/on/for/more/than/fifty/bytes.bmp");
-  EXPECT_EQ(slots[3], nullptr);
+  EXPECT_STREQ(slots[2], "/PICTURES/NEW.JPG");
+  EXPECT_STREQ(slots[3], "/a/very/long/path/that/goes/on/and/on/for/more/than/fifty/bytes.bmp");
+  EXPECT_EQ(slots[4], nullptr);
   // The File menu after the start-up timer.
-  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST), "~0: /PICTURES/NEW.JPG");
+  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST), "~0: /pictures/new.jpg");
   EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 1), "~1: /pictures/~~tilde.png");
-  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 2),
-            "~2: /a/very/long/pat ... ore/than/fifty/bytes.bmp");
-  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 3), "---");
-  EXPECT_TRUE(itemEnabled(IDM_RECENTUSED_FIRST + 2));
-  EXPECT_FALSE(itemEnabled(IDM_RECENTUSED_FIRST + 3));
+  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 3),
+            "~3: /a/very/long/pat ... ore/than/fifty/bytes.bmp");
+  EXPECT_EQ(itemText(IDM_RECENTUSED_FIRST + 4), "---");
+  EXPECT_TRUE(itemEnabled(IDM_RECENTUSED_FIRST + 3));
+  EXPECT_FALSE(itemEnabled(IDM_RECENTUSED_FIRST + 4));
   // A recent file that is gone does nothing when chosen.
   command(IDM_RECENTUSED_FIRST);
   EXPECT_EQ(rec().pictureWindows.count(), 0);
   EXPECT_EQ(finish(), 0);
-  EXPECT_EQ(stored("CONFIG_RECENTUSEDFILE00"), "/PICTURES/NEW.JPG");
+  EXPECT_EQ(stored("CONFIG_RECENTUSEDFILE00"), "/pictures/new.jpg");
   EXPECT_EQ(stored("CONFIG_RECENTUSEDFILE01"), "/pictures/~tilde.png");
-  EXPECT_EQ(stored("CONFIG_RECENTUSEDFILE03"), "");
+  EXPECT_EQ(stored("CONFIG_RECENTUSEDFILE02"), "/PICTURES/NEW.JPG");
+  EXPECT_EQ(stored("CONFIG_RECENTUSEDFILE04"), "");
 
   writeConfig({{"CONFIG_RUF_CLEARONEXIT", "1"}});
   ASSERT_EQ(start(), 0);
-  EXPECT_STREQ(rec().settings.recentFiles[0], "/PICTURES/NEW.JPG");
+  EXPECT_STREQ(rec().settings.recentFiles[0], "/pictures/new.jpg");
   EXPECT_EQ(finish(), 0);
   for (int i = 0; i < 10; ++i) {
     char key[40];
