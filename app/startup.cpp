@@ -367,8 +367,7 @@ int startProgram(int argc, char** argv) {
   installMessageBoxes();
   registerDialogTemplates();
   registerProgramPointers();
-  int32_t printerWord = 0;
-  if (!initPrinter(r.anchorBlock, nullptr, &printerWord)) {
+  if (!initPrinter(r.anchorBlock)) {
     s.noPrinter = 1;
     WinAlarm(HWND_DESKTOP, WA_ERROR);
   } else {

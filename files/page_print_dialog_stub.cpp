@@ -1,7 +1,10 @@
 #include "files/page_print_dialog.h"
 
 // Not built yet: page printing
-// (the main window's creation leaves its object null until the class is built;
-// construct it there then)
+PagePrintDialog::PagePrintDialog() : ModalDialog() {}
 PagePrintDialog::~PagePrintDialog() {}
 void PagePrintDialog::show() {}
+void PagePrintDialog::init() {}
+int PagePrintDialog::onCommand(HWND, ULONG, MPARAM, MPARAM) { return 0; }
+int PagePrintDialog::onControl(HWND, ULONG, MPARAM, MPARAM) { return 0; }
+void PagePrintDialog::afterRun() {}
