@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "picture/point_list.h"
+#include "platform/pm_types.h"
 
 struct PictureWindow;
 
@@ -28,6 +29,15 @@ class Lasso {
   bool hasArea() const;
   // Asks for a file name and writes the lasso file: 1 on success, 0 when cancelled or failed.
   int32_t save();
+  // Closing joins the last point to the first; the flag is stored in any case.
+  void setClosed(int32_t flag);
+  // Drops the last point of a lasso being drawn and shows the rest.
+  void removeLastPoint();
+  // The outline in the owner's window, inverted; erasing draws what was drawn once more.
+  void drawOutline();
+  void eraseOutline();
+  // Carries out one command of the Lasso menu; always 1.
+  int32_t handleCommand(USHORT commandId);
 
  private:
   PointList* windowOutline_ = nullptr;  // window coordinates of what is drawn; null until drawn

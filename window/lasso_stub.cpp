@@ -29,3 +29,20 @@ bool Lasso::hasArea() const { return closed_ && points_ && points_->count > 2; }
 
 // Not built yet: lasso file.
 int32_t Lasso::save() { return 0; }
+
+// Not built yet: lasso (the flag only; nothing is joined, drawn or filled).
+void Lasso::setClosed(int32_t flag) { closed_ = flag ? 1 : 0; }
+
+// Not built yet: lasso (the point only).
+void Lasso::removeLastPoint() {
+  if (points_ && points_->count > 1) --points_->count;
+}
+
+// Not built yet: lasso outline.
+void Lasso::drawOutline() {}
+
+// Not built yet: lasso outline.
+void Lasso::eraseOutline() {}
+
+// Not built yet: lasso commands.
+int32_t Lasso::handleCommand(USHORT) { return 1; }

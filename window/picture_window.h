@@ -12,6 +12,7 @@
 #include "platform/pm_types.h"
 
 struct BITMAPINFO2;
+struct PointList;
 class Lasso;
 class UndoHistory;
 
@@ -115,21 +116,74 @@ struct PictureWindow {
   // Releases the mask block and takes the descriptor over (null data: no mask).
   static void setMask(PictureWindow* record, const Raster& mask);
 
-  // Made by the picture window itself:
+  // An empty picture of the size with the kind's depth (1 bit for kind 1, 8 for kinds 2 and 3,
+  // else 24); without a name "%s%ld" of the new-picture prefix and counter (which counts up).
+  static PictureWindow* createUntitled(HWND owner, PictureKind kind, int32_t width,
+                                       int32_t height, const char* name,
+                                       const ColorValue* palette, int32_t paletteCount,
+                                       const BYTE* fillBgr);
+  // Lists the record first, creates its "BildFenster" frame inside the parent, titles, places
+  // and shows it and enables its menu. 0 when the frame could not be made or placed.
   static int createFrame(HWND parent, PictureWindow* record);
+  // The frame's title: the change marks, the zoom, the name and the size; minimised the name
+  // after its last '/'.
   static void updateTitle(PictureWindow* record);
   // Bits: 4 pictureChanged, 2 maskChanged, 1 lassoChanged.
   static void setChangeFlags(PictureWindow* record, int32_t value, int32_t bits);
-  // The zoom afterwards; centre null (or negative) keeps the point in the middle of the client.
-  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre);
+  // Show flags, edit mask, use mask, use temporary mask; a negative argument keeps a setting.
+  // Returns the change bits: 1 edit mask, 2 show flags (the window is then repainted), 4 use
+  // mask, 8 use temporary mask.
+  static int32_t setViewMode(PictureWindow* record, int32_t show, int32_t edit, int32_t use,
+                             int32_t useTemp);
   // Makes the record (or, with null, no window) the current picture window.
   static void activate(PictureWindow* record);
+  // The picture as the display header describes it.
+  static void pictureDescriptor(Raster* out, const PictureWindow* record);
+  // Replaces the picture (the record takes the block over); kind, palette and mask stay.
+  static void setPicture(PictureWindow* record, const Raster& raster);
+
+  // ---- View: coordinates, zoom, placement, painting ----
+  // Window point to picture point, truncating toward zero.
+  static void toPicturePoint(LONG wx, LONG wy, LONG* px, LONG* py, const PictureWindow* record);
+  static void toWindowPoint(LONG px, LONG py, LONG* wx, LONG* wy, const PictureWindow* record);
+  // A picture rectangle to the window rectangle that shows it, rounded outward, so that an
+  // invalidation always covers every window pixel the change touches.
+  static void toWindowRect(RECTL* rect, const PictureWindow* record);
+  // A window rectangle to picture coordinates, each edge rounded to the nearest pixel edge.
+  static void toPictureRect(RECTL* rect, const PictureWindow* record);
+  // The zoom afterwards; centre null (or negative) keeps the point in the middle of the client.
+  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre);
+  // Zooms out (and with grow also in) until the whole picture just fits the client. 0 when the
+  // client has no size.
+  static int zoomToFit(PictureWindow* record, int grow);
+  // Sizes the frame so that its client shows the whole zoomed picture, inside the main client.
+  // Position (from the top left, null: the default) is used while the client has no size yet.
+  static int fitFrame(PictureWindow* record, const POINTL* position, int keep);
   // Places the frame at the next cascade position and shows it.
   static int32_t placeNew(PictureWindow* record, int32_t cascadeResize, int32_t fit);
   // The Window menu's helpers: line the minimised windows up, minimise every window.
   static void arrangeMinimized();
   static void minimizeAll();
+  // Paints one update rectangle (window coordinates) between WinBeginPaint and WinEndPaint.
+  static void paint(PictureWindow* record, const RECTL& update);
+  // Draws, inverted, the outline of a stamp shape (points relative to its lower left corner)
+  // centred on a picture pixel; at most one outline is shown at a time.
+  static void drawShapeOutline(PictureWindow* record, LONG px, LONG py, const PointList* outline,
+                               SIZEL size);
+  // Sets both scroll bars from the view (and the origin on whole zoomed pixels) and repaints.
+  static void updateScrollBars(PictureWindow* record);
 };
+
+// The next zoom step up and down: n + 1 or 1 / (n - 1) above, n - 1 or 1 / (n + 1) below.
+double nextLargerZoom(double zoom);
+double nextSmallerZoom(double zoom);
+
+// Removes the shape outline drawn last, if any.
+void eraseShapeOutline();
+// GpiPolyLine in runs of at most 1000 points, each continuing from the last of the previous.
+void drawPolylineChunked(HPS hps, LONG count, POINTL* points);
+// The height of the frame's title bar, else the system value.
+LONG titleBarHeight(HWND frame);
 
 // A new zeroed 1092-byte display header block for a picture of the kind and size, with the
 // kind's standard palette (2, 256, 216 or no entries), or null.
