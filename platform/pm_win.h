@@ -740,6 +740,14 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
 BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
 BOOL WinUpdateWindow(HWND hwnd);
+// Moves the window's pixels of prclScroll (null: the whole window) by (dx, dy), the result cut
+// to prclClip (null: the window). Pixels whose source is hidden or still waiting for a repaint
+// are not copied; with SW_INVALIDATERGN what the move uncovered is invalidated (its bounds in
+// prclUpdate). Invalid parts of the area move with the pixels. Child windows do not move.
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATERGN 0x0002
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip,
+                     HRGN hrgnUpdate, PRECTL prclUpdate, ULONG rgfsw);
 HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL WinEndPaint(HPS hps);
 HPS WinGetPS(HWND hwnd);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/host/host.h"
+#include "platform/pm_gpi.h"
 #include "platform/win/surface.h"
 #include "platform/win/wm.h"
 
@@ -432,4 +433,85 @@ MRESULT winDesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return 0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- Scrolling a window's pixels -----------------------------------------------------------------
+
+namespace {
+
+// The parts of `a` inside any rectangle of `b`.
+wm::RectSet intersectSets(const wm::RectSet& a, const std::vector<RECTL>& b) {
+  wm::RectSet out;
+  for (const RECTL& r : b) {
+    wm::RectSet part = a;
+    part.intersect(r);
+    for (const RECTL& p : part.rects()) out.add(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip,
+                     HRGN, PRECTL prclUpdate, ULONG rgfsw) {
+  using namespace wm;
+  Window* w = find(hwnd);
+  if (!w || isDesktop(hwnd)) {
+    setError(PMERR_INVALID_HWND);
+    return RGN_ERROR;
+  }
+  if (prclUpdate) *prclUpdate = RECTL{0, 0, 0, 0};
+  const RECTL whole = windowRect(w);
+  const RECTL area = rectIntersect(prclScroll ? *prclScroll : whole, whole);
+  const RECTL clip = rectIntersect(prclClip ? *prclClip : whole, whole);
+  if (!isShowing(w) || rectEmpty(area) || rectEmpty(clip)) return RGN_NULL;
+  const POINTL o = desktopOrigin(w);
+  // Sources: the visible part of the area, without children and without what waits for paint.
+  RectSet source(rectOffset(area, o.x, o.y));
+  source = intersectSets(source, visRects(w));
+  for (HWND c : w->children)
+    if (Window* k = find(c))
+      if (k->style & WS_VISIBLE) source.subtract(desktopRect(k));
+  for (const RECTL& r : w->invalid.rects()) source.subtract(rectOffset(r, o.x, o.y));
+  RectSet dest = source;
+  dest.offset(dx, dy);
+  dest.intersect(rectOffset(clip, o.x, o.y));
+  dest = intersectSets(dest, visRects(w));
+  // Copy through a buffer: destinations may overlap other rectangles' sources.
+  const DesktopSurface& s = winDesktopSurface();
+  std::vector<std::vector<uint32_t>> rows;
+  for (const RECTL& r : dest.rects()) {
+    const LONG n = r.xRight - r.xLeft;
+    for (LONG y = r.yBottom; y < r.yTop; ++y) {
+      const uint32_t* from = s.pixels + (s.height - 1 - (y - dy)) * s.stride + (r.xLeft - dx);
+      rows.emplace_back(from, from + n);
+    }
+  }
+  size_t row = 0;
+  for (const RECTL& r : dest.rects()) {
+    for (LONG y = r.yBottom; y < r.yTop; ++y, ++row)
+      std::memcpy(s.pixels + (s.height - 1 - y) * s.stride + r.xLeft, rows[row].data(),
+                  rows[row].size() * sizeof(uint32_t));
+    winSurfaceDirty(r);
+  }
+  // Invalid parts of the area travel with the pixels.
+  RectSet moved;
+  RectSet pending = w->invalid;
+  pending.intersect(area);
+  for (const RECTL& r : pending.rects()) {
+    RECTL m = rectIntersect(rectOffset(r, dx, dy), clip);
+    if (!rectEmpty(m)) moved.add(m);
+  }
+  w->invalid.subtract(area);
+  for (const RECTL& r : moved.rects()) w->invalid.addCoarse(r);
+  // What the move uncovered.
+  RectSet uncovered(rectIntersect(area, clip));
+  for (const RECTL& r : dest.rects()) uncovered.subtract(rectOffset(r, -o.x, -o.y));
+  if (prclUpdate) *prclUpdate = uncovered.bounds();
+  if (rgfsw & SW_INVALIDATERGN) {
+    for (const RECTL& r : uncovered.rects()) invalidateIn(w, r, false);
+  }
+  runPendingSyncPaints();
+  if (uncovered.empty()) return RGN_NULL;
+  return uncovered.rects().size() == 1 ? RGN_RECT : RGN_COMPLEX;
 }
