@@ -1,16 +1,25 @@
 #include "window/picture_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/application_record.h"
+#include "app/command_ids.h"
+#include "app/main_window.h"
+#include "app/menu.h"
 #include "app/message_box.h"
 #include "app/picture_window_list.h"
+#include "app/tool_dialog.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/utf8.h"
 #include "platform/pm.h"
 #include "window/lasso.h"
+#include "window/lasso_dialog.h"
+#include "window/tool_window.h"
 #include "window/undo_history.h"
 
 namespace {
@@ -343,4 +352,195 @@ PictureWindow* PictureWindow::createNew(HWND owner, PictureKind kind, const Rast
   }
   w->fileType = -1;
   return w;
+}
+
+// ---- The window side of the record -------------------------------------------------------------
+
+namespace {
+
+void checkMenuItem(HWND frame, USHORT id, bool on) {
+  HWND menu = frame ? WinWindowFromID(frame, FID_MENU) : 0;
+  if (menu)
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
+}
+
+}  // namespace
+
+PictureWindow* PictureWindow::createUntitled(HWND owner, PictureKind kind, int32_t width,
+                                             int32_t height, const char* name,
+                                             const ColorValue* palette, int32_t paletteCount,
+                                             const BYTE* fillBgr) {
+  SettingsBlock& s = applicationRecord().settings;
+  char untitled[300];
+  if (!name) {
+    std::snprintf(untitled, sizeof untitled, "%s%ld", s.newNamePrefix ? s.newNamePrefix : "",
+                  static_cast<long>(s.newNameCounter));
+    untitled[utf8PrefixLength(untitled, sizeof untitled - 1)] = '\0';
+    ++s.newNameCounter;
+    name = untitled;
+  }
+  Raster raster;
+  raster.width = width;
+  raster.height = height;
+  raster.bitsPerPixel = kind == PIC_KIND_BW ? 1 : (kind == PIC_KIND_GRAY8 || kind == PIC_KIND_COLOR8) ? 8 : 24;
+  raster.bytesPerLine = bytesPerLineFor(width, raster.bitsPerPixel);
+  return createNew(owner, kind, raster, name, palette, paletteCount, fillBgr);
+}
+
+int PictureWindow::createFrame(HWND parent, PictureWindow* w) {
+  ApplicationRecord& app = applicationRecord();
+  if (!w) return 0;
+  // Listed first before the frame exists: its client's creation message looks the record up
+  // as the entry still without a client window.
+  app.pictureWindows.insertAt(w, 0);
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST;
+  w->frameWindow = WinCreateStdWindow(parent, 0, &flags, kPictureWindowClass, nullptr, 0, 0, 2,
+                                      &w->clientWindow);
+  if (!w->frameWindow || !w->clientWindow || !WinSetOwner(w->frameWindow, parent)) return 0;
+  updateTitle(w);
+  const int ok = placeNew(w, 0, 1);
+  if (app.pictureMenu) app.pictureMenu->enableForPicture(w);
+  return ok;
+}
+
+void PictureWindow::updateTitle(PictureWindow* w) {
+  if (!w) return;
+  const char* name = w->fileName ? w->fileName : "";
+  std::string text;
+  if (w->minimized) {
+    const char* slash = std::strrchr(name, '/');
+    text = (slash && slash[1]) ? slash + 1 : name;
+  } else {
+    char marks[4] = {w->pictureChanged ? '*' : '.', w->maskChanged ? '*' : '.',
+                     w->lassoChanged ? '*' : '.', '\0'};
+    long zoomIn = 1, zoomOut = 1;
+    if (w->zoom >= 1)
+      zoomIn = static_cast<long>(w->zoom + 0.001);
+    else if (w->zoom > 0)
+      zoomOut = static_cast<long>(1 / w->zoom + 0.001);
+    const BITMAPINFO2* h = w->displayHeader;
+    char head[64], size[64];
+    std::snprintf(head, sizeof head, "%s %ld:%ld - ", marks, zoomIn, zoomOut);
+    std::snprintf(size, sizeof size, " %d*%d*%d", h ? static_cast<int>(h->cx) : 0,
+                  h ? static_cast<int>(h->cy) : 0, h ? static_cast<int>(h->cBitCount) : 0);
+    text = std::string(head) + name + size;
+  }
+  if (w->frameWindow) WinSetWindowText(w->frameWindow, text.c_str());
+}
+
+void PictureWindow::setChangeFlags(PictureWindow* w, int32_t value, int32_t bits) {
+  if (!w || !bits) return;
+  bool changed = false;
+  auto store = [&](int32_t& flag) {
+    if (flag == value) return false;
+    flag = value;
+    changed = true;
+    return true;
+  };
+  if ((bits & 1) && store(w->lassoChanged))
+    if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+  if (bits & 2) store(w->maskChanged);
+  if (bits & 4) store(w->pictureChanged);
+  if (!changed) return;
+  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(w);
+  updateTitle(w);
+}
+
+int32_t PictureWindow::setViewMode(PictureWindow* w, int32_t show, int32_t edit, int32_t use,
+                                   int32_t useTemp) {
+  if (!w) return 0;
+  int32_t bits = 0;
+  if (edit >= 0 && edit != w->editMask) {
+    w->editMask = edit;
+    bits |= 1;
+    // Whatever is edited is shown.
+    const uint8_t need = edit ? 2 : 1;
+    if (!(w->showFlags & need)) {
+      w->showFlags = static_cast<uint8_t>(w->showFlags | need);
+      bits |= 2;
+    }
+  }
+  if (show >= 0 && show != w->showFlags) {
+    w->showFlags = static_cast<uint8_t>(show);
+    bits |= 2;
+    if (show == 1 && w->editMask == 1) {
+      w->editMask = 0;
+      bits |= 1;
+    } else if (show == 2 && w->editMask == 0) {
+      w->editMask = 1;
+      bits |= 1;
+    }
+  }
+  if (use >= 0 && use != w->useMask) {
+    w->useMask = use;
+    bits |= 4;
+  }
+  if (useTemp >= 0 && useTemp != w->useTempMask) {
+    w->useTempMask = useTemp;
+    bits |= 8;
+  }
+  if ((bits & 2) && w->clientWindow) WinInvalidateRect(w->clientWindow, nullptr, FALSE);
+  return bits;
+}
+
+void PictureWindow::activate(PictureWindow* w) {
+  ApplicationRecord& app = applicationRecord();
+  SettingsBlock& s = app.settings;
+  if (w != s.currentPicture) {
+    if (s.currentPicture && s.currentPicture->lasso) s.currentPicture->lasso->setClosed(1);
+    s.currentPicture = w;
+    if (s.toolDialogHost)
+      if (ToolDialog* panel = s.toolDialogHost->hostedDialog()) panel->refresh();
+    if (w) {
+      checkMenuItem(w->frameWindow, IDM_USETMPMASK, w->useTempMask != 0);
+      const int32_t index = app.pictureWindows.indexOf(w);
+      if (index > 0 && !app.placingAll) {
+        app.pictureWindows.baseRemove(index);
+        app.pictureWindows.insertAt(w, 0);
+      }
+      if (app.pictureMenu) app.pictureMenu->enableMenu(0, w);
+    }
+    HWND bar = app.mainFrame ? WinWindowFromID(app.mainFrame, FID_MENU) : 0;
+    if (app.frameMenu && bar) app.frameMenu->enableMenu(bar, s.currentPicture);
+  }
+  if (app.toolWindow) {
+    app.toolWindow->enableControls();
+    app.toolWindow->updateZoomDisplay();
+  }
+}
+
+void PictureWindow::pictureDescriptor(Raster* out, const PictureWindow* w) {
+  *out = Raster();
+  if (!w) return;
+  out->data = w->picture.data;
+  if (const BITMAPINFO2* h = w->displayHeader) {
+    out->width = static_cast<int32_t>(h->cx);
+    out->height = static_cast<int32_t>(h->cy);
+    out->bitsPerPixel = h->cPlanes * h->cBitCount;
+  } else {
+    out->width = w->picture.width;
+    out->height = w->picture.height;
+    out->bitsPerPixel = w->picture.bitsPerPixel;
+  }
+  out->bytesPerLine = bytesPerLine(*out);
+}
+
+void PictureWindow::setPicture(PictureWindow* w, const Raster& raster) {
+  if (!w) return;
+  const Raster picture = raster;
+  if (w->picture.data && w->picture.data != picture.data) memoryManager().release(w->picture.data);
+  w->picture = picture;
+  if (w->paintHeader) {
+    memoryManager().release(w->paintHeader);
+    w->paintHeader = nullptr;
+  }
+  if (w->displayHeader) {
+    w->displayHeader->cx = static_cast<ULONG>(picture.width);
+    w->displayHeader->cy = static_cast<ULONG>(picture.height);
+  }
+  setZoom(w, w->zoom, nullptr);
+  updateTitle(w);
+  if (w->tempMask.data && !sameSize(w->tempMask, w->picture)) releaseRaster(w->tempMask);
 }
