@@ -267,7 +267,9 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     w->style |= WS_DISABLED;
   if (was != static_cast<bool>(fEnable)) {
     WinSendMsg(hwnd, WM_ENABLE, MPFROMLONG(fEnable ? 1 : 0), 0);
-    if ((w = find(hwnd)) && isShowing(w)) invalidateWindowFull(w, true);
+    // The window shows its new state; what is inside keeps its pixels (a frame blocked by a
+    // modal dialog does not repaint its client).
+    if ((w = find(hwnd)) && isShowing(w)) invalidateWindowFull(w, false);
   }
   return TRUE;
 }

@@ -68,7 +68,7 @@ void paint(Window* w, ScrollData* d) {
   w->invalid.clear();
   fillDesktop(w, windowRect(w), sysColour(SYSCLR_SCROLLBAR));
   Geometry g = geometry(w, d, d->tracking ? d->trackPos : d->pos);
-  bool on = usable(d) && isEnabledChain(w);
+  bool on = usable(d) && !(w->style & WS_DISABLED);  // its own state, not its frame's
   ULONG glyph = sysColour(on ? SYSCLR_WINDOWTEXT : SYSCLR_BUTTONDARK);
   for (int end = 0; end < 2; ++end) {
     LONG s = end == 0 ? 0 : (vertical(w) ? w->cy : w->cx) - g.arrow;

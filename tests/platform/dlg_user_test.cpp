@@ -16,8 +16,12 @@ TEST(DlgUser, ModalDialogOwnedByAClientBlocksTheClientsFrame) {
   HWND title = WinWindowFromID(frame, FID_TITLEBAR);
   HWND dlg = WinLoadDlg(HWND_DESKTOP, client, recordingDlgProc, 0, kDialog.id, nullptr);
   bool frameDisabled = false, dialogStayedActive = false;
+  size_t clientPaints = 99;
+  fx.drv.pump();
+  wintest::log().clear();
   fx.drv.whenIdle([&] {
     frameDisabled = !WinIsWindowEnabled(frame);
+    clientPaints = wintest::seen(client, WM_PAINT).size();  // blocking it repaints nothing
     inputClick(title, 40, 5);  // refused: the frame is blocked
   });
   fx.drv.whenIdle([&] {
@@ -27,6 +31,7 @@ TEST(DlgUser, ModalDialogOwnedByAClientBlocksTheClientsFrame) {
   EXPECT_EQ(WinProcessDlg(dlg), (ULONG)kCancel);
   EXPECT_TRUE(frameDisabled);
   EXPECT_TRUE(dialogStayedActive);
+  EXPECT_EQ(clientPaints, 0u);
   EXPECT_TRUE(WinIsWindowEnabled(frame));
   EXPECT_TRUE(WinIsWindowEnabled(client));
 }
