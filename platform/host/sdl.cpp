@@ -270,6 +270,9 @@ class SdlHost : public Host {
         return true;
       }
       case SDL_TEXTINPUT: {
+        // With Ctrl or Alt held the key came as a key press already (Alt+letter mnemonics
+        // would otherwise act twice); AltGr composes text and is neither.
+        if (modsOf(SDL_GetModState()) & (HOSTMOD_CTRL | HOSTMOD_ALT)) return false;
         std::vector<ULONG> cps = hostCodePoints(e.text.text);
         for (ULONG c : cps) {
           if (c == ' ') continue;  // came as VK_SPACE already
