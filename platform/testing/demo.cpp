@@ -15,8 +15,9 @@ LONG markerStep = 0;
 bool animating = true;
 void (*finishHook)() = nullptr;
 DemoShow pendingShow = DemoShow::Nothing;
-std::string lastAction = "Choose from the menus: a dialog of every control, a message box, the file "
-                         "and font dialogs.";
+std::string lastAction =
+    "Choose from the menus: a dialog of every control, a message box, the file "
+    "and font dialogs.";
 
 // ---- The menu bar ------------------------------------------------------------------------------
 
@@ -42,12 +43,16 @@ void buildMenuBar(HWND frame) {
     HWND sub;
   } tops[] = {
       {100, "~File",
-       pullDown(bar, {{kDemoOpen, "~Open...\tCtrl+O"}, {kDemoSaveAs, "Save ~as..."}, {0, ""},
+       pullDown(bar, {{kDemoOpen, "~Open...\tCtrl+O"},
+                      {kDemoSaveAs, "Save ~as..."},
+                      {0, ""},
                       {kDemoExit, "E~xit"}})},
       {200, "~Dialogs",
-       pullDown(bar, {{kDemoControls, "~Controls..."}, {kDemoMessage, "~Message box..."},
+       pullDown(bar, {{kDemoControls, "~Controls..."},
+                      {kDemoMessage, "~Message box..."},
                       {kDemoFont, "~Font..."}})},
-      {300, "~View", pullDown(bar, {{kDemoAnimate, "~Animate"}, {kDemoPicture, "~Picture window"}})},
+      {300, "~View",
+       pullDown(bar, {{kDemoAnimate, "~Animate"}, {kDemoPicture, "~Picture window"}})},
       {400, "~Help", pullDown(bar, {{kDemoAbout, "~About"}})},
   };
   for (const Top& t : tops) {
@@ -63,44 +68,74 @@ void buildMenuBar(HWND frame) {
 // ---- A dialog with every control class ----------------------------------------------------------
 
 enum : USHORT {
-  kName = 10, kSize, kKeep, kQuality, kDraft, kRegular, kBest, kNotes, kFiles, kType, kZoom,
-  kZoomText, kApply,
-  kLabelName = 30, kLabelSize, kLabelNotes, kLabelFiles, kLabelType,
+  kName = 10,
+  kSize,
+  kKeep,
+  kQuality,
+  kDraft,
+  kRegular,
+  kBest,
+  kNotes,
+  kFiles,
+  kType,
+  kZoom,
+  kZoomText,
+  kApply,
+  kLabelName = 30,
+  kLabelSize,
+  kLabelNotes,
+  kLabelFiles,
+  kLabelType,
 };
 
 const ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
 const DlgItemTemplate kControlItems[] = {
     {WC_STATIC, kLabelName, kLabel, "~Name:", 10, 292, 60, 20, 0, nullptr},
-    {WC_ENTRYFIELD, kName, ES_MARGIN, "holiday.jpg", 75, 292, 175, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_ENTRYFIELD, kName, ES_MARGIN, "holiday.jpg", 75, 292, 175, 22, DLGI_GROUP | DLGI_TABSTOP,
+     nullptr},
     {WC_STATIC, kLabelSize, kLabel, "Si~ze:", 10, 262, 60, 20, 0, nullptr},
     {WC_SPINBUTTON, kSize, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_JUSTRIGHT, "", 75, 262, 90, 22,
      DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, kKeep, BS_AUTOCHECKBOX, "~Keep a copy", 10, 234, 150, 20, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, kKeep, BS_AUTOCHECKBOX, "~Keep a copy", 10, 234, 150, 20, DLGI_GROUP | DLGI_TABSTOP,
+     nullptr},
     {WC_STATIC, kQuality, SS_GROUPBOX, "Quality", 5, 150, 250, 80, 0, nullptr},
-    {WC_BUTTON, kDraft, BS_AUTORADIOBUTTON, "~Draft", 15, 192, 110, 20, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, kDraft, BS_AUTORADIOBUTTON, "~Draft", 15, 192, 110, 20, DLGI_GROUP | DLGI_TABSTOP,
+     nullptr},
     {WC_BUTTON, kRegular, BS_AUTORADIOBUTTON, "~Regular", 15, 172, 110, 20, 0, nullptr},
     {WC_BUTTON, kBest, BS_AUTORADIOBUTTON, "~Best", 15, 152, 110, 20, 0, nullptr},
     {WC_STATIC, kLabelNotes, kLabel, "No~tes:", 10, 124, 100, 20, 0, nullptr},
-    {WC_MLE, kNotes, MLS_BORDER | MLS_WORDWRAP | MLS_VSCROLL, "", 10, 50, 245, 72, DLGI_GROUP | DLGI_TABSTOP,
-     nullptr},
+    {WC_MLE, kNotes, MLS_BORDER | MLS_WORDWRAP | MLS_VSCROLL, "", 10, 50, 245, 72,
+     DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, kLabelFiles, kLabel, "~Files:", 270, 292, 100, 20, 0, nullptr},
     {WC_LISTBOX, kFiles, 0, "", 270, 155, 180, 135, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, kLabelType, kLabel, "T~ype:", 270, 128, 100, 20, 0, nullptr},
-    {WC_COMBOBOX, kType, CBS_DROPDOWNLIST, "", 270, 25, 180, 101, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_COMBOBOX, kType, CBS_DROPDOWNLIST, "", 270, 25, 180, 101, DLGI_GROUP | DLGI_TABSTOP,
+     nullptr},
     {WC_STATIC, kZoomText, kLabel, "Zoo~m: 100%", 270, 72, 180, 20, 0, nullptr},
     {WC_SCROLLBAR, kZoom, SBS_HORZ, "", 270, 52, 180, 18, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, DID_OK, BS_PUSHBUTTON, "OK", 10, 10, 80, 28, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
-    {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, "Cancel", 100, 10, 80, 28, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+    {WC_BUTTON, DID_OK, BS_PUSHBUTTON, "OK", 10, 10, 80, 28,
+     DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+    {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, "Cancel", 100, 10, 80, 28, DLGI_TABSTOP | DLGI_CANCEL,
+     nullptr},
     {WC_BUTTON, kApply, BS_PUSHBUTTON, "~Apply", 190, 10, 80, 28, DLGI_TABSTOP, nullptr},
 };
-const DlgTemplate kControls = {kControlsId, "Every control", 0, 0, 466, 352,
-                               FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, kControlItems,
-                               sizeof kControlItems / sizeof kControlItems[0], nullptr};
+const DlgTemplate kControls = {kControlsId,
+                               "Every control",
+                               0,
+                               0,
+                               466,
+                               352,
+                               FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+                               FS_DLGBORDER,
+                               kControlItems,
+                               sizeof kControlItems / sizeof kControlItems[0],
+                               nullptr};
 
 LONG zoomPercent = 100;
 
 void fillList(HWND dlg, USHORT id, std::initializer_list<const char*> texts) {
-  for (const char* t : texts) WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
+  for (const char* t : texts)
+    WinSendDlgItemMsg(dlg, id, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(t));
   WinSendDlgItemMsg(dlg, id, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
 }
 
@@ -111,17 +146,20 @@ void showZoom(HWND dlg) {
 }
 
 MRESULT onControlsInit(HWND dlg) {
-  LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+       cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   SWP swp;
   WinQueryWindowPos(dlg, &swp);
   WinSetWindowPos(dlg, 0, (cx - swp.cx) / 2, (cy - swp.cy) / 2, 0, 0, SWP_MOVE);
   WinSendDlgItemMsg(dlg, kSize, SPBM_SETLIMITS, MPFROMLONG(400), MPFROMLONG(1));
   WinSendDlgItemMsg(dlg, kSize, SPBM_SETCURRENTVALUE, MPFROMLONG(24), 0);
   WinSendDlgItemMsg(dlg, kRegular, BM_SETCHECK, MPFROMSHORT(1), 0);
-  WinSetDlgItemText(dlg, kNotes, "A multi-line entry: it wraps long lines and scrolls. Tab moves on "
-                                 "to the next control, Shift+Tab back.");
-  fillList(dlg, kFiles, {"beach.jpg", "garden.png", "harbour.bmp", "mountains.jpg", "old town.png",
-                         "portrait.img", "sunset.jpg", "winter.bmp"});
+  WinSetDlgItemText(dlg, kNotes,
+                    "A multi-line entry: it wraps long lines and scrolls. Tab moves on "
+                    "to the next control, Shift+Tab back.");
+  fillList(dlg, kFiles,
+           {"beach.jpg", "garden.png", "harbour.bmp", "mountains.jpg", "old town.png",
+            "portrait.img", "sunset.jpg", "winter.bmp"});
   fillList(dlg, kType, {"JPEG", "PNG", "BMP", "GEM IMG"});
   WinSendDlgItemMsg(dlg, kZoom, SBM_SETSCROLLBAR, MPFROMSHORT(zoomPercent), MPFROM2SHORT(10, 400));
   WinSendDlgItemMsg(dlg, kZoom, SBM_SETTHUMBSIZE, MPFROM2SHORT(40, 430), 0);
@@ -171,11 +209,14 @@ void say(HWND client, const std::string& what) {
 }
 
 void runFileDialog(HWND client, bool save) {
-  static PSZ types[][1] = {{const_cast<char*>("JPEG")}, {const_cast<char*>("PNG")},
-                           {const_cast<char*>("BMP")}, {nullptr}};
+  static PSZ types[][1] = {{const_cast<char*>("JPEG")},
+                           {const_cast<char*>("PNG")},
+                           {const_cast<char*>("BMP")},
+                           {nullptr}};
   FILEDLG fd{};
   fd.cbSize = sizeof fd;
-  fd.fl = FDS_CENTER | FDS_FILTERUNION | (save ? FDS_SAVEAS_DIALOG | FDS_ENABLEFILELB : FDS_OPEN_DIALOG);
+  fd.fl = FDS_CENTER | FDS_FILTERUNION |
+          (save ? FDS_SAVEAS_DIALOG | FDS_ENABLEFILELB : FDS_OPEN_DIALOG);
   fd.pszTitle = const_cast<char*>(save ? "Save picture as" : "Open picture");
   fd.pszOKButton = const_cast<char*>(save ? "Save" : "Open");
   fd.papszITypeList = types;
@@ -207,7 +248,9 @@ void runMessageBox(HWND client) {
                           "A message box with a question icon and three buttons. Do you like what "
                           "you see?",
                           "Platform demo", 0, MB_YESNOCANCEL | MB_ICONQUESTION);
-  say(client, r == MBID_YES ? "Message box: Yes" : r == MBID_NO ? "Message box: No" : "Message box: Cancel");
+  say(client, r == MBID_YES  ? "Message box: Yes"
+              : r == MBID_NO ? "Message box: No"
+                             : "Message box: Cancel");
 }
 
 void toggleAnimation(HWND client) {
@@ -244,7 +287,9 @@ MRESULT onMainCommand(HWND client, MPARAM mp1) {
     case kDemoAnimate: toggleAnimation(client); break;
     case kDemoPicture: showPicture(client); break;
     case kDemoAbout:
-      WinMessageBox(HWND_DESKTOP, client, "Virelmanta's window system: frames, menus, dialogs and controls drawn by the layer itself.",
+      WinMessageBox(HWND_DESKTOP, client,
+                    "Virelmanta's window system: frames, menus, dialogs and controls drawn by the "
+                    "layer itself.",
                     "About the demo", 0, MB_OK | MB_INFORMATION);
       break;
     default: break;
@@ -316,7 +361,8 @@ MRESULT demoMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-// ---- The picture-like child frame ----------------------------------------------------------------
+// ---- The picture-like child frame
+// ----------------------------------------------------------------
 
 // A checkerboard, so that clipping and scrolling are easy to see; minimised, a small one fills
 // the frame as a picture window's thumbnail does.
@@ -352,8 +398,8 @@ MRESULT demoChildProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 HWND openPicture(HWND client) {
-  ULONG cfl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-              FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST;
+  ULONG cfl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+              FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST;
   HWND inner = 0;
   HWND child = WinCreateStdWindow(client, 0, &cfl, "DemoChild", "Picture", 0, 0, kChildId, &inner);
   WinSetOwner(child, client);
@@ -378,13 +424,14 @@ HWND demoOpen(HAB hab, HWND* childFrame, DemoShow show) {
   dlgRegisterTemplate(&kControls);
   markerStep = 0;
   animating = true;
-  ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-             FCF_TASKLIST | FCF_ICON;
+  ULONG fl = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+             FCF_MAXBUTTON | FCF_TASKLIST | FCF_ICON;
   HWND client = 0;
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "DemoMain", "Virelmanta platform demo", 0, 0,
-                                  kMainId, &client);
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fl, "DemoMain", "Virelmanta platform demo", 0,
+                                  0, kMainId, &client);
   buildMenuBar(frame);
-  LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+       cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   WinSetWindowPos(frame, HWND_TOP, cx / 10, cy / 10, cx * 4 / 5, cy * 4 / 5,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
   HWND child = openPicture(client);

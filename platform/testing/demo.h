@@ -11,9 +11,14 @@ enum class DemoShow { Nothing, Menu, Controls, MessageBox, FileDialog, FontDialo
 
 // The commands of its menus.
 enum : USHORT {
-  kDemoOpen = 101, kDemoSaveAs, kDemoExit,
-  kDemoControls = 201, kDemoMessage, kDemoFont,
-  kDemoAnimate = 301, kDemoPicture,
+  kDemoOpen = 101,
+  kDemoSaveAs,
+  kDemoExit,
+  kDemoControls = 201,
+  kDemoMessage,
+  kDemoFont,
+  kDemoAnimate = 301,
+  kDemoPicture,
   kDemoAbout = 401,
 };
 

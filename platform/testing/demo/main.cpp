@@ -22,8 +22,10 @@ DemoShow showOf(const char* name) {
   static const struct {
     const char* name;
     DemoShow show;
-  } names[] = {{"menu", DemoShow::Menu}, {"controls", DemoShow::Controls},
-               {"message", DemoShow::MessageBox}, {"file", DemoShow::FileDialog},
+  } names[] = {{"menu", DemoShow::Menu},
+               {"controls", DemoShow::Controls},
+               {"message", DemoShow::MessageBox},
+               {"file", DemoShow::FileDialog},
                {"font", DemoShow::FontDialog}};
   for (const auto& n : names)
     if (name && std::strcmp(name, n.name) == 0) return n.show;
