@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/application_record.h"
+#include "app/debug_log.h"
+#include "app/debug_panel.h"
 #include "app/main_window.h"
 #include "app/main_window_parts.h"
 #include "app/menu.h"
@@ -77,7 +79,7 @@ void installProgramHooks() {
 
 // The dialog and panel objects, in their order of construction. A class that is not part of
 // the program yet leaves its object null, as a failed allocation does; every user tests the
-// pointer. Still to come: the debug panel, bubble help, tool dialog host, brush dialog, new
+// pointer. Still to come: the bubble help, tool dialog host, brush dialog, new
 // picture, conversion, rotation, mirror and about dialogs, border, resize, brightness, colour
 // replace and gradation dialogs, text panel, flood fill settings and dialog, scanner settings,
 // link map and scan dialogs, lasso and stamp panels, free stamp, print, page print
@@ -85,6 +87,9 @@ void installProgramHooks() {
 // shortcut editor.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
+  rec.debugPanel = new (std::nothrow) DebugPanel;
+  // The memory manager and the configuration file log through the panel while it exists.
+  memoryHooks().log = [](int level, const char* text) { debugLog(level, "%s", text); };
   rec.animationDialog = new (std::nothrow) AnimationDialog;
   rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
   rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;

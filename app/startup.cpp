@@ -435,6 +435,8 @@ int shutDown() {
   if (r.config) r.config->clear();
   if (r.dictionary) r.dictionary->clear();
   deleteObject(r.debugPanel);
+  // Static objects release blocks after main returns, when nothing is left to log to.
+  beginMemoryShutdown();
   memoryHooks().startReleaseTimer = nullptr;
   // 11. The frame before the queue its windows belong to.
   if (r.mainFrame) WinDestroyWindow(r.mainFrame);

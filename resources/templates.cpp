@@ -9,6 +9,7 @@ void registerDialogTemplates() {
       languageTemplates(),
       statusLineTemplates(),
       filesTemplates(),
+      debugPanelTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

@@ -16,3 +16,4 @@ TemplateTable dialogFrameworkTemplates();
 TemplateTable languageTemplates();
 TemplateTable statusLineTemplates();
 TemplateTable filesTemplates();
+TemplateTable debugPanelTemplates();
