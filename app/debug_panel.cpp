@@ -142,7 +142,7 @@ void DebugPanel::insertLine(size_t length) {
 }
 
 void DebugPanel::printf(uint8_t level, const char* format, ...) {
-  if (!ready || !format) return;
+  if (!takes(level) || !format) return;
   // A few bytes beyond the 1023 kept, so that the cut can tell where a character ends.
   char text[1024 + 4];
   va_list args;

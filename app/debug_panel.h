@@ -35,6 +35,8 @@ class DebugPanel : public PersistentDialog {
 
   // Logs one text when the level reaches the panel's minimum; 5 and more also show a box.
   void print(uint8_t level, const char* text);
+  // Whether a text of the level would be shown or boxed: callers skip formatting the others.
+  bool takes(uint8_t level) const { return ready && (level >= minLevel || level >= 5); }
   // Formats into 1024 characters (longer output is cut) and prints the result.
   void printf(uint8_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // "mallocs:%ld" with the number of guarded allocations of the application record.

@@ -26,6 +26,13 @@ struct MleState : wm::ControlData, EditCursor {
   HWND vbar = 0, hbar = 0;
   bool dragging = false;  // button 1 went down on the text and selects while it moves
   CharWidths widths;
+  size_t lineHint = 0;  // lines of the last layout: the next one reserves that many
+  // The offsets of the "\n" of the text, kept across the edits the control makes itself, so
+  // that an edit of a long text without word wrap costs no layout of all its lines.
+  std::vector<size_t> breaks;
+  size_t breaksTextSize = 0;
+  bool breaksValid = false;
+  bool editNoted = false;  // the edit before changedText updated the breaks
 };
 
 std::string& textOf(HWND h) { return wm::find(h)->text; }
@@ -43,6 +50,7 @@ RECTL area(HWND hwnd, MleState* s) {
 std::vector<Line> layout(HWND hwnd, MleState* s) {
   const std::string& t = textOf(hwnd);
   std::vector<Line> lines;
+  lines.reserve(s->lineHint + 1);
   bool wrap = (styleOf(hwnd) & MLS_WORDWRAP) != 0;
   RECTL r = area(hwnd, s);
   LONG width = r.xRight - r.xLeft;
@@ -73,14 +81,16 @@ std::vector<Line> layout(HWND hwnd, MleState* s) {
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
+  s->lineHint = lines.size();
   return lines;
 }
 
+// The first line that holds the offset (at a wrap both lines do), else the last. The lines
+// follow each other without gaps, so that is the first line ending at or after the offset.
 LONG lineOf(const std::vector<Line>& lines, size_t off) {
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (off >= lines[i].start && (off <= lines[i].end) && (i + 1 == lines.size() || off < lines[i + 1].start || lines[i].end == off))
-      return (LONG)i;
-  return (LONG)lines.size() - 1;
+  auto it = std::lower_bound(lines.begin(), lines.end(), off, [](const Line& l, size_t o) { return l.end < o; });
+  if (it == lines.end()) return (LONG)lines.size() - 1;
+  return (LONG)(it - lines.begin());
 }
 
 LONG visibleLines(HWND hwnd, MleState* s) {
@@ -88,8 +98,43 @@ LONG visibleLines(HWND hwnd, MleState* s) {
   return std::max<LONG>(1, (r.yTop - r.yBottom) / lineHeight(hwnd));
 }
 
-void updateBars(HWND hwnd, MleState* s, const std::vector<Line>& lines) {
-  LONG vis = visibleLines(hwnd, s), n = (LONG)lines.size();
+const std::vector<size_t>& breaksOf(HWND hwnd, MleState* s) {
+  const std::string& t = textOf(hwnd);
+  if (!s->breaksValid || s->breaksTextSize != t.size()) {
+    s->breaks.clear();
+    for (size_t i = t.find('\n'); i != std::string::npos; i = t.find('\n', i + 1)) s->breaks.push_back(i);
+    s->breaksTextSize = t.size();
+    s->breaksValid = true;
+  }
+  return s->breaks;
+}
+
+// The text now holds `inserted` bytes at `at` where `removed` bytes were.
+void noteEdit(HWND hwnd, MleState* s, size_t at, size_t removed, size_t inserted) {
+  s->editNoted = true;
+  if (!s->breaksValid) return;
+  const std::string& t = textOf(hwnd);
+  std::vector<size_t>& b = s->breaks;
+  auto first = std::lower_bound(b.begin(), b.end(), at);
+  auto last = std::lower_bound(first, b.end(), at + removed);
+  for (auto it = last; it != b.end(); ++it) *it = *it - removed + inserted;
+  std::vector<size_t> added;
+  for (size_t i = t.find('\n', at); i != std::string::npos && i < at + inserted; i = t.find('\n', i + 1))
+    added.push_back(i);
+  const size_t index = static_cast<size_t>(first - b.begin());
+  b.erase(first, last);
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(index), added.begin(), added.end());
+  s->breaksTextSize = t.size();
+}
+
+bool wraps(HWND hwnd) { return (styleOf(hwnd) & MLS_WORDWRAP) != 0; }
+
+LONG lineCount(HWND hwnd, MleState* s) {
+  return wraps(hwnd) ? (LONG)layout(hwnd, s).size() : (LONG)breaksOf(hwnd, s).size() + 1;
+}
+
+void updateBars(HWND hwnd, MleState* s, LONG n) {
+  LONG vis = visibleLines(hwnd, s);
   LONG maxTop = std::max<LONG>(0, n - vis);
   s->topLine = std::max<LONG>(0, std::min(s->topLine, maxTop));
   if (s->vbar) {
@@ -100,14 +145,25 @@ void updateBars(HWND hwnd, MleState* s, const std::vector<Line>& lines) {
 }
 
 void keepCursorVisible(HWND hwnd, MleState* s) {
-  std::vector<Line> lines = layout(hwnd, s);
-  LONG l = lineOf(lines, s->cursor), vis = visibleLines(hwnd, s);
+  LONG l, n;
+  if (wraps(hwnd)) {
+    std::vector<Line> lines = layout(hwnd, s);
+    l = lineOf(lines, s->cursor);
+    n = (LONG)lines.size();
+  } else {
+    const std::vector<size_t>& b = breaksOf(hwnd, s);
+    l = (LONG)(std::lower_bound(b.begin(), b.end(), s->cursor) - b.begin());
+    n = (LONG)b.size() + 1;
+  }
+  LONG vis = visibleLines(hwnd, s);
   if (l < s->topLine) s->topLine = l;
   if (l >= s->topLine + vis) s->topLine = l - vis + 1;
-  updateBars(hwnd, s, lines);
+  updateBars(hwnd, s, n);
 }
 
 void changedText(HWND hwnd, MleState* s) {
+  if (!s->editNoted) s->breaksValid = false;
+  s->editNoted = false;
   s->changed = true;
   keepCursorVisible(hwnd, s);
   invalidate(hwnd);
@@ -115,9 +171,10 @@ void changedText(HWND hwnd, MleState* s) {
 }
 
 // Inserts at the cursor what fits under the limit; returns the bytes inserted.
-// Inserts at the cursor what fits under the limit; returns the bytes inserted.
 size_t insertText(HWND hwnd, MleState* s, const std::string& add) {
+  const size_t at = s->selMin(), removed = s->selMax() - at;
   size_t n = s->replace(textOf(hwnd), add, s->limit);
+  noteEdit(hwnd, s, at, removed, n);
   if (n < add.size()) notify(hwnd, MLN_OVERFLOW);
   return n;
 }
@@ -342,7 +399,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         default: return 0;
       }
       v = std::max<LONG>(0, v);
-      updateBars(hwnd, s, layout(hwnd, s));
+      updateBars(hwnd, s, lineCount(hwnd, s));
       invalidate(hwnd);
       return 0;
     }
@@ -391,7 +448,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(old);
     }
     case MLM_QUERYLINECOUNT:
-      return s ? MRFROMLONG(layout(hwnd, s).size()) : 0;
+      return s ? MRFROMLONG(lineCount(hwnd, s)) : 0;
     case MLM_FORMAT:
       if (s) s->format = LONGFROMMP(mp1);
       return MRFROMLONG(TRUE);
@@ -429,6 +486,7 @@ MRESULT ctlMleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       size_t at = std::min<size_t>(LONGFROMMP(mp1), t.size());
       size_t n = std::min<size_t>(LONGFROMMP(mp2), t.size() - at);
       t.erase(at, n);
+      noteEdit(hwnd, s, at, n, 0);
       s->cursor = s->anchor = std::min(s->cursor, t.size());
       changedText(hwnd, s);
       return MRFROMLONG(n);

@@ -2,6 +2,7 @@
 // mouse and keyboard and through their messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "dlg_test_support.h"
@@ -257,6 +258,64 @@ TEST(CtlMle, WordWrapBreaksLongLinesOnlyWhenAsked) {
   EXPECT_GT(wrapped, 3);
   WinSetWindowBits(mle, QWL_STYLE, 0, MLS_WORDWRAP);
   EXPECT_EQ(LONGFROMMR(fx.send(kMle, MLM_QUERYLINECOUNT)), 2u);
+}
+
+TEST(CtlMle, LineCountAndScrollFollowEveryKindOfEditWithoutWordWrap) {
+  CtlFixture fx;
+  HWND mle = fx.item(kMle);
+  WinSetWindowBits(mle, QWL_STYLE, 0, MLS_WORDWRAP);
+  fx.send(kMle, MLM_SETTEXTLIMIT, MPFROMLONG(100000));
+  char buf[64];
+  fx.send(kMle, MLM_SETIMPORTEXPORT, MPFROMP(buf), MPFROMLONG(sizeof buf));
+  auto check = [&](int step) {
+    const std::string t = fx.drv.text(mle);
+    const LONG lines = static_cast<LONG>(std::count(t.begin(), t.end(), '\n')) + 1;
+    ASSERT_EQ(LONGFROMMR(fx.send(kMle, MLM_QUERYLINECOUNT)), lines) << "step " << step;
+  };
+  unsigned seed = 7;
+  auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  WinSetWindowText(mle, "first\nsecond\nthird");
+  check(0);
+  for (int step = 1; step <= 300; ++step) {
+    const LONG length = LONGFROMMR(fx.send(kMle, MLM_QUERYTEXTLENGTH));
+    switch (next(4)) {
+      case 0: {  // imports with line feeds anywhere, also where one was deleted
+        std::strcpy(buf, next(2) ? "a\nbc\n" : "\nxyz");
+        IPT at = static_cast<IPT>(next(static_cast<unsigned>(length + 1)));
+        fx.send(kMle, MLM_IMPORT, MPFROMP(&at), MPFROMLONG(std::strlen(buf)));
+        break;
+      }
+      case 1:  // deletions across line feeds
+        fx.send(kMle, MLM_DELETE, MPFROMLONG(next(static_cast<unsigned>(length + 1))), MPFROMLONG(next(9)));
+        break;
+      case 2:  // a selection replaced by an insertion
+        fx.send(kMle, MLM_SETSEL, MPFROMLONG(next(static_cast<unsigned>(length + 1))),
+                MPFROMLONG(next(static_cast<unsigned>(length + 1))));
+        fx.send(kMle, MLM_INSERT, MPFROMP(next(2) ? "p\nq" : "r"));
+        break;
+      default:  // the text set anew
+        if (next(8) == 0) WinSetWindowText(mle, next(2) ? "" : "one\ntwo");
+        break;
+    }
+    check(step);
+  }
+  // Lines added at the end scroll the field to its last line.
+  for (int i = 0; i < 40; ++i) {
+    std::strcpy(buf, "line\n");
+    IPT at = LONGFROMMR(fx.send(kMle, MLM_QUERYTEXTLENGTH));
+    fx.send(kMle, MLM_IMPORT, MPFROMP(&at), MPFROMLONG(5));
+  }
+  check(301);
+  HWND bar = 0;
+  for (HWND c = WinQueryWindow(mle, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+    if (WinQueryWindowUShort(c, QWS_ID) == 0xFFF1) bar = c;
+  ASSERT_NE(bar, 0u);
+  const MRESULT range = WinSendMsg(bar, SBM_QUERYRANGE, 0, 0);
+  EXPECT_GT(SHORT2FROMMR(range), 30);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, 0, 0)), SHORT2FROMMR(range));
 }
 
 TEST(CtlButton, IconButtonsShowTheRegisteredIconOfTheirText) {
