@@ -19,6 +19,8 @@
 #include "files/animation_dialog.h"
 #include "files/file_driver.h"
 #include "files/file_settings_dialog.h"
+#include "files/page_print_dialog.h"
+#include "files/print_dialog.h"
 #include "files/recent_files_dialog.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
@@ -82,8 +84,8 @@ void installProgramHooks() {
 // pointer. Still to come: the bubble help, tool dialog host, brush dialog, new
 // picture, conversion, rotation, mirror and about dialogs, border, resize, brightness, colour
 // replace and gradation dialogs, text panel, flood fill settings and dialog, scanner settings,
-// link map and scan dialogs, lasso and stamp panels, free stamp, print, page print
-// and overview dialogs, colour chooser, settings, new-window and multi-picture dialogs and the
+// link map and scan dialogs, lasso and stamp panels, free stamp
+// and the overview dialog, colour chooser, settings, new-window and multi-picture dialogs and the
 // shortcut editor.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
@@ -93,6 +95,8 @@ void constructDialogObjects() {
   rec.animationDialog = new (std::nothrow) AnimationDialog;
   rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
   rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;
+  rec.printDialog = new (std::nothrow) PrintDialog;
+  rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
 }
 

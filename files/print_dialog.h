@@ -125,7 +125,15 @@ class PrintDialog : public ModalDialog, public ValueFormatter {
   int32_t proportionalMode() const { return proportional; }
 
  private:
-  friend class PrintPreview;
+  // The preview's messages (page_preview.cpp).
+  void onPreviewPaint(HWND window);
+  void onPreviewButtonDown(HWND window, LONG x, LONG y);
+  void onPreviewMouseMove(HWND window, LONG x, LONG y);
+  void onPreviewButtonUp(HWND window);
+  void previewMove(HWND window, LONG x, LONG y);
+  void previewResize(HWND window, LONG x, LONG y);
+  void drawShownPicture(HPS ps, const RECTL& rect);
+
   void onPrint();
   void onSettings();
   void onPlacement(USHORT command);

@@ -7,5 +7,6 @@ const DictionaryPair germanDictionary[] = {
 #include "resources/dictionary_de_help.inc"
 // Texts added with the program's dialogs, one file per topic: dictionary_de_<topic>.inc.
 #include "resources/dictionary_de_files.inc"
+#include "resources/dictionary_de_print.inc"
     {nullptr, nullptr},
 };

@@ -7,5 +7,6 @@ const DictionaryPair englishDictionary[] = {
 #include "resources/dictionary_en_help.inc"
 // Texts added with the program's dialogs, one file per topic: dictionary_en_<topic>.inc.
 #include "resources/dictionary_en_files.inc"
+#include "resources/dictionary_en_print.inc"
     {nullptr, nullptr},
 };

@@ -10,6 +10,7 @@ void registerDialogTemplates() {
       statusLineTemplates(),
       filesTemplates(),
       debugPanelTemplates(),
+      printTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

@@ -17,3 +17,4 @@ TemplateTable languageTemplates();
 TemplateTable statusLineTemplates();
 TemplateTable filesTemplates();
 TemplateTable debugPanelTemplates();
+TemplateTable printTemplates();

@@ -74,7 +74,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   const USHORT others[] = {IDM_OPENOVERVIEW,
                            IDM_EMPTYWINDOW,
                            IDM_SCAN,
-                           IDM_PAGEPRINT,
                            IDM_MULTIPICTURE,
                            IDM_EDIT1_FORECOLOR,
                            IDM_EDIT1_BACKCOLOR,
@@ -118,7 +117,8 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
     const char* title;
   } opens[] = {{IDM_OPEN, "Load Picture"},
                {IDM_RECENTUSED_DIALOG, "Recent files"},
-               {IDM_CONFIGFILE, "Fileoptions"}};
+               {IDM_CONFIGFILE, "Fileoptions"},
+               {IDM_PAGEPRINT, "Page Print"}};
   for (const Opens& o : opens) {
     std::string title;
     drv.whenIdle([&] {

@@ -411,6 +411,7 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"CLUTDIALOG_RGB_STR", {"%03d", "%03d", "%03d"}},
       {"MP_STATUS_SEARCH", {"%ld"}},
       {"MP_STATUS_LOAD", {"%ld"}},
+      {"PP_ERR_SKIPPED %d", {"%d"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
