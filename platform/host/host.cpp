@@ -17,6 +17,7 @@
 namespace {
 
 std::unique_ptr<Host> theHost;
+bool displayFailed = false;
 
 struct Watch {
   int id;
@@ -60,6 +61,7 @@ Host& host() {
       if (const char* sc = getenv("VIRELMANTA_SCALE")) scale = atoi(sc);
       if (scale < 1 || scale > 8) scale = 1;
       theHost.reset(createSdlHost(fixed ? cx : 0, fixed ? cy : 0, scale));
+      displayFailed = !theHost;
     }
     if (!theHost) {
       if (!fixed) {
@@ -75,6 +77,8 @@ Host& host() {
 }
 
 bool hostExists() { return theHost != nullptr; }
+
+bool hostDisplayFailed() { return displayFailed; }
 
 int hostWatchFd(int fd, HostFdCallback cb, void* ctx) {
   if (fd < 0 || !cb) return 0;

@@ -76,6 +76,9 @@ class Host {
 Host& host();
 // Whether a host exists already (so shutdown does not create one).
 bool hostExists();
+// True when a display was named but could not be opened: the host is then headless although
+// nobody asked for it, and the window system refuses to start.
+bool hostDisplayFailed();
 
 // Descriptors watched by the wait loop of either host. The callback runs on the GUI thread
 // inside WinGetMsg/WinPeekMsg's wait, and may WinPostMsg. Returns an id > 0, or 0 on failure.

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -69,7 +71,15 @@ ULONG modsOf(Uint16 m) {
 class SdlHost : public Host {
  public:
   bool open(LONG cx, LONG cy, int scale) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // A real display or none: SDL's offscreen and dummy drivers would run the program unseen.
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // The framebuffer goes to the window's own surface (shared memory on X11): a GPU renderer
+    // costs more at start-up than all the rest of it and gains nothing for plain pixel uploads.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "virelmanta: the display could not be opened: %s\n", SDL_GetError());
+      return false;
+    }
     scale_ = scale;
     if (cx <= 0 || cy <= 0) {
       SDL_Rect r;
@@ -86,9 +96,6 @@ class SdlHost : public Host {
     win_ = SDL_CreateWindow("Virelmanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, (int)(cx * scale),
                             (int)(cy * scale), SDL_WINDOW_RESIZABLE);
     if (!win_) return false;
-    ren_ = SDL_CreateRenderer(win_, -1, 0);
-    if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
-    if (!ren_) return false;
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
     return resize(cx, cy);
@@ -98,8 +105,6 @@ class SdlHost : public Host {
     for (auto& kv : cursors_) SDL_FreeCursor(kv.second);
     for (auto& kv : imageCursors_)
       if (kv.second.cursor) SDL_FreeCursor(kv.second.cursor);
-    if (tex_) SDL_DestroyTexture(tex_);
-    if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
     SDL_Quit();
   }
@@ -111,15 +116,17 @@ class SdlHost : public Host {
   ULONG now() const override { return SDL_GetTicks(); }
 
   void present(const std::vector<RECTL>& dirty) override {
+    std::vector<SDL_Rect> rects;
+    rects.reserve(dirty.size());
     for (const RECTL& d : dirty) {
       LONG l = std::max<LONG>(0, d.xLeft), r = std::min(cx_, d.xRight);
       LONG b = std::max<LONG>(0, d.yBottom), t = std::min(cy_, d.yTop);
       if (r <= l || t <= b) continue;
-      SDL_Rect rc{(int)l, (int)(cy_ - t), (int)(r - l), (int)(t - b)};
-      SDL_UpdateTexture(tex_, &rc, fb_.data() + (size_t)rc.y * cx_ + rc.x, (int)(cx_ * 4));
+      SDL_Rect rc{static_cast<int>(l), static_cast<int>(cy_ - t), static_cast<int>(r - l),
+                  static_cast<int>(t - b)};
+      if (copyToSurface(rc)) rects.push_back(rc);
     }
-    SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
-    SDL_RenderPresent(ren_);
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(win_, rects.data(), static_cast<int>(rects.size()));
   }
 
   bool nextEvent(HostEvent& ev, ULONG deadline) override {
@@ -220,10 +227,46 @@ class SdlHost : public Host {
     fb_.swap(nfb);
     cx_ = cx;
     cy_ = cy;
-    if (tex_) SDL_DestroyTexture(tex_);
-    tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, (int)cx, (int)cy);
-    if (!tex_) return false;
-    SDL_UpdateTexture(tex_, nullptr, fb_.data(), (int)(cx_ * 4));
+    SDL_Rect all{0, 0, static_cast<int>(cx_), static_cast<int>(cy_)};
+    if (!copyToSurface(all)) return false;
+    SDL_UpdateWindowSurface(win_);
+    return true;
+  }
+
+  // Copies a rectangle of the framebuffer (top-down desktop pixels) into the window surface,
+  // each pixel as a scale x scale block; the rectangle is then in window pixels. The surface is
+  // fetched anew each time, since SDL replaces it when the window changes size.
+  bool copyToSurface(SDL_Rect& rc) {
+    SDL_Surface* surface = SDL_GetWindowSurface(win_);
+    if (!surface) return false;
+    const int sc = std::max(1, scale_);
+    SDL_Rect out{rc.x * sc, rc.y * sc, rc.w * sc, rc.h * sc};
+    const int maxW = surface->w - out.x, maxH = surface->h - out.y;
+    if (maxW <= 0 || maxH <= 0) return false;
+    out.w = std::min(out.w, maxW);
+    out.h = std::min(out.h, maxH);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                        surface->format->format == SDL_PIXELFORMAT_RGB888;
+    std::vector<uint32_t> row;
+    if (sc > 1) row.resize(static_cast<size_t>(out.w));
+    for (int y = 0; y < out.h; ++y) {
+      const uint32_t* src = fb_.data() + static_cast<size_t>(rc.y + y / sc) * cx_ + rc.x;
+      const uint32_t* line = src;
+      if (sc > 1) {
+        for (int x = 0; x < out.w; ++x) row[static_cast<size_t>(x)] = src[x / sc];
+        line = row.data();
+      }
+      BYTE* dst = static_cast<BYTE*>(surface->pixels) + static_cast<size_t>(out.y + y) * surface->pitch +
+                  static_cast<size_t>(out.x) * surface->format->BytesPerPixel;
+      if (direct)
+        std::memcpy(dst, line, static_cast<size_t>(out.w) * 4);
+      else
+        SDL_ConvertPixels(out.w, 1, SDL_PIXELFORMAT_ARGB8888, line, out.w * 4, surface->format->format,
+                          dst, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    rc = out;
     return true;
   }
 
@@ -313,10 +356,7 @@ class SdlHost : public Host {
           ev.type = HostEventType::Restored;
           return true;
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
-          SDL_RenderPresent(ren_);
-        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(win_);
         return false;
       case SDL_DROPBEGIN:
         drops_.clear();
@@ -339,8 +379,6 @@ class SdlHost : public Host {
   }
 
   SDL_Window* win_ = nullptr;
-  SDL_Renderer* ren_ = nullptr;
-  SDL_Texture* tex_ = nullptr;
   std::vector<uint32_t> fb_;
   LONG cx_ = 0, cy_ = 0;
   int scale_ = 1;

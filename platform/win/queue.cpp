@@ -161,6 +161,7 @@ HAB WinInitialize(ULONG) {
   terminated = false;
   if (!initialised) {
     Host& h = host();
+    if (hostDisplayFailed()) return NULLHANDLE;
     initDesktop(h.width(), h.height());
     registerControlClasses();
     initialised = true;
