@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/dialog_template.h"
@@ -65,6 +66,18 @@ inline void inputMouse(HostEventType type, HWND hwnd, LONG x, LONG y) {
 inline void inputClick(HWND hwnd, LONG x, LONG y) {
   inputMouse(HostEventType::ButtonDown, hwnd, x, y);
   inputMouse(HostEventType::ButtonUp, hwnd, x, y);
+}
+
+// The texts of a list box's items, in order.
+inline std::vector<std::string> listTexts(HWND lb) {
+  std::vector<std::string> out;
+  LONG n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0)));
+  for (LONG i = 0; i < n; ++i) {
+    char buf[256];
+    WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
+    out.push_back(buf);
+  }
+  return out;
 }
 
 // The centre of a dialog item.

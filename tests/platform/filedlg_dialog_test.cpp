@@ -108,17 +108,7 @@ struct FileDlgFixture : DlgFixture {
   }
   ~FileDlgFixture() { hookLog = nullptr; }
   void setFull(const std::string& s) { std::strncpy(fd.szFullFile, s.c_str(), sizeof fd.szFullFile - 1); }
-  std::vector<std::string> files() {
-    std::vector<std::string> out;
-    HWND lb = WinWindowFromID(log.dialog, DID_FILES_LB);
-    LONG n = (SHORT)SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0));
-    for (LONG i = 0; i < n; ++i) {
-      char buf[256];
-      WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-      out.push_back(buf);
-    }
-    return out;
-  }
+  std::vector<std::string> files() { return listTexts(WinWindowFromID(log.dialog, DID_FILES_LB)); }
 };
 
 TEST(FileDlg, OpenListsFilesCaseInsensitivelyAndFollowsTheTypeCombo) {

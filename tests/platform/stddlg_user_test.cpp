@@ -99,17 +99,6 @@ struct TypeDatabase {
   }
 };
 
-std::vector<std::string> listItems(HWND lb) {
-  std::vector<std::string> out;
-  LONG n = SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0));
-  for (LONG i = 0; i < n; ++i) {
-    char buf[256];
-    WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-    out.push_back(buf);
-  }
-  return out;
-}
-
 // Without a hook of the program, the type box filters the file list by itself; Cancel hands
 // back no name.
 TEST(StdDlgUser, FileDialogTypeFiltersTheFilesAndCancelReturnsNoName) {
@@ -129,13 +118,13 @@ TEST(StdDlgUser, FileDialogTypeFiltersTheFilesAndCancelReturnsNoName) {
   fx.drv.whenIdle([&] {
     HWND dlg = openDialogWith(DID_FILES_LB);
     HWND lb = WinWindowFromID(dlg, DID_FILES_LB), combo = WinWindowFromID(dlg, DID_FILTER_CB);
-    jpeg = listItems(lb);
+    jpeg = listTexts(lb);
     WinSetWindowText(combo, "PNG");
-    png = listItems(lb);
+    png = listTexts(lb);
     WinSetWindowText(combo, "IMG");
-    img = listItems(lb);
+    img = listTexts(lb);
     WinSetWindowText(combo, "<All Files>");
-    all = listItems(lb);
+    all = listTexts(lb);
     WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));  // a name in the field
     inputClickItem(dlg, DID_CANCEL);
   });
