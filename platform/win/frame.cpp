@@ -224,10 +224,10 @@ MRESULT onCreate(Window* f, MPARAM mp1, MPARAM mp2) {
   return 0;
 }
 
-// A minimised frame with an icon: the icon of its resource id, or a small window when it has
-// none registered.
+// A minimised frame with an icon, or without a client to show: the icon of its resource id, or
+// a small window when it has none registered.
 void paintFrameIcon(Window* f) {
-  if (!(f->frameFlags & FCF_ICON)) return;
+  if (!(f->frameFlags & FCF_ICON) && WinWindowFromID(f->hwnd, FID_CLIENT)) return;
   RECTL all = windowRect(f);
   look::raisedEdge(f->hwnd, all);
   if (ctl::drawIcon(f->hwnd, f->id, all, false)) return;
