@@ -1,0 +1,67 @@
+// The frame every whole-picture operation runs in: either the result goes into a new picture
+// window and the source stays untouched, or the window changes in place after an undo
+// snapshot. The pixel work runs under the wait pointer; mask and lasso go along with the
+// picture; the change flags are set and the window repaints. The operations differ in detail,
+// so these are helpers that each operation calls in its own order, not a fixed template.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "picture/raster.h"
+#include "platform/pm_types.h"
+
+struct PictureWindow;
+class Lasso;
+
+// Bits of PictureWindow::setChangeFlags.
+enum : int32_t { CHANGE_LASSO = 1, CHANGE_MASK = 2, CHANGE_PICTURE = 4 };
+
+// The shortage report of the operations ("Not enough memory"). Blocks of the memory manager
+// report a failed request themselves; this is for the other shortages.
+void showOperationMemoryMessage();
+// The system wait pointer before the pixel work, the arrow after it (the arrow, not the
+// pointer that showed before).
+void showOperationWaitPointer();
+void showOperationArrowPointer();
+
+// The window's palette colours in a zeroed table of 256 entries; the count is the display
+// header's, limited to 0..256.
+int32_t copyWindowPalette(const PictureWindow* window, ColorValue table[256]);
+
+// A copy of the picture (same geometry, the bytes copied); data null after the shortage
+// report.
+Raster copyOperationPicture(const Raster& picture);
+// An 8-bit mask of width x height: the bytes of `mask` when it has data and that size, else
+// 255 everywhere. Data null after the shortage report.
+Raster makeOperationMask(const Raster& mask, int32_t width, int32_t height);
+
+// The name of the next new picture window: the new-name prefix and the counter ("%s%ld"); the
+// counter advances with every name formed, also when the operation stops later.
+std::string nextNewWindowName();
+
+// The result window of an operation: a picture window of the source's kind under the main
+// window's client, named with nextNewWindowName, showing `picture` with the palette. The
+// record takes a reference of its own on the picture's block; the caller releases its own.
+// With copyFileType the source's file type goes along (resize and canvas border keep the
+// format for saving). Null when it could not be made; the source is not touched.
+PictureWindow* createResultWindow(const PictureWindow* source, const Raster& picture,
+                                  const ColorValue* palette, int32_t paletteCount,
+                                  int copyFileType);
+
+// When the source's lasso has an area: replaces the target's lasso by a copy owned by the
+// target, enables the target's menu for it and returns the copy, for the caller to transform
+// like the picture (add CHANGE_LASSO). Null when the source has no lasso with an area, or when
+// the copy failed (after the shortage report; the target then has no lasso).
+Lasso* carryLassoToWindow(const PictureWindow* source, PictureWindow* target);
+
+// In place: creates the window's undo history when it has none and records the parts
+// (PART_PICTURE, PART_MASK, PART_PALETTE, PART_LASSO, combined) in a new step. 1 to go on
+// (also when undo is switched off); 0 after the no-undo message: the operation must stop
+// before changing anything.
+int recordOperationSnapshot(PictureWindow* window, uint32_t parts);
+
+// In place, at the end: the whole client invalidated (without children), then the change
+// flags set. A new window gets only the flags (it paints itself).
+void finishInPlace(PictureWindow* window, int32_t changeBits);
+void finishNewWindow(PictureWindow* window, int32_t changeBits);
