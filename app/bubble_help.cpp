@@ -481,8 +481,9 @@ FONTMETRICS findFont(const char* face, LONG size, LONG emHeight) {
   if (!face || !*face) return none;
   HPS hps = WinGetScreenPS(HWND_DESKTOP);
   if (!hps) return none;
+  // Asked for none, the query answers how many there are.
   LONG count = 0;
-  GpiQueryFonts(hps, QF_PUBLIC, face, &count, sizeof(FONTMETRICS), nullptr);
+  count = GpiQueryFonts(hps, QF_PUBLIC, face, &count, sizeof(FONTMETRICS), nullptr);
   std::vector<FONTMETRICS> fonts(count > 0 ? static_cast<size_t>(count) : 0);
   if (count > 0) GpiQueryFonts(hps, QF_PUBLIC, face, &count, sizeof(FONTMETRICS), fonts.data());
   WinReleasePS(hps);

@@ -164,3 +164,16 @@ TEST_F(BubbleTest, MenuTextShowsBelowTheMenuWindow) {
 
 }  // namespace
 }  // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+TEST_F(BubbleTest, FindsTheDialogFaceAndRefusesAnUnknownOne) {
+  const FONTMETRICS found = findFont("WarpSans", 9, 0);
+  EXPECT_STREQ(found.szFacename, "WarpSans");
+  EXPECT_TRUE(found.fsDefn & FM_DEFN_OUTLINE);
+  EXPECT_EQ(findFont("No Such Face Anywhere", 9, 0).szFacename[0], '\0');
+}
+
+}  // namespace
+}  // namespace fwtest
