@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "app/about_dialog.h"
 #include "app/application_record.h"
 #include "app/debug_log.h"
 #include "app/debug_panel.h"
@@ -82,7 +83,7 @@ void installProgramHooks() {
 // The dialog and panel objects, in their order of construction. A class that is not part of
 // the program yet leaves its object null, as a failed allocation does; every user tests the
 // pointer. Still to come: the bubble help, tool dialog host, brush dialog, new
-// picture, conversion, rotation, mirror and about dialogs, border, resize, brightness, colour
+// picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
 // replace and gradation dialogs, text panel, flood fill settings and dialog, scanner settings,
 // link map and scan dialogs, lasso and stamp panels, free stamp
 // and the overview dialog, colour chooser, settings, new-window and multi-picture dialogs and the
@@ -98,6 +99,7 @@ void constructDialogObjects() {
   rec.printDialog = new (std::nothrow) PrintDialog;
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
+  rec.aboutDialog = new (std::nothrow) AboutDialog;
 }
 
 void loadPointers() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "app/dialog.h"
+
 struct MessageRequest {
   const char* title;
   const char* text;      // static text; empty: the long text is shown instead
@@ -18,12 +20,35 @@ struct MessageRequest {
   const char* check2Label;
 };
 
-class MessageDialog {
+class MessageDialog : public ModalDialog {
  public:
+  static constexpr ULONG kTemplateId = 3300;
+  enum : ULONG {
+    kText = 3301, kButton1 = 3302, kButton2 = 3303, kButton3 = 3304, kCheck1 = 3305, kCheck2 = 3306,
+    kLongText = 3307,
+  };
+
+  // Keys the dictionary lacks are shown as they stand; Esc closes it.
   MessageDialog();
-  virtual ~MessageDialog();
-  MessageDialog(const MessageDialog&) = delete;
-  MessageDialog& operator=(const MessageDialog&) = delete;
-  // Runs the dialog; the answer is in the request. 0 when a button was pressed.
+  // Shows the request's texts, buttons and check boxes.
+  void init() override;
+  // A button: its number and the check box states into the request, then the end.
+  int onCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  // The keys are ready-made sentences, with no help texts of their own: no bubble help.
+  using ModalDialog::registerBubbleHelp;
+  void registerBubbleHelp(HWND titleWindow, HWND ownerWindow, LONG flags) override;
+  // Runs while the dialog is set up, under the wait pointer; nothing here.
+  virtual void prepare();
+  // Runs the dialog; the answer is in the request. 0 when a button was pressed, 1 when the
+  // dialog was closed otherwise (the result is then unchanged).
   virtual int32_t ask(MessageRequest* request);
+
+ private:
+  void showItem(ULONG id, bool shown);
+
+  MessageRequest* request_ = nullptr;
+  // Filled from the request for one run and emptied after it, so that no pointer into the
+  // caller's frame stays behind.
+  ControlKeyEntry keys_[9];
+  int answered = 0;
 };

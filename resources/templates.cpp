@@ -11,6 +11,7 @@ void registerDialogTemplates() {
       filesTemplates(),
       debugPanelTemplates(),
       printTemplates(),
+      shellDialogTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

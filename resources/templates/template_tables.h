@@ -18,3 +18,4 @@ TemplateTable statusLineTemplates();
 TemplateTable filesTemplates();
 TemplateTable debugPanelTemplates();
 TemplateTable printTemplates();
+TemplateTable shellDialogTemplates();

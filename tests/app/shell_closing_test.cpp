@@ -249,23 +249,50 @@ TEST_F(ClosingTest, AskedInTheMessageBoxAndASaveIntoAReadOnlyFolderKeepsTheWindo
   PictureWindow* w = changed(name.c_str());
   w->fileType = 0;
   std::string text;
+  bool repeatShown = true;
   drv.whenIdle([&] {
-    HWND b = box(MBID_YES);
+    HWND b = box(MessageDialog::kButton1);
     ASSERT_TRUE(b);
     text = boxText(b);
+    repeatShown = drv.visible(WinWindowFromID(b, MessageDialog::kCheck2));
     drv.saveScreenshot("shell_close_question.png");
-    clickButton(b, MBID_YES);
+    clickButton(b, MessageDialog::kButton1);
   });
   EXPECT_EQ(closePictureWindow(w), 0);
   drv.runSteps();
-  EXPECT_NE(text.find(name), std::string::npos) << text;
+  EXPECT_NE(text.find("Changes in picture\n" + name + "\nunsaved. Save now?"), std::string::npos) << text;
+  EXPECT_NE(text.find("Do not save|"), std::string::npos) << text;
+  EXPECT_FALSE(repeatShown);  // one window: no answer for the others
   EXPECT_EQ(rec().pictureWindows.indexOf(w), 0);
-  // Esc: kept; No: closed unsaved.
+  // Esc: kept; "Do not save": closed unsaved.
   drv.whenIdle([&] { drv.key(VK_ESC); });
   EXPECT_EQ(closePictureWindow(w), 0);
-  drv.whenIdle([&] { clickButton(box(MBID_NO), MBID_NO); });
+  drv.runSteps();
+  EXPECT_EQ(rec().pictureWindows.indexOf(w), 0);
+  drv.whenIdle([&] { clickButton(box(MessageDialog::kButton2), MessageDialog::kButton2); });
   EXPECT_EQ(closePictureWindow(w), 1);
   chmod(locked.c_str(), 0700);
+}
+
+TEST_F(ClosingTest, WithSeveralWindowsTheRepeatBoxAnswersForTheRest) {
+  rec().messageDialog = saved;
+  for (const char* name : {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}) changed(name);
+  int asked = 0;
+  // The first question: "Do not save" for all windows, ticked in the box beside the buttons.
+  drv.whenIdle([&] {
+    HWND b = box(MessageDialog::kButton2);
+    ASSERT_TRUE(b);
+    ++asked;
+    EXPECT_TRUE(drv.visible(WinWindowFromID(b, MessageDialog::kCheck2)));
+    EXPECT_FALSE(drv.visible(WinWindowFromID(b, MessageDialog::kCheck1)));
+    clickButton(b, MessageDialog::kCheck2);
+    clickButton(b, MessageDialog::kButton2);
+  });
+  EXPECT_EQ(closeAllPictureWindows(), 0);
+  drv.runSteps();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(rec().pictureWindows.count(), 0);
+  EXPECT_TRUE(saves().empty());
 }
 
 }  // namespace

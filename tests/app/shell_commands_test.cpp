@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "app/message_dialog.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -100,7 +101,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                            IDM_CONFIG,
                            IDM_CONFIGNEWWIN,
                            IDM_ACCEL,
-                           IDM_INFO,
                            IDM_WINDOW_FIRST,
                            IDM_RECENTUSED_FIRST,
                            4711};
@@ -118,7 +118,8 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   } opens[] = {{IDM_OPEN, "Load Picture"},
                {IDM_RECENTUSED_DIALOG, "Recent files"},
                {IDM_CONFIGFILE, "Fileoptions"},
-               {IDM_PAGEPRINT, "Page Print"}};
+               {IDM_PAGEPRINT, "Page Print"},
+               {IDM_INFO, "About Virelmanta"}};
   for (const Opens& o : opens) {
     std::string title;
     drv.whenIdle([&] {
@@ -224,19 +225,23 @@ TEST_F(ShellTest, AClosedPictureIsNeverRaisedNorOutlinedLater) {
 
 TEST_F(ShellTest, TheWhatsNewNoticeComesUntilTheUserSaysSo) {
   writeConfig({{"CONFIG_WHATSNEW251", "1"}});
-  std::string text;
-  drv.whenIdle([&] {
-    HWND b = box(MBID_YES);
-    ASSERT_TRUE(b);
-    text = boxText(b);
-    clickButton(b, MBID_YES);
-  });
-  ASSERT_EQ(start(), 0);
-  drv.runSteps();
-  EXPECT_NE(text.find("Welcome to Virelmanta"), std::string::npos) << text;
-  EXPECT_EQ(rec().config->getLong("CONFIG_WHATSNEW251", 1), 0);
-  EXPECT_EQ(finish(), 0);
-  EXPECT_EQ(stored("CONFIG_WHATSNEW251"), "0");
+  for (const bool tick : {false, true}) {
+    std::string text;
+    drv.whenIdle([&] {
+      HWND b = box(MessageDialog::kButton1);
+      ASSERT_TRUE(b);
+      text = boxText(b);
+      if (tick) clickButton(b, MessageDialog::kCheck1);
+      clickButton(b, MessageDialog::kButton1);
+    });
+    ASSERT_EQ(start(), 0);
+    drv.runSteps();
+    EXPECT_NE(text.find("Welcome to Virelmanta"), std::string::npos) << text;
+    EXPECT_NE(text.find("Do not show this notice again"), std::string::npos) << text;
+    EXPECT_EQ(rec().config->getLong("CONFIG_WHATSNEW251", 1), tick ? 0 : 1);
+    EXPECT_EQ(finish(), 0);
+    EXPECT_EQ(stored("CONFIG_WHATSNEW251"), tick ? "0" : "1");
+  }
 }
 
 TEST_F(ShellTest, AStartedProgramReportsItsEndToTheNotifyWindow) {
