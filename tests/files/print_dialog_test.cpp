@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/private_cupsd.h"
 #include "print_test_support.h"
 
 namespace {
@@ -343,6 +344,59 @@ TEST_F(PrintDialogTest, APageWithoutSizeShowsNothingToDragAndNothingBreaks) {
   });
   EXPECT_EQ(dlg.printPicture(w), 0);
   virel::dev::registerPrinterDevices();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace printtest;
+
+// The same job through a real CUPS queue: a private cupsd whose backend keeps the job.
+struct CupsPrintDialogTest : PrintDialogTest {
+  privatecups::PrivateCupsd cupsd;
+};
+
+TEST_F(CupsPrintDialogTest, TheJobIsCompletedWithItsCopiesAndThePictureOnItsPage) {
+  ASSERT_TRUE(cupsd.start()) << "cupsd did not start";
+  ASSERT_TRUE(cupsd.run("-p testq -v 'vtest:" + cupsd.root / "out" + "' -E"));
+  ASSERT_TRUE(cupsd.run("-d testq"));
+  startPrinting(cupsd.socket);
+  ASSERT_EQ(app.settings.noPrinter, 0);
+  ASSERT_STREQ(printerState().currentQueue.pszName, "testq");
+  PictureWindow* w = makePicture(200, 100, PIC_KIND_COLOR24, "/tmp/cups/Bild.png");
+  w->printOffsetX = 300;
+  w->printOffsetY = 600;
+  std::vector<std::string> printers;
+  drv.whenIdle([&] {
+    HWND list = control(PRT_ID_PRINTERS);
+    for (SHORT i = 0; i < SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)); ++i) {
+      char line[64] = "";
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof line), MPFROMP(line));
+      printers.push_back(line);
+    }
+    typeInto(control(PRT_ID_COPIES), "3");
+  });
+  drv.whenIdle([&] { clickItem(control(PRT_ID_UNIT_MM)); });  // a refresh between typing and printing
+  drv.whenIdle([&] { clickItem(control(PRT_ID_PRINT)); });
+  EXPECT_EQ(dlg.printPicture(w), 1);
+  EXPECT_EQ(printers.size(), 2u);
+  EXPECT_TRUE(env->documents().empty());
+  int state = 0, copies = 0;
+  for (int i = 0; i < 300 && state != IPP_JSTATE_COMPLETED; ++i) {
+    ASSERT_TRUE(privatecups::jobState(1, &state, &copies));
+    ASSERT_TRUE(state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED) << state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(state, IPP_JSTATE_COMPLETED);
+  EXPECT_EQ(copies, 3);
+  EXPECT_EQ(cupsd.root.read("out/copies"), "3\n");
+  TempDir work;
+  std::vector<RenderedPage> pages = renderPdf(cupsd.root / "out/job.pdf", 60, work);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(near(devicePixel(pages[0], 60, 350, 650), kRed));
+  EXPECT_TRUE(near(devicePixel(pages[0], 60, 450, 650), kBlue));
+  EXPECT_TRUE(near(devicePixel(pages[0], 60, 250, 650), kWhite));
 }
 
 }  // namespace
