@@ -135,22 +135,18 @@ struct BenchDialog : PrintDialog {
   }
 };
 
-void BM_PreviewDragOfA6000x4000Picture(benchmark::State& state) {
+void runPreview(benchmark::State& state, int mode) {
   setUp();
   BenchDialog dialog;
   dialog.state = &state;
-  dialog.mode = 0;
+  dialog.mode = mode;
   dialog.printPicture(bigPicture());
 }
+
+void BM_PreviewDragOfA6000x4000Picture(benchmark::State& state) { runPreview(state, 0); }
 BENCHMARK(BM_PreviewDragOfA6000x4000Picture)->Unit(benchmark::kMicrosecond);
 
-void BM_PreviewRepaintShowingA6000x4000Picture(benchmark::State& state) {
-  setUp();
-  BenchDialog dialog;
-  dialog.state = &state;
-  dialog.mode = 1;
-  dialog.printPicture(bigPicture());
-}
+void BM_PreviewRepaintShowingA6000x4000Picture(benchmark::State& state) { runPreview(state, 1); }
 BENCHMARK(BM_PreviewRepaintShowingA6000x4000Picture)->Unit(benchmark::kMicrosecond);
 
 // What a paint costs when the picture's place or size has just changed: the visible part
