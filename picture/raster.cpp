@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "base/memory.h"
 
 const char* const kPictureKindKeys[5] = {"PIC_KIND_UNKNOWN", "PIC_KIND_BW", "PIC_KIND_GRAY8",
@@ -57,6 +59,19 @@ bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerP
   raster.bytesPerLine = line;
   raster.bitsPerPixel = bitsPerPixel;
   return true;
+}
+
+void adviseLargePages(const Raster& raster) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kPage = uintptr_t{1} << 21;
+  const size_t n = rasterByteSize(raster);
+  if (!raster.data || n < 4 * kPage) return;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(raster.data);
+  const uintptr_t first = (a + kPage - 1) & ~(kPage - 1), last = (a + n) & ~(kPage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)raster;
+#endif
 }
 
 void releaseRaster(Raster& raster) {

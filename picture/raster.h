@@ -86,6 +86,11 @@ int32_t bitsForKind(PictureKind kind);
 // which the manager reports with the out-of-memory message. Every size within those limits is
 // asked for (30000 x 30000 x 32 bits is 3.6 GB).
 bool allocRaster(Raster& raster, int32_t width, int32_t height, int32_t bitsPerPixel, bool zeroed);
+// For a fresh raster that is written once, front to back (a decoded file, a rotation's
+// result): asks the system to back it with large pages, which cuts the cost of first touching
+// a block of many megabytes several times. Only advice, and only for rasters of 8 MB and more;
+// not for rasters that are worked on in place again and again, which ran slower on them.
+void adviseLargePages(const Raster& raster);
 // Releases the block of a descriptor filled by allocRaster and empties it.
 void releaseRaster(Raster& raster);
 // A fresh copy of a raster's pixels in a new block (empty on failure).

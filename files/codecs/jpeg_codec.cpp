@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -127,6 +128,7 @@ bool decodeCore(ReadJob* job) {
     return false;
   }
   Raster& r = job->raster;
+  adviseLargePages(r);
   const size_t pixelBytes = static_cast<size_t>(r.width) * (bits / 8);
   const size_t padding = static_cast<size_t>(r.bytesPerLine) - pixelBytes;
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
@@ -151,11 +153,17 @@ bool decodeCore(ReadJob* job) {
         row[3 * x + 1] = static_cast<BYTE>(m * k / 255);
         row[3 * x + 2] = static_cast<BYTE>(c * k / 255);
       }
+      memset(row + pixelBytes, 0, padding);
     } else {
-      JSAMPROW rows[1] = {row};
-      jpeg_read_scanlines(cinfo, rows, 1);
+      // As many rows as the decoder makes at once, so that it writes them in place and not
+      // through its own spare row.
+      JSAMPROW rows[4];
+      const int32_t first = static_cast<int32_t>(cinfo->output_scanline);
+      const int n = std::min<int>(std::min(cinfo->rec_outbuf_height, 4), r.height - first);
+      for (int i = 0; i < n; ++i) rows[i] = r.data + static_cast<size_t>(r.height - 1 - first - i) * r.bytesPerLine;
+      const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(n));
+      for (JDIMENSION i = 0; i < got; ++i) memset(rows[i] + pixelBytes, 0, padding);
     }
-    memset(row + pixelBytes, 0, padding);
   }
   jpeg_finish_decompress(cinfo);
   job->partial = job->err.pub.num_warnings > 0;

@@ -8,9 +8,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 double degreesToRadians(double degrees) { return degrees * 0.005555555555555555 * 3.141592654; }
 
@@ -38,22 +35,6 @@ RECTL rotatedBounds(RECTL r, double a, POINTL centre) {
 }
 
 namespace {
-
-// A fresh result is written once, front to back. Large pages cut the cost of first touching
-// (and later releasing) a block of this size by several times; an advice the system may
-// ignore.
-void adviseLargePages(const Raster& r) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kPage = uintptr_t{1} << 21;
-  const size_t n = rasterByteSize(r);
-  if (n < 4 * kPage) return;
-  const uintptr_t a = reinterpret_cast<uintptr_t>(r.data);
-  const uintptr_t first = (a + kPage - 1) & ~(kPage - 1), last = (a + n) & ~(kPage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)r;
-#endif
-}
 
 inline void putBit(BYTE* row, int32_t x, int v) {
   const BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
