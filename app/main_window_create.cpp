@@ -14,6 +14,9 @@
 #include "app/message_dialog.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "window/brush_set.h"
+#include "window/flood_fill.h"
+#include "window/free_stamp.h"
 #include "base/config_file.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -84,8 +87,8 @@ void installProgramHooks() {
 // the program yet leaves its object null, as a failed allocation does; every user tests the
 // pointer. Still to come: the bubble help, tool dialog host, brush dialog, new
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
-// replace and gradation dialogs, text panel, flood fill settings and dialog, scanner settings,
-// link map and scan dialogs, lasso and stamp panels, free stamp
+// replace and gradation dialogs, text panel, flood fill dialog, scanner settings,
+// link map and scan dialogs, lasso and stamp panels
 // and the overview dialog, colour chooser, settings, new-window and multi-picture dialogs and the
 // shortcut editor.
 void constructDialogObjects() {
@@ -93,9 +96,13 @@ void constructDialogObjects() {
   rec.debugPanel = new (std::nothrow) DebugPanel;
   // The memory manager and the configuration file log through the panel while it exists.
   memoryHooks().log = [](int level, const char* text) { debugLog(level, "%s", text); };
+  // The record owns the brush set; the brush dialog only borrows it.
+  rec.brushSet = new (std::nothrow) BrushSet(BrushSet::kBrushCount, rec.config);
+  rec.floodFill = new (std::nothrow) FloodFill(rec.config);
   rec.animationDialog = new (std::nothrow) AnimationDialog;
   rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
   rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;
+  rec.freeStamp = new (std::nothrow) FreeStamp;
   rec.printDialog = new (std::nothrow) PrintDialog;
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;

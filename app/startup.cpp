@@ -54,6 +54,7 @@
 #include "resources/pointers.h"
 #include "resources/templates.h"
 #include "window/brush_dialog.h"
+#include "window/brush_set.h"
 #include "window/color_chooser.h"
 #include "window/empty_picture_dialog.h"
 #include "window/flood_fill.h"
@@ -158,6 +159,7 @@ void deleteDialogObjects() {
   deleteObject(r.pagePrintDialog);
   deleteObject(r.overviewDialog);
   deleteObject(r.brushDialog);
+  deleteObject(r.brushSet);
   deleteObject(r.colorChooser);
   deleteObject(r.rotateDialog);
   deleteObject(r.mirrorDialog);
@@ -396,7 +398,8 @@ int startProgram(int argc, char** argv) {
   r.mainFrame = frame;
   r.mainClient = client;
   placeMainFrame();
-  // The tool window is not part of the program yet; its place stays empty.
+  // The tool window has no window of its own yet: the object keeps the current tool.
+  r.toolWindow = new (std::nothrow) ToolWindow;
   r.statusLine = WinLoadDlg(frame, frame, InfoBar::dialogProc, 0, STATUS_LINE_TEMPLATE, nullptr);
   r.layoutReady = 1;
   layoutMainWindow();

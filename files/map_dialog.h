@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct PictureWindow;
 
 class MapDialog {
  public:
@@ -10,4 +13,10 @@ class MapDialog {
   MapDialog(const MapDialog&) = delete;
   MapDialog& operator=(const MapDialog&) = delete;
   void refresh();
+  // The directory the window's link map leads to, as the panel's mode works it out.
+  std::string linkDirectory(const PictureWindow* window);
+  // Shows the directory of the window's link map.
+  void showPicture(PictureWindow* window);
+  // The file name of the tile under the pointer, or the empty text.
+  void setTargetText(const char* name);
 };

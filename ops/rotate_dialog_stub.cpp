@@ -5,3 +5,6 @@
 // construct it there then)
 RotateDialog::~RotateDialog() {}
 void RotateDialog::show() {}
+
+// Not built yet: rotation panel (no field to show the angle in).
+void RotateDialog::setAngle(const double*) {}

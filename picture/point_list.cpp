@@ -47,6 +47,54 @@ void pointListRelease(PointList*& list) {
   list = nullptr;
 }
 
+void pointListReverse(PointList* list) {
+  if (!list || list->count < 3) return;
+  POINTL* p = pointRecords(list);
+  std::reverse(p + 1, p + list->count);
+}
+
+int pointListAppendLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PointList** listp) {
+  if (!listp || !*listp) return 0;
+  const int32_t first = (*listp)->count;
+  // The line is always built from its lower end along the major axis and reversed afterwards,
+  // so both directions set the same pixels.
+  const bool xMajor = std::llabs(static_cast<int64_t>(x0) - x1) >= std::llabs(static_cast<int64_t>(y0) - y1);
+  int64_t a0 = xMajor ? x0 : y0, b0 = xMajor ? y0 : x0;  // a: major axis, b: minor axis
+  int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+  const bool reversed = a0 > a1;
+  if (reversed) {
+    std::swap(a0, a1);
+    std::swap(b0, b1);
+  }
+  const int64_t step = b0 > b1 ? -1 : 1;
+  const int64_t db = b1 > b0 ? b1 - b0 : b0 - b1;
+  const int64_t da = a1 - a0;
+  int64_t d = 2 * db - da;
+  int64_t a = a0, b = b0;
+  auto append = [&]() {
+    const int32_t x = static_cast<int32_t>(xMajor ? a : b), y = static_cast<int32_t>(xMajor ? b : a);
+    return pointListAppend(x, y, listp) != nullptr;
+  };
+  bool ok = append();
+  while (ok && a < a1) {
+    if (d <= 0) {
+      d += 2 * db;
+    } else {
+      d += 2 * (db - da);
+      b += step;
+    }
+    ++a;
+    ok = append();
+  }
+  if (reversed) {
+    // Only the points of this line turn round: callers start from an empty list, but a list
+    // that holds more keeps its earlier points in place.
+    POINTL* p = pointRecords(*listp);
+    std::reverse(p + first, p + (*listp)->count);
+  }
+  return ok ? 1 : 0;
+}
+
 int pointListBounds(const PointList* list, RECTL* bounds) {
   *bounds = RECTL{0, 0, 0, 0};
   if (!list) return 0;

@@ -28,6 +28,12 @@ PointList* pointListCreate(int32_t capacity = kPointListGrowth);
 // the list, or null when it could not grow; the list is then unchanged and still the caller's.
 PointList* pointListAppend(int32_t x, int32_t y, PointList** list);
 void pointListRelease(PointList*& list);
+// Reverses the order of the points (records 1 .. count - 1); the header stays.
+void pointListReverse(PointList* list);
+// Appends the Bresenham points of the line from (x0, y0) to (x1, y1), both ends included and in
+// that order; a line and its reverse give the same pixels. 0 when the list could not grow (the
+// points appended before stay).
+int pointListAppendLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, PointList** list);
 
 // Smallest and largest x and y of the points that are not separators, all four INCLUSIVE
 // (unlike the exclusive right and top of other rectangles). 0 with a zero rectangle when the

@@ -286,6 +286,27 @@ int convert8ToGray(const Raster* source, const Raster* dest, const ColorValue* p
   return 1;
 }
 
+int readRasterPixel(ColorValue* color, POINTL p, const Raster* r, const ColorValue* palette) {
+  if (!color || !r || !r->data || p.x < 0 || p.y < 0 || p.x >= r->width || p.y >= r->height)
+    return 0;
+  const BYTE* row = rowAt(*r, p.y);
+  if (r->bitsPerPixel == 24) {
+    const BYTE* px = row + static_cast<ptrdiff_t>(p.x) * 3;
+    if (!palette) {
+      *color = colorFromBytes(px);
+      return 1;
+    }
+    *color = makeColor(colorRed(palette[px[2]]), colorGreen(palette[px[1]]), colorBlue(palette[px[0]]));
+    return 1;
+  }
+  if (r->bitsPerPixel == 8) {
+    const int v = row[p.x];
+    *color = palette ? (palette[v] & 0x00FFFFFFu) : makeColor(v, v, v);
+    return 1;
+  }
+  return 0;
+}
+
 void clampRectToRaster(RECTL& r, int32_t w, int32_t h) {
   r.xLeft = std::min(w, std::max(0, r.xLeft));
   r.xRight = std::min(w, std::max(r.xLeft, r.xRight));

@@ -125,6 +125,16 @@ int convert8To24(const Raster* source, const Raster* dest, const ColorValue* pal
 int convert8ToGray(const Raster* source, const Raster* dest, const ColorValue* palette,
                    int32_t count);
 
+// The colour of one pixel of an 8- or 24-bit raster: a 24-bit pixel as it is, an 8-bit value as
+// three equal bytes. With a palette every byte is looked up in it and the entry's byte of the
+// same place is taken (blue from the entry of the blue byte, and so on). 1 when read; 0, the
+// colour untouched, outside the raster, without pixels or for another depth.
+int readRasterPixel(ColorValue* color, POINTL point, const Raster* raster,
+                    const ColorValue* palette);
+inline int readPixel(ColorValue* color, POINTL point, const Raster* raster) {
+  return readRasterPixel(color, point, raster, nullptr);
+}
+
 // Clamps the rectangle into the raster, in place: the result is empty or inside.
 void clampRectToRaster(RECTL& rect, int32_t width, int32_t height);
 // Complements every byte of the clamped rectangle (null: the whole raster) of an 8-bit raster.

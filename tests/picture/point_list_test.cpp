@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -163,5 +166,68 @@ TEST(PointList, FailedGrowthIsReportedAndTheListKept) {
   EXPECT_EQ(traceContours(&r.r), nullptr);
   rawFailureHook = nullptr;
   memoryHooks().showOutOfMemory = nullptr;
+  pointListRelease(l);
+}
+
+namespace {
+Points lineOf(int x0, int y0, int x1, int y1) {
+  PointList* l = pointListCreate();
+  EXPECT_EQ(pointListAppendLine(x0, y0, x1, y1, &l), 1);
+  Points p = pointsOf(l);
+  pointListRelease(l);
+  return p;
+}
+}  // namespace
+
+TEST(PointListLine, RunsFromTheFirstEndToTheSecond) {
+  struct Case {
+    int x0, y0, x1, y1;
+    Points expected;
+  };
+  const Case cases[] = {
+      {3, 3, 3, 3, {{3, 3}}},
+      {5, 0, 0, 2, {{5, 0}, {4, 0}, {3, 1}, {2, 1}, {1, 2}, {0, 2}}},
+      {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {0, 0, 1, 4, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}}},
+      {2, -1, -2, -1, {{2, -1}, {1, -1}, {0, -1}, {-1, -1}, {-2, -1}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lineOf(c.x0, c.y0, c.x1, c.y1), c.expected) << c.x0 << "," << c.y0;
+}
+
+TEST(PointListLine, BothDirectionsSetTheSamePixels) {
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>(seed >> 24) - 128;
+  };
+  for (int i = 0; i < 500; ++i) {
+    const int x0 = next(), y0 = next(), x1 = next(), y1 = next();
+    Points forward = lineOf(x0, y0, x1, y1), back = lineOf(x1, y1, x0, y0);
+    ASSERT_EQ(forward.front(), std::make_pair(x0, y0));
+    ASSERT_EQ(forward.back(), std::make_pair(x1, y1));
+    std::reverse(back.begin(), back.end());
+    ASSERT_EQ(forward, back);
+    // Neighbouring points are 8-connected: no gaps.
+    for (size_t k = 1; k < forward.size(); ++k) {
+      ASSERT_LE(std::abs(forward[k].first - forward[k - 1].first), 1);
+      ASSERT_LE(std::abs(forward[k].second - forward[k - 1].second), 1);
+    }
+  }
+}
+
+TEST(PointListLine, FarEndsDoNotOverflow) {
+  // An x-major line across the whole 32-bit range would not fit memory; a short one at its
+  // edges must still come out right.
+  EXPECT_EQ(lineOf(INT32_MAX - 2, INT32_MIN + 5, INT32_MAX, INT32_MIN + 4),
+            (Points{{INT32_MAX - 2, INT32_MIN + 5}, {INT32_MAX - 1, INT32_MIN + 5}, {INT32_MAX, INT32_MIN + 4}}));
+}
+
+TEST(PointListLine, AppendsAfterWhatTheListHolds) {
+  PointList* l = makeList({{9, 9}});
+  ASSERT_EQ(pointListAppendLine(2, 0, 0, 0, &l), 1);
+  EXPECT_EQ(pointsOf(l), (Points{{9, 9}, {2, 0}, {1, 0}, {0, 0}}));
+  pointListReverse(l);
+  EXPECT_EQ(pointsOf(l), (Points{{0, 0}, {1, 0}, {2, 0}, {9, 9}}));
+  EXPECT_EQ(pointListAppendLine(0, 0, 1, 1, nullptr), 0);
   pointListRelease(l);
 }

@@ -179,3 +179,43 @@ TEST(Raster, InvertRect) {
   TestRaster t(2, 2, 24);
   EXPECT_EQ(invertRect8(t.r, nullptr), 0);
 }
+
+TEST(ReadRasterPixel, ColoursGreyAndPaletteBytesInPlace) {
+  TestRaster c(4, 3, 24), g(4, 3, 8);
+  BYTE* p = c.px(3, 2);
+  p[0] = 10;  // blue
+  p[1] = 20;
+  p[2] = 30;
+  *g.px(1, 0) = 77;
+  ColorValue v = 0xDEADu;
+  ASSERT_EQ(readPixel(&v, POINTL{3, 2}, &c.r), 1);
+  EXPECT_EQ(v, makeColor(30, 20, 10));
+  ASSERT_EQ(readPixel(&v, POINTL{1, 0}, &g.r), 1);
+  EXPECT_EQ(v, makeColor(77, 77, 77));
+  // Through a palette each byte is looked up and the entry's byte of the same place taken.
+  ColorValue palette[256] = {};
+  palette[77] = makeColor(1, 2, 3);
+  palette[10] = makeColor(100, 101, 102);  // blue byte 102 comes from here
+  palette[20] = makeColor(110, 111, 112);  // green byte 111
+  palette[30] = makeColor(120, 121, 122);  // red byte 120
+  ASSERT_EQ(readRasterPixel(&v, POINTL{1, 0}, &g.r, palette), 1);
+  EXPECT_EQ(v, makeColor(1, 2, 3));
+  ASSERT_EQ(readRasterPixel(&v, POINTL{3, 2}, &c.r, palette), 1);
+  EXPECT_EQ(v, makeColor(120, 111, 102));
+}
+
+TEST(ReadRasterPixel, OutsideOrUnreadableLeavesTheColour) {
+  TestRaster c(4, 3, 24), bw(8, 2, 1);
+  const POINTL outside[] = {{4, 0}, {0, 3}, {-1, 0}, {0, -1}};
+  for (const POINTL& at : outside) {
+    ColorValue v = 0x123456u;
+    EXPECT_EQ(readPixel(&v, at, &c.r), 0);
+    EXPECT_EQ(v, 0x123456u);
+  }
+  ColorValue v = 0x123456u;
+  EXPECT_EQ(readPixel(&v, POINTL{0, 0}, &bw.r), 0);
+  EXPECT_EQ(readPixel(&v, POINTL{0, 0}, nullptr), 0);
+  Raster empty;
+  EXPECT_EQ(readPixel(&v, POINTL{0, 0}, &empty), 0);
+  EXPECT_EQ(v, 0x123456u);
+}
