@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/about_dialog.h"
+#include "app/acc_dialog.h"
 #include "app/application_record.h"
 #include "app/debug_log.h"
 #include "app/debug_panel.h"
@@ -89,8 +90,7 @@ void installProgramHooks() {
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
 // replace and gradation dialogs, text panel, flood fill dialog, scanner settings,
 // link map and scan dialogs, lasso and stamp panels
-// and the overview dialog, colour chooser, settings, new-window and multi-picture dialogs and the
-// shortcut editor.
+// and the overview dialog, colour chooser, settings, new-window and multi-picture dialogs.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -107,6 +107,7 @@ void constructDialogObjects() {
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
   rec.aboutDialog = new (std::nothrow) AboutDialog;
+  rec.accDialog = new (std::nothrow) AccDialog;
 }
 
 void loadPointers() {

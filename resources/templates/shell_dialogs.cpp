@@ -37,7 +37,31 @@ const DlgItemTemplate kAboutItems[] = {
 const DlgTemplate kAboutDialog = {1580, "Info", 0, 0, 300, 375, kDialogFrame, FS_DLGBORDER, kAboutItems,
                                   sizeof kAboutItems / sizeof kAboutItems[0], nullptr};
 
-const DlgTemplate* const kTemplates[] = {&kMessageDialog, &kAboutDialog};
+// ---- The shortcut editor ----
+
+const DlgItemTemplate kAccItems[] = {
+    {WC_BUTTON, 5052, BS_AUTORADIOBUTTON, "Hauptmen\xC3\xBC", 12, 342, 220, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 5054, BS_AUTORADIOBUTTON, "Bildmen\xC3\xBC", 240, 342, 220, 24, 0, nullptr},
+    {WC_LISTBOX, 5051, 0, "", 12, 130, 160, 200, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_LISTBOX, 5061, 0, "", 180, 130, 230, 200, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 5053, SS_TEXT | DT_LEFT | DT_VCENTER, "K\xC3\xBCrzel:", 420, 312, 188, 18, 0, nullptr},
+    {WC_LISTBOX, 5064, 0, "", 420, 170, 188, 140, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 5056, BS_PUSHBUTTON, "Zuweisen", 420, 132, 92, 30, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 5058, BS_PUSHBUTTON, "L\xC3\xB6schen", 516, 132, 92, 30, DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 5063, SS_TEXT | DT_LEFT | DT_VCENTER, "Neu:", 12, 92, 130, 24, 0, nullptr},
+    {WC_ENTRYFIELD, 5065, ES_READONLY | ES_MARGIN, "", 146, 92, 180, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 5066, SS_TEXT | DT_LEFT | DT_VCENTER, "Belegt:", 336, 92, 120, 24, 0, nullptr},
+    {WC_ENTRYFIELD, 5067, ES_READONLY | ES_MARGIN, "", 460, 92, 148, 24, DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 5068, BS_AUTOCHECKBOX, "Esc", 12, 56, 300, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 5062, BS_PUSHBUTTON, "Zur\xC3\xBC" "cksetzen", 420, 54, 188, 30, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 5055, BS_PUSHBUTTON, "OK", 12, 12, 100, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+    {WC_BUTTON, 5057, BS_PUSHBUTTON, "Abbruch", 120, 12, 100, 30, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+};
+
+const DlgTemplate kAccDialog = {5050, "Tastenk\xC3\xBCrzel", 0, 0, 620, 400, kDialogFrame, FS_DLGBORDER, kAccItems,
+                                sizeof kAccItems / sizeof kAccItems[0], nullptr};
+
+const DlgTemplate* const kTemplates[] = {&kMessageDialog, &kAboutDialog, &kAccDialog};
 
 }  // namespace
 

@@ -100,7 +100,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                            IDM_WINDOW_CLOSEALL,
                            IDM_CONFIG,
                            IDM_CONFIGNEWWIN,
-                           IDM_ACCEL,
                            IDM_WINDOW_FIRST,
                            IDM_RECENTUSED_FIRST,
                            4711};
@@ -119,7 +118,8 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                {IDM_RECENTUSED_DIALOG, "Recent files"},
                {IDM_CONFIGFILE, "Fileoptions"},
                {IDM_PAGEPRINT, "Page Print"},
-               {IDM_INFO, "About Virelmanta"}};
+               {IDM_INFO, "About Virelmanta"},
+               {IDM_ACCEL, "Shortcuts"}};
   for (const Opens& o : opens) {
     std::string title;
     drv.whenIdle([&] {
