@@ -7,6 +7,7 @@
 #include "app/about_dialog.h"
 #include "app/acc_dialog.h"
 #include "app/application_record.h"
+#include "app/bubble_help.h"
 #include "app/debug_log.h"
 #include "app/debug_panel.h"
 #include "app/main_window.h"
@@ -15,6 +16,7 @@
 #include "app/message_dialog.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "app/tool_dialog.h"
 #include "window/brush_set.h"
 #include "window/flood_fill.h"
 #include "window/free_stamp.h"
@@ -86,7 +88,7 @@ void installProgramHooks() {
 
 // The dialog and panel objects, in their order of construction. A class that is not part of
 // the program yet leaves its object null, as a failed allocation does; every user tests the
-// pointer. Still to come: the bubble help, tool dialog host, brush dialog, new
+// pointer. Still to come: the brush dialog, new
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
 // replace and gradation dialogs, text panel, flood fill dialog, scanner settings,
 // link map and scan dialogs, lasso and stamp panels
@@ -96,6 +98,10 @@ void constructDialogObjects() {
   rec.debugPanel = new (std::nothrow) DebugPanel;
   // The memory manager and the configuration file log through the panel while it exists.
   memoryHooks().log = [](int level, const char* text) { debugLog(level, "%s", text); };
+  rec.bubbleHelp = new (std::nothrow) BubbleHelp;
+  // The host makes its window now, before the panels that are loaded into it; it records
+  // itself in the settings.
+  new (std::nothrow) ToolDialogHost;
   // The record owns the brush set; the brush dialog only borrows it.
   rec.brushSet = new (std::nothrow) BrushSet(BrushSet::kBrushCount, rec.config);
   rec.floodFill = new (std::nothrow) FloodFill(rec.config);

@@ -179,6 +179,8 @@ void deleteDialogObjects() {
   deleteObject(r.frameMenu);
   deleteObject(r.pictureMenu);
   deleteObject(r.messageDialog);
+  // The host's window went before the panels; the object itself goes last.
+  if (ToolDialogHost* host = r.settings.toolDialogHost) delete host;
 }
 
 void storeRecentFiles() {
