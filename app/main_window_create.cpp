@@ -29,6 +29,8 @@
 #include "files/page_print_dialog.h"
 #include "files/print_dialog.h"
 #include "files/recent_files_dialog.h"
+#include "ops/clut_dialog.h"
+#include "ops/new_window_dialog.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
 #include "resources/logo.h"
@@ -90,9 +92,9 @@ void installProgramHooks() {
 // the program yet leaves its object null, as a failed allocation does; every user tests the
 // pointer. Still to come: the brush dialog, new
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
-// replace and gradation dialogs, text panel, flood fill dialog, scanner settings,
+// replace dialogs, text panel, flood fill dialog, scanner settings,
 // link map and scan dialogs, lasso and stamp panels
-// and the overview dialog, colour chooser, settings, new-window and multi-picture dialogs.
+// and the overview dialog, colour chooser, settings and multi-picture dialogs.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -111,6 +113,8 @@ void constructDialogObjects() {
   rec.freeStamp = new (std::nothrow) FreeStamp;
   rec.printDialog = new (std::nothrow) PrintDialog;
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
+  rec.clutDialog = new (std::nothrow) ClutDialog;
+  rec.newWindowDialog = new (std::nothrow) NewWindowDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
   rec.aboutDialog = new (std::nothrow) AboutDialog;
   rec.accDialog = new (std::nothrow) AccDialog;

@@ -29,9 +29,7 @@ void showOperationArrowPointer();
 // header's, limited to 0..256.
 int32_t copyWindowPalette(const PictureWindow* window, ColorValue table[256]);
 
-// A copy of the picture (same geometry, the bytes copied); data null after the shortage
-// report.
-Raster copyOperationPicture(const Raster& picture);
+// (The picture copy of a new window is copyRaster: same geometry, the bytes copied.)
 // An 8-bit mask of width x height: the bytes of `mask` when it has data and that size, else
 // 255 everywhere. Data null after the shortage report.
 Raster makeOperationMask(const Raster& mask, int32_t width, int32_t height);

@@ -12,6 +12,7 @@ void registerDialogTemplates() {
       debugPanelTemplates(),
       printTemplates(),
       shellDialogTemplates(),
+      opsTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

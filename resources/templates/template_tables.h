@@ -19,3 +19,4 @@ TemplateTable filesTemplates();
 TemplateTable debugPanelTemplates();
 TemplateTable printTemplates();
 TemplateTable shellDialogTemplates();
+TemplateTable opsTemplates();

@@ -1,0 +1,111 @@
+#include "ops/operation_frame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/application_record.h"
+#include "app/menu.h"
+#include "app/message_box.h"
+#include "base/memory.h"
+#include "window/lasso.h"
+#include "window/picture_window.h"
+#include "window/undo_history.h"
+
+void showOperationMemoryMessage() {
+  showMessage("FEHLER_KEIN_SPEICHER", "ZU_WENIG_SPEICHER_AKTUELLE_BEARBEITUNG_MUSS_ABGEBROCHEN_WERDEN",
+              kMessageError);
+}
+
+void showOperationWaitPointer() {
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+}
+
+void showOperationArrowPointer() {
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+}
+
+int32_t copyWindowPalette(const PictureWindow* window, ColorValue table[256]) {
+  std::memset(table, 0, 256 * sizeof(ColorValue));
+  const int32_t count = displayPaletteCount(window);
+  const ColorValue* colours = displayPalette(window);
+  if (colours && count > 0) std::memcpy(table, colours, static_cast<size_t>(count) * sizeof(ColorValue));
+  return colours ? count : 0;
+}
+
+Raster makeOperationMask(const Raster& mask, int32_t width, int32_t height) {
+  Raster result;
+  if (!allocRaster(result, width, height, 8, false)) return Raster{};
+  const bool copy = mask.data && mask.bitsPerPixel == 8 && mask.width == width && mask.height == height;
+  if (copy && mask.bytesPerLine == result.bytesPerLine) {
+    std::memcpy(result.data, mask.data, rasterByteSize(result));
+  } else if (copy) {
+    for (int32_t y = 0; y < height; ++y)
+      std::memcpy(rowAt(result, y), rowAt(mask, y), static_cast<size_t>(width));
+  } else {
+    std::memset(result.data, 255, rasterByteSize(result));
+  }
+  return result;
+}
+
+std::string nextNewWindowName() {
+  SettingsBlock& s = applicationRecord().settings;
+  char name[300];
+  std::snprintf(name, sizeof name, "%s%ld", s.newNamePrefix ? s.newNamePrefix : "",
+                static_cast<long>(s.newNameCounter));
+  ++s.newNameCounter;
+  return name;
+}
+
+PictureWindow* createResultWindow(const PictureWindow* source, const Raster& picture,
+                                  const ColorValue* palette, int32_t paletteCount,
+                                  int copyFileType) {
+  if (!source) return nullptr;
+  const std::string name = nextNewWindowName();
+  PictureWindow* w = PictureWindow::createNew(applicationRecord().mainClient, source->kind, picture,
+                                              name.c_str(), palette, paletteCount, nullptr);
+  if (w && copyFileType) w->fileType = source->fileType;
+  return w;
+}
+
+Lasso* carryLassoToWindow(const PictureWindow* source, PictureWindow* target) {
+  if (!source || !target || !source->lasso || !source->lasso->hasArea()) return nullptr;
+  delete target->lasso;
+  target->lasso = nullptr;
+  Lasso* copy = new (std::nothrow) Lasso(target, source->lasso);
+  if (!copy) {
+    showOperationMemoryMessage();
+    return nullptr;
+  }
+  // A copy whose points could not be had has already been reported by the memory manager.
+  if (!copy->points()) {
+    delete copy;
+    return nullptr;
+  }
+  target->lasso = copy;
+  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(target);
+  return copy;
+}
+
+int recordOperationSnapshot(PictureWindow* window, uint32_t parts) {
+  if (!window) return 0;
+  if (!window->undo) {
+    window->undo = new (std::nothrow) UndoHistory;
+    if (!window->undo) {
+      showMessage("FEHLER_KEIN_UNDO", "ZU_WENIG_SPEICHER_AKTUELLE_BEARBEITUNG_MUSS_ABGEBROCHEN_WERDEN",
+                  kMessageError);
+      return 0;
+    }
+  }
+  return window->undo->saveSnapshot(window, parts, 1);
+}
+
+void finishInPlace(PictureWindow* window, int32_t changeBits) {
+  if (!window) return;
+  if (window->clientWindow) WinInvalidateRect(window->clientWindow, nullptr, FALSE);
+  PictureWindow::setChangeFlags(window, 1, changeBits);
+}
+
+void finishNewWindow(PictureWindow* window, int32_t changeBits) {
+  PictureWindow::setChangeFlags(window, 1, changeBits);
+}
