@@ -66,14 +66,14 @@ const DlgItemTemplate kClutItems[] = {
     {WC_ENTRYFIELD, 2309, ES_CENTER, "", CLUT_AT(171, 36, 13, 7), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_COMBOBOX, 2353, CBS_DROPDOWNLIST, "", CLUT_AT(12, 20, 51, 33), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_ENTRYFIELD, 2360, kReadout, "--", CLUT_AT(48, 8, 17, 7), 0, nullptr},
-    {WC_ENTRYFIELD, 2362, kReadout, "--", CLUT_AT(138, 63, 50, 7), 0, nullptr},
-    {WC_ENTRYFIELD, 2363, kReadout, "--", CLUT_AT(209, 63, 50, 7), 0, nullptr},
+    {WC_ENTRYFIELD, 2362, kReadout, "--", CLUT_AT(136, 63, 57, 7), 0, nullptr},
+    {WC_ENTRYFIELD, 2363, kReadout, "--", CLUT_AT(205, 63, 57, 7), 0, nullptr},
     {WC_BUTTON, 2358, BS_PUSHBUTTON, "Save...", CLUT_AT(218, 46, 48, 13), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 2359, BS_PUSHBUTTON, "Load...", CLUT_AT(218, 32, 48, 13), DLGI_TABSTOP, nullptr},
     {WC_STATIC, 2354, kText, "x", CLUT_AT(22, 19, 6, 8), 0, nullptr},
     {WC_STATIC, 2355, kText, "y", CLUT_AT(4, 8, 6, 8), 0, nullptr},
     {WC_STATIC, 2361, kText, "y", CLUT_AT(39, 8, 6, 8), 0, nullptr},
-    {WC_STATIC, 2364, kText, ">>", CLUT_AT(192, 63, 13, 8), 0, nullptr},
+    {WC_STATIC, 2364, SS_TEXT | DT_CENTER | DT_VCENTER, ">>", CLUT_AT(193, 63, 12, 8), 0, nullptr},
 };
 
 #undef CLUT_AT

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ops/clut_curve_view.h"
 #include "ops/clut_dialog.h"
@@ -46,18 +48,42 @@ struct OpsProgram : picwintest::ProgramTest {
 
   ClutDialog* clut() const { return rec().clutDialog; }
 
-  // Opens the gradation dialog from the picture window's menu, runs `steps` while it is open
-  // (in the dialog's own loop) and returns when it has closed.
-  void withClutDialog(PictureWindow* w, const std::function<void(HWND)>& steps, USHORT command = IDM_CLUTDIALOG) {
-    drv.whenIdle([this, steps] {
-      HWND d = dialogWith(kCurveFrame);
-      ASSERT_NE(d, 0u) << "the gradation dialog did not open";
-      steps(d);
-    });
+  // Runs the steps one after the other while the program waits in its loops: input that a step
+  // gives is handled before the next step runs (a step that opens a modal dialog or starts a
+  // drag leaves the next step to run inside it).
+  using Step = std::function<void()>;
+  void script(std::vector<Step> steps) {
+    auto list = std::make_shared<std::vector<Step>>(std::move(steps));
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [this, list, next](size_t i) {
+      if (i >= list->size()) return;
+      drv.whenIdle([this, list, next, i] {
+        (*list)[i]();
+        (*next)(i + 1);
+      });
+    };
+    (*next)(0);
+  }
+
+  // The gradation dialog while it runs.
+  HWND clutWindow() const { return dialogWith(kCurveFrame); }
+
+  // Opens the gradation dialog from the picture window's menu, runs the steps while it is open
+  // and returns when it has closed (the last step closes it).
+  void withClutDialog(PictureWindow* w, std::vector<Step> steps, USHORT command = IDM_CLUTDIALOG) {
+    steps.insert(steps.begin(), [this] { ASSERT_NE(clutWindow(), 0u) << "the gradation dialog did not open"; });
+    script(std::move(steps));
     PictureWindow::activate(w);
     this->command(w, command);
+    drv.runSteps();
   }
 };
+
+// The picture's bytes as stored.
+inline std::vector<BYTE> bytesOfPicture(const PictureWindow* w) {
+  return w->picture.data ? std::vector<BYTE>(w->picture.data, w->picture.data + rasterByteSize(w->picture))
+                         : std::vector<BYTE>();
+}
 
 // 0x00RRGGBB of a stored 24-bit pixel.
 inline ULONG rgbAt(const Raster& r, int32_t x, int32_t y) {
