@@ -8,6 +8,7 @@
 #include "app/acc_dialog.h"
 #include "app/application_record.h"
 #include "app/bubble_help.h"
+#include "app/config_dialog.h"
 #include "app/debug_log.h"
 #include "app/debug_panel.h"
 #include "app/main_window.h"
@@ -94,7 +95,7 @@ void installProgramHooks() {
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
 // replace dialogs, text panel, flood fill dialog, scanner settings,
 // link map and scan dialogs, lasso and stamp panels
-// and the overview dialog, colour chooser, settings and multi-picture dialogs.
+// and the overview dialog, colour chooser and multi-picture dialogs.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -117,6 +118,7 @@ void constructDialogObjects() {
   rec.newWindowDialog = new (std::nothrow) NewWindowDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
   rec.aboutDialog = new (std::nothrow) AboutDialog;
+  rec.configDialog = new (std::nothrow) ConfigDialog;
   rec.accDialog = new (std::nothrow) AccDialog;
 }
 

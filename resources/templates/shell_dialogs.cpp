@@ -61,7 +61,57 @@ const DlgItemTemplate kAccItems[] = {
 const DlgTemplate kAccDialog = {5050, "Tastenk\xC3\xBCrzel", 0, 0, 620, 400, kDialogFrame, FS_DLGBORDER, kAccItems,
                                 sizeof kAccItems / sizeof kAccItems[0], nullptr};
 
-const DlgTemplate* const kTemplates[] = {&kMessageDialog, &kAboutDialog, &kAccDialog};
+// ---- The general settings ----
+
+const ULONG kSpin = SPBS_MASTER | SPBS_NUMERICONLY | SPBS_JUSTRIGHT;
+const ULONG kText = SS_TEXT | DT_LEFT | DT_VCENTER;
+
+const DlgItemTemplate kConfigItems[] = {
+    // The inner group boxes before the one around them, which would cover them.
+    {WC_STATIC, 1301, SS_GROUPBOX, "Maske", 16, 330, 274, 100, 0, nullptr},
+    {WC_STATIC, 1325, SS_GROUPBOX, "Werkzeugintensit\xC3\xA4t", 16, 258, 274, 62, 0, nullptr},
+    {WC_STATIC, 1329, SS_GROUPBOX, "Vorgaben (neue Bilder)", 8, 250, 290, 200, 0, nullptr},
+    {WC_STATIC, 1302, kText, "Farbe:", 24, 390, 70, 24, 0, nullptr},
+    {WC_STATIC, 1303, SS_TEXT, "", 100, 390, 60, 24, 0, nullptr},
+    {WC_BUTTON, 1311, BS_AUTOCHECKBOX, "Beachten", 170, 392, 112, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1312, BS_AUTOCHECKBOX, "Anzeigen", 170, 366, 112, 22, DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1319, kText, "Anzeigeintensit\xC3\xA4t:", 24, 340, 140, 24, 0, nullptr},
+    {WC_SPINBUTTON, 1318, kSpin, "", 170, 340, 80, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1310, BS_AUTOCHECKBOX, "Maximum beachten", 24, 270, 258, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1320, SS_GROUPBOX, "Undo-Schritte", 8, 180, 140, 62, 0, nullptr},
+    {WC_SPINBUTTON, 1322, kSpin, "", 18, 192, 80, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1343, SS_GROUPBOX, "S/W-Schwelle", 158, 180, 140, 62, 0, nullptr},
+    {WC_SPINBUTTON, 1344, kSpin, "", 168, 192, 80, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1323, SS_GROUPBOX, "Autozoom", 8, 110, 290, 62, 0, nullptr},
+    {WC_BUTTON, 1324, BS_AUTOCHECKBOX, "Wenn das neue Bild zu gro\xC3\x9F ist", 16, 122, 274, 22,
+     DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1328, SS_GROUPBOX, "Maskenmalfarbe", 8, 50, 290, 54, 0, nullptr},
+    {WC_BUTTON, 1330, BS_AUTOCHECKBOX, "Vorder-/Hintergrundfarbe", 16, 60, 274, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1331, SS_GROUPBOX, "Warnung bei", 308, 340, 284, 110, 0, nullptr},
+    {WC_BUTTON, 1332, BS_AUTOCHECKBOX, "Ungesichertem Bild", 316, 400, 268, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1333, BS_AUTOCHECKBOX, "Ungesicherter Maske", 316, 374, 268, 22, DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1334, BS_AUTOCHECKBOX, "Ungesichertem Lasso", 316, 348, 268, 22, DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1306, SS_GROUPBOX, "Sprechblasenhilfe", 308, 240, 284, 92, 0, nullptr},
+    {WC_BUTTON, 1326, BS_AUTORADIOBUTTON, "Immer", 316, 290, 120, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1327, BS_AUTORADIOBUTTON, "Strg+Umschalt", 440, 290, 144, 22, 0, nullptr},
+    {WC_BUTTON, 1336, BS_PUSHBUTTON, "WarpSans 9", 316, 250, 268, 28, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1337, SS_GROUPBOX, "Dialogschrift", 308, 180, 284, 52, 0, nullptr},
+    {WC_BUTTON, 1338, BS_PUSHBUTTON, "WarpSans 9", 316, 188, 268, 28, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1339, SS_GROUPBOX, "Fenster rollen", 308, 120, 284, 52, 0, nullptr},
+    {WC_BUTTON, 1341, BS_AUTORADIOBUTTON, "Schnell", 316, 130, 120, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1342, BS_AUTORADIOBUTTON, "Sicher", 440, 130, 120, 22, 0, nullptr},
+    {WC_STATIC, 1321, SS_GROUPBOX, "Programmsprache", 308, 60, 284, 52, 0, nullptr},
+    {WC_BUTTON, 1340, BS_AUTORADIOBUTTON, "Englisch", 316, 70, 120, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1335, BS_AUTORADIOBUTTON, "Deutsch", 440, 70, 120, 22, 0, nullptr},
+    {WC_BUTTON, 1315, BS_PUSHBUTTON, "OK", 12, 10, 100, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+    {WC_BUTTON, 1316, BS_PUSHBUTTON, "Vorgabe", 122, 10, 100, 30, DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 1317, BS_PUSHBUTTON, "Abbruch", 232, 10, 100, 30, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+};
+
+const DlgTemplate kConfigDialog = {1300, "Einstellungen", 0, 0, 600, 480, kDialogFrame, FS_DLGBORDER, kConfigItems,
+                                   sizeof kConfigItems / sizeof kConfigItems[0], nullptr};
+
+const DlgTemplate* const kTemplates[] = {&kMessageDialog, &kAboutDialog, &kAccDialog, &kConfigDialog};
 
 }  // namespace
 

@@ -98,7 +98,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                            IDM_WINDOW_ARRANGE,
                            IDM_WINDOW_MINIMIZEALL,
                            IDM_WINDOW_CLOSEALL,
-                           IDM_CONFIG,
                            IDM_WINDOW_FIRST,
                            IDM_RECENTUSED_FIRST,
                            4711};
@@ -119,7 +118,8 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                {IDM_PAGEPRINT, "Page Print"},
                {IDM_INFO, "About Virelmanta"},
                {IDM_ACCEL, "Shortcuts"},
-               {IDM_CONFIGNEWWIN, "Settings: Create new windows."}};
+               {IDM_CONFIGNEWWIN, "Settings: Create new windows."},
+               {IDM_CONFIG, "Settings"}};
   for (const Opens& o : opens) {
     std::string title;
     drv.whenIdle([&] {

@@ -377,7 +377,7 @@ TEST(DictionaryLabels, TextsOtherCodeReliesOnAreExact) {
       {"IDM_WINDOW_ALLSAMEPOS", "Arrange ~Same Pos", nullptr},
       {"IDM_SIZEPIC_LASTVALUESPIXEL", "Repeat: ~absolute", nullptr},
       {"FF_PUSH_V", "B", nullptr},
-      {"CFG_BUBBLE_SHORTCUT", "Strg-Shift", nullptr},
+      {"CFG_BUBBLE_SHORTCUT", "Ctrl+Shift", "Strg-Umschalt"},
   };
   const auto en = lookup(english());
   const auto de = lookup(german());
