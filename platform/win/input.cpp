@@ -162,7 +162,11 @@ bool routeOne(const HostEvent& in, QMSG& q) {
             std::labs(ptr.x - lastClick.pt.x) <= cxd && std::labs(ptr.y - lastClick.pt.y) <= cyd;
         lastClick = LastClick{b, q.time, ptr, isDouble};
         q.msg = isDouble ? msgBase + 2 : msgBase;
-        if (!capture) {
+        // A window that holds the capture while the pointer is over it (picture windows do)
+        // is activated by a click on it as any other window is.
+        POINTL at = ptr;
+        const HWND under = capture ? WinWindowFromPoint(HWND_DESKTOP, &at, TRUE) : 0;
+        if (!capture || (under && isAncestor(capture, under))) {
           clickActivate(w);
           if (!find(q.hwnd)) return false;
         }
