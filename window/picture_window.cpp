@@ -213,6 +213,12 @@ int PictureWindow::copyFrom(PictureWindow* d, const PictureWindow* s, PartFlags 
       d->kind = s->kind;
       d->hasPicture = s->hasPicture;
       d->paintable = s->paintable;
+      // The display header describes the picture for painting and pictureDescriptor.
+      if (d->displayHeader) {
+        d->displayHeader->cx = static_cast<ULONG>(d->picture.width);
+        d->displayHeader->cy = static_cast<ULONG>(d->picture.height);
+        d->displayHeader->cBitCount = static_cast<USHORT>(d->picture.bitsPerPixel);
+      }
     }
   }
   if (ok && (flags & PART_MASK)) {
@@ -256,6 +262,10 @@ int PictureWindow::copyFrom(PictureWindow* d, const PictureWindow* s, PartFlags 
     } else {
       delete lasso;
     }
+  } else if (ok && (flags & PART_LASSO)) {
+    // No lasso is copied as none.
+    delete d->lasso;
+    d->lasso = nullptr;
   }
   if (ok && realize) {
     updateTitle(d);

@@ -158,6 +158,10 @@ int SnapshotUndoRecord::exchange(PictureWindow* w) {
     delete s->lasso;
     s->lasso = w->lasso;  // kept only as the source of the next copy
     w->lasso = lasso;
+  } else if (f & PART_LASSO) {
+    // A snapshot of no lasso takes away one made since; the next redo puts it back.
+    s->lasso = w->lasso;
+    w->lasso = nullptr;
   }
   if (s->animation.present()) std::swap(w->animation, s->animation);
   if (w->paintHeader) {
