@@ -129,6 +129,8 @@ int PictureWindow::zoomToFit(PictureWindow* w, int grow) {
   // A client not laid out yet, or minimised, has nothing to fit into.
   if (cw <= 0 || ch <= 0) return 0;
   const double width = w->picture.width, height = w->picture.height;
+  // An empty picture fits at every zoom: growing would never end.
+  if (width <= 0 || height <= 0) return 0;
   auto fits = [&](double z) { return truncToLong(width * z) <= cw && truncToLong(height * z) <= ch; };
   double z = w->zoom;
   while (!fits(z)) z = nextSmallerZoom(z);
