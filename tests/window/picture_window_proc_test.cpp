@@ -106,39 +106,62 @@ MRESULT releaseTakerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return 0;
 }
 
+// The click on a picture that cannot be painted: its press only asks (answered No here), so
+// the moves of the click are the activation's to drop, and a loop elsewhere takes the release.
 TEST_F(PictureWindowProc, AClickActivatesTheWindowAndEndsWithTheButtonWhoeverTookTheRelease) {
-  PictureWindow* a = open(PIC_KIND_COLOR24, 150, 100, "/p/a.bmp");
+  PictureWindow* a = open(PIC_KIND_COLOR8, 150, 100, "/p/a.bmp");
   PictureWindow* b = open(PIC_KIND_COLOR24, 150, 100, "/p/b.bmp");
   ASSERT_TRUE(a && b);
   WinSetWindowPos(a->frameWindow, 0, 300, 20, 220, 200, SWP_MOVE | SWP_SIZE);
   drv.pump();
   ASSERT_TRUE(drv.active(b->frameWindow));
   ASSERT_EQ(rec().pictureWindows.at(0), b);
+  auto saved = messageBoxHooks().messageBox;
+  messageBoxHooks().messageBox = [](HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG { return MBID_NO; };
   WinRegisterClass(drv.hab(), "ReleaseTaker", releaseTakerProc, 0, 0);
   gReleaseTaker = WinCreateWindow(HWND_OBJECT, "ReleaseTaker", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
                                   nullptr, nullptr);
   gReleaseTaken = false;
-  drv.whenIdle([&] { drv.moveTo(a->clientWindow, 60, 50); });
-  drv.whenIdle([&] { WinPostMsg(gReleaseTaker, WM_USER, 0, 0); });
+  const HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  const HPOINTER illegal = WinQuerySysPointer(HWND_DESKTOP, SPTR_ILLEGAL, FALSE);
+  HPOINTER duringClick = 0;
+  drv.whenIdle([&] {
+    WinSetPointer(HWND_DESKTOP, arrow);
+    drv.moveTo(a->clientWindow, 60, 50);
+  });
+  drv.whenIdle([&] {
+    duringClick = WinQueryPointer(HWND_DESKTOP);
+    WinPostMsg(gReleaseTaker, WM_USER, 0, 0);
+  });
   drv.whenIdle([&] { drv.release(a->clientWindow, 60, 50); });
   drv.press(a->clientWindow, 50, 40);
   drv.runSteps();
+  messageBoxHooks().messageBox = saved;
   EXPECT_TRUE(gReleaseTaken);
   // A loop still waiting for a release would have been ended by the host with a quit.
   EXPECT_FALSE(drv.quitSeen());
+  // The move during the click was dropped: it did not set the no-entry pointer.
+  EXPECT_EQ(duringClick, arrow);
   EXPECT_TRUE(drv.active(a->frameWindow));
   EXPECT_EQ(a->active, 1);
   EXPECT_EQ(b->active, 0);
   EXPECT_EQ(rec().settings.currentPicture, a);
   EXPECT_EQ(rec().pictureWindows.at(0), a);
-  // The click is over: the capture is given back, and the next move reaches the window again.
+  // The click is over: the next move reaches the window again.
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
   drv.moveTo(a->clientWindow, 70, 50);
-  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), a->clientWindow);
-  // Leaving the window gives the capture up.
+  EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), illegal);
+  WinDestroyWindow(gReleaseTaker);
+}
+
+// A paintable picture keeps the mouse capture while the pointer is over it.
+TEST_F(PictureWindowProc, APaintablePictureHoldsTheCaptureWhileThePointerIsOverIt) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 150, 100);
+  ASSERT_NE(w, nullptr);
+  drv.moveTo(w->clientWindow, 70, 50);
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), w->clientWindow);
   drv.moveToDesktop(5, 5);
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
-  WinDestroyWindow(gReleaseTaker);
 }
 
 TEST_F(PictureWindowProc, TheCloseCommandClosesTheWindow) {
