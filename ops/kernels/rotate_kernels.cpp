@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "ops/kernels/simd_paths.h"
+
 double degreesToRadians(double degrees) { return degrees * 0.005555555555555555 * 3.141592654; }
 
 POINTL rotatePoint(int32_t x, int32_t y, double a, int32_t cx, int32_t cy) {
@@ -129,26 +131,28 @@ void insideSpan(int32_t width, Inside inside, int32_t& lo, int32_t& hi) {
   if (lo > hi) lo = hi;
 }
 
-// Byte offsets of the source pixels of result columns a0 .. a1 - 1 of one row: the same
-// subtraction and truncation as rotatePoint, four columns at a time with AVX2. Every column
-// given lies inside the source, so the coordinates and offsets fit 32 bits.
+// Byte offsets of the source pixels of result columns a0 .. a1 - 1 of one row, from the start
+// of source row sy0: the same subtraction and truncation as rotatePoint, four columns at a time
+// with AVX2. Every column given lies inside the source, and the rows a span of at most 1024
+// columns reaches lie within 1024 rows of each other, so the offsets fit 32 bits whatever the
+// picture's size.
 void sourceOffsetsScalar(const double* cdx, const double* sdx, double sdy, double cdy,
-                         int32_t cx, int32_t cy, int32_t bpl, int32_t a0, int32_t a1,
+                         int32_t cx, int32_t cy, int32_t sy0, int32_t bpl, int32_t a0, int32_t a1,
                          int32_t* offsets) {
   for (int32_t j = a0; j < a1; ++j) {
     const int32_t sx = cx + static_cast<int32_t>(cdx[j] - sdy);
     const int32_t sy = cy + static_cast<int32_t>(sdx[j] + cdy);
-    offsets[j] = sy * bpl + 3 * sx;
+    offsets[j] = (sy - sy0) * bpl + 3 * sx;
   }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void sourceOffsetsAvx2(const double* cdx, const double* sdx,
                                                        double sdy, double cdy, int32_t cx,
-                                                       int32_t cy, int32_t bpl, int32_t a0,
-                                                       int32_t a1, int32_t* offsets) {
+                                                       int32_t cy, int32_t sy0, int32_t bpl,
+                                                       int32_t a0, int32_t a1, int32_t* offsets) {
   const __m256d vsdy = _mm256_set1_pd(sdy), vcdy = _mm256_set1_pd(cdy);
-  const __m128i vcx = _mm_set1_epi32(cx), vcy = _mm_set1_epi32(cy), vbpl = _mm_set1_epi32(bpl);
+  const __m128i vcx = _mm_set1_epi32(cx), vcy = _mm_set1_epi32(cy - sy0), vbpl = _mm_set1_epi32(bpl);
   int32_t j = a0;
   for (; j + 4 <= a1; j += 4) {
     const __m128i sx = _mm_add_epi32(vcx, _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_loadu_pd(cdx + j), vsdy)));
@@ -156,19 +160,20 @@ __attribute__((target("avx2"))) void sourceOffsetsAvx2(const double* cdx, const 
     const __m128i off = _mm_add_epi32(_mm_mullo_epi32(sy, vbpl), _mm_add_epi32(sx, _mm_add_epi32(sx, sx)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(offsets + j), off);
   }
-  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, bpl, j, a1, offsets);
+  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, sy0, bpl, j, a1, offsets);
 }
+
 #endif
 
 void sourceOffsets(const double* cdx, const double* sdx, double sdy, double cdy, int32_t cx,
-                   int32_t cy, int32_t bpl, int32_t a0, int32_t a1, int32_t* offsets) {
+                   int32_t cy, int32_t sy0, int32_t bpl, int32_t a0, int32_t a1, int32_t* offsets) {
 #if defined(__x86_64__) || defined(__i386__)
   if (cpuHasAvx2()) {
-    sourceOffsetsAvx2(cdx, sdx, sdy, cdy, cx, cy, bpl, a0, a1, offsets);
+    sourceOffsetsAvx2(cdx, sdx, sdy, cdy, cx, cy, sy0, bpl, a0, a1, offsets);
     return;
   }
 #endif
-  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, bpl, a0, a1, offsets);
+  sourceOffsetsScalar(cdx, sdx, sdy, cdy, cx, cy, sy0, bpl, a0, a1, offsets);
 }
 
 }  // namespace
@@ -285,16 +290,21 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
             auto sxAt = [&](int32_t j) { return centre.x + static_cast<int64_t>(cdx[j] - sdy); };
             auto syAt = [&](int32_t j) { return centre.y + static_cast<int64_t>(sdx[j] + cdy); };
             if (bpp == 24) {
+              // Offsets from the source row of the span's first column (they fit 32 bits
+              // whatever the picture's size).
+              const int32_t sy0 = static_cast<int32_t>(syAt(a0));
+              const BYTE* base = rowAt(s, sy0);
+              const int64_t limit = lastFour - static_cast<int64_t>(sy0) * s.bytesPerLine;
+              int32_t j = a0;
               // Offsets first (a loop the compiler can vectorise), then the copies; four bytes
               // at a time where the next pixel of the span overwrites the fourth.
-              sourceOffsets(cdx, sdx, sdy, cdy, centre.x, centre.y, s.bytesPerLine, a0, a1, offsets);
+              sourceOffsets(cdx, sdx, sdy, cdy, centre.x, centre.y, sy0, s.bytesPerLine, j, a1, offsets);
               const bool spanEndsRow = a1 == hi[i];
-              int32_t j = a0;
               for (; j + 1 < a1 || (j < a1 && !spanEndsRow); ++j) {
-                if (offsets[j] <= lastFour) std::memcpy(out + 3 * j, s.data + offsets[j], 4);
-                else std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+                if (offsets[j] <= limit) std::memcpy(out + 3 * j, base + offsets[j], 4);
+                else std::memcpy(out + 3 * j, base + offsets[j], 3);
               }
-              if (j < a1) std::memcpy(out + 3 * j, s.data + offsets[j], 3);
+              if (j < a1) std::memcpy(out + 3 * j, base + offsets[j], 3);
             } else if (bpp == 8) {
               for (int32_t j = a0; j < a1; ++j) out[j] = rowAt(s, static_cast<int32_t>(syAt(j)))[sxAt(j)];
             } else {
@@ -312,24 +322,75 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
   return result;
 }
 
+namespace {
+
+// Row k exchanged with row height - 1 - k through a small block on the stack, so that the
+// copies run at the speed of memcpy and nothing is allocated that could fail.
+void swapRows(BYTE* a, BYTE* b, size_t n) {
+  BYTE block[4096];
+  for (size_t o = 0; o < n; o += sizeof block) {
+    const size_t m = std::min(sizeof block, n - o);
+    std::memcpy(block, a + o, m);
+    std::memcpy(a + o, b + o, m);
+    std::memcpy(b + o, block, m);
+  }
+}
+
+// Pixels k and n - 1 - k exchanged for k from `from` up to the middle.
+void reverseRowScalar(BYTE* row, int32_t from, int32_t n, int bpp) {
+  for (int32_t k = from, m = n - 1 - from; k < m; ++k, --m) {
+    BYTE* p = row + static_cast<size_t>(k) * bpp;
+    BYTE* q = row + static_cast<size_t>(m) * bpp;
+    for (int c = 0; c < bpp; ++c) {
+      const BYTE t = p[c];
+      p[c] = q[c];
+      q[c] = t;
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Blocks of 64 grey pixels or 21 colour pixels (63 bytes) from both ends, each reversed by a
+// byte permute and stored at the other end; the middle, less than two blocks, pixel by pixel.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void reverseRowAvx512(BYTE* row, int32_t n,
+                                                                             int bpp) {
+  const int32_t per = bpp == 1 ? 64 : 21;
+  const __mmask64 lanes = bpp == 1 ? ~__mmask64{0} : (__mmask64{1} << 63) - 1;
+  alignas(64) BYTE idx[64];
+  for (int k = 0; k < 64; ++k)
+    idx[k] = static_cast<BYTE>(bpp == 1 ? 63 - k : (k < 63 ? 3 * (20 - k / 3) + k % 3 : 63));
+  const __m512i order = _mm512_load_si512(idx);
+  int32_t left = 0, right = n;  // pixels [left, right) still to do
+  while (right - left >= 2 * per) {
+    BYTE* a = row + static_cast<size_t>(left) * bpp;
+    BYTE* b = row + static_cast<size_t>(right - per) * bpp;
+    const __m512i x = _mm512_maskz_loadu_epi8(lanes, a), y = _mm512_maskz_loadu_epi8(lanes, b);
+    _mm512_mask_storeu_epi8(a, lanes, _mm512_maskz_permutexvar_epi8(lanes, order, y));
+    _mm512_mask_storeu_epi8(b, lanes, _mm512_maskz_permutexvar_epi8(lanes, order, x));
+    left += per;
+    right -= per;
+  }
+  reverseRowScalar(row + static_cast<size_t>(left) * bpp, 0, right - left, bpp);
+}
+#endif
+
+}  // namespace
+
 int mirrorRaster(Raster r, int horizontal) {
   if (!r.data || (r.bitsPerPixel != 8 && r.bitsPerPixel != 24)) return 0;
   const int bpp = r.bitsPerPixel / 8;
   if (horizontal) {
-    for (int32_t y = 0; y < r.height; ++y) {
-      BYTE* row = rowAt(r, y);
-      if (bpp == 1) {
-        std::reverse(row, row + r.width);
-      } else {
-        for (int32_t k = 0; k < r.width / 2; ++k)
-          std::swap_ranges(row + 3 * k, row + 3 * k + 3, row + 3 * (r.width - 1 - k));
-      }
+#if defined(__x86_64__) || defined(__i386__)
+    if (cpuHasAvx512Vbmi()) {
+      for (int32_t y = 0; y < r.height; ++y) reverseRowAvx512(rowAt(r, y), r.width, bpp);
+      return 1;
     }
+#endif
+    for (int32_t y = 0; y < r.height; ++y) reverseRowScalar(rowAt(r, y), 0, r.width, bpp);
   } else {
     // Rows are exchanged in place, so there is no scratch row that could fail.
     const size_t n = static_cast<size_t>(r.bytesPerLine);
-    for (int32_t k = 0; k < r.height / 2; ++k)
-      std::swap_ranges(rowAt(r, k), rowAt(r, k) + n, rowAt(r, r.height - 1 - k));
+    for (int32_t k = 0; k < r.height / 2; ++k) swapRows(rowAt(r, k), rowAt(r, r.height - 1 - k), n);
   }
   return 1;
 }
