@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "picture/random.h"
+#include "kernel_paths.h"
 #include "picture/raster_fixtures.h"
 
 namespace {
@@ -40,8 +41,8 @@ int uniformResult(const int32_t* table, int n, BYTE p) {
 
 }  // namespace
 
-class FiltersPaths : public VectorOrPortable {};
-INSTANTIATE_TEST_SUITE_P(VectorOrPortable, FiltersPaths, ::testing::Bool());
+class FiltersPaths : public KernelPaths {};
+VIREL_KERNEL_PATHS(FiltersPaths);
 
 TEST_P(FiltersPaths, FastPathMatchesReference) {
   uint32_t seed = 3;

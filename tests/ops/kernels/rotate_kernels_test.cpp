@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/memory.h"
+#include "kernel_paths.h"
 #include "picture/raster_fixtures.h"
 
 namespace {
@@ -43,8 +44,8 @@ TEST(Rotate, ExactQuarterTurns) {
   EXPECT_LE(near.r.width, 51);
 }
 
-class RotatePaths : public VectorOrPortable {};
-INSTANTIATE_TEST_SUITE_P(VectorOrPortable, RotatePaths, ::testing::Bool());
+class RotatePaths : public KernelPaths {};
+VIREL_KERNEL_PATHS(RotatePaths);
 
 TEST_P(RotatePaths, GeneralAngleMatchesRotatePoint) {
   for (int bits : {1, 8, 24}) {
@@ -104,5 +105,33 @@ TEST(Mirror, TwiceRestores) {
   mirrorRaster(m.r, 0);
   EXPECT_TRUE(m.samePixels(s));
   TestRaster bw(8, 2, 1);
+  EXPECT_EQ(mirrorRaster(bw.r, 1), 0);
+}
+
+// Rows shorter and longer than the vector blocks, both depths: pixel k and width - 1 - k
+// exchanged in every row, or row k and height - 1 - k; twice gives the picture back.
+TEST_P(RotatePaths, MirrorMatchesTheRuleOverSizes) {
+  const int widths[] = {1, 2, 3, 20, 21, 41, 42, 43, 63, 64, 65, 127, 128, 129, 200};
+  for (int bits : {8, 24})
+    for (int w : widths) {
+      SCOPED_TRACE(testing::Message() << w << " x " << bits);
+      TestRaster a(w, 5, bits);
+      a.randomize(static_cast<uint32_t>(w * bits));
+      TestRaster h(a), v(a);
+      ASSERT_EQ(mirrorRaster(h.r, 1), 1);
+      ASSERT_EQ(mirrorRaster(v.r, 0), 1);
+      const int bpp = bits / 8;
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < w; ++x) {
+          ASSERT_EQ(0, std::memcmp(h.px(x, y), a.px(w - 1 - x, y), bpp));
+          ASSERT_EQ(0, std::memcmp(v.px(x, y), a.px(x, 4 - y), bpp));
+        }
+      // The padding of each row stays.
+      for (int y = 0; y < 5; ++y)
+        for (int i = w * bpp; i < a.r.bytesPerLine; ++i) ASSERT_EQ(rowAt(h.r, y)[i], rowAt(a.r, y)[i]);
+      ASSERT_EQ(mirrorRaster(h.r, 1), 1);
+      EXPECT_EQ(h.bytes, a.bytes);
+    }
+  TestRaster bw(16, 2, 1);
   EXPECT_EQ(mirrorRaster(bw.r, 1), 0);
 }
