@@ -11,6 +11,11 @@
 
 namespace {
 
+// Three equal tables act as one on every byte of a row.
+bool sameTables(const BYTE* const t[3]) {
+  return std::memcmp(t[0], t[1], 256) == 0 && std::memcmp(t[0], t[2], 256) == 0;
+}
+
 inline BYTE blend255(int lookedUp, int old, int m) {
   return static_cast<BYTE>((lookedUp * m + old * (255 - m)) / 255);
 }
@@ -117,7 +122,7 @@ VIREL_AVX512 void lookupRowAvx512(BYTE* d, size_t n, bool flat, const Table512* 
   }
 }
 
-VIREL_AVX512 void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp,
+VIREL_AVX512 void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp, bool flat,
                                   const Table512* t) {
   const size_t n = static_cast<size_t>(width) * bpp;
   const Channels512& ch = channels512();
@@ -133,7 +138,7 @@ VIREL_AVX512 void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp
       const size_t pixel = o / 3;
       const __m512i raw = _mm512_maskz_loadu_epi8(firstLanes(static_cast<size_t>(width) - pixel), mr + pixel);
       m = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, ch.pixelOfLane[p], raw);
-      r = lookChannels(t, p, x);
+      r = flat ? look(t[0], x) : lookChannels(t, p, x);
     }
     _mm512_mask_storeu_epi8(d + o, k, blend64(r, x, m));
   }
@@ -145,9 +150,7 @@ VIREL_AVX512 void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp
 void lookupBytes(const Raster& r, const BYTE* const tables[3]) {
   if (!r.data || (r.bitsPerPixel != 8 && r.bitsPerPixel != 24)) return;
   const int bpp = r.bitsPerPixel / 8;
-  // Three equal tables act as one on every byte of the row.
-  const bool flat = bpp == 1 || (std::memcmp(tables[0], tables[1], 256) == 0 &&
-                                 std::memcmp(tables[0], tables[2], 256) == 0);
+  const bool flat = bpp == 1 || sameTables(tables);
 #if defined(__x86_64__) || defined(__i386__)
   if (cpuHasAvx512Vbmi()) {
     Table512 t[3];
@@ -168,9 +171,10 @@ void lookupBytesBlended(const Raster& r, const Raster& mask, const BYTE* const t
   const int bpp = r.bitsPerPixel / 8;
 #if defined(__x86_64__) || defined(__i386__)
   if (cpuHasAvx512Vbmi()) {
+    const bool flat = bpp == 1 || sameTables(tables);
     Table512 t[3];
-    for (int k = 0; k < bpp; ++k) t[k] = loadTable(tables[k]);
-    for (int32_t y = 0; y < r.height; ++y) blendRowAvx512(rowAt(r, y), rowAt(mask, y), r.width, bpp, t);
+    for (int k = 0; k < (flat ? 1 : 3); ++k) t[k] = loadTable(tables[k]);
+    for (int32_t y = 0; y < r.height; ++y) blendRowAvx512(rowAt(r, y), rowAt(mask, y), r.width, bpp, flat, t);
     return;
   }
 #endif

@@ -4,6 +4,12 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "ops/kernels/simd_paths.h"
+
 namespace {
 
 enum Pair { kNone, kGray, kBgr, kBits, kPalette };
@@ -89,6 +95,63 @@ int nearest(const Raster& s, const Raster& d, const ColorValue* palette, Pair pa
   return 1;
 }
 
+// Halving: every destination pixel is the box of source pixels 2j, 2j + 1 in rows 2i, 2i + 1,
+// each channel (a + b) / 2 per row, then the two rows' quotients halved again, as the general
+// path computes it.
+void halveRowScalar(const BYTE* r0, const BYTE* r1, int32_t width, int ch, BYTE* out) {
+  for (int32_t j = 0; j < width; ++j)
+    for (int c = 0; c < ch; ++c) {
+      const int k = 2 * j * ch + c;
+      const unsigned u = (r0[k] + r0[k + ch]) / 2u, w = (r1[k] + r1[k + ch]) / 2u;
+      out[j * ch + c] = static_cast<BYTE>((u + w) / 2u);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VIREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// (a + b) / 2 in bytes: the rounding-up mean less the dropped half.
+VIREL_AVX512 inline __m512i floorMean(__m512i a, __m512i b) {
+  return _mm512_sub_epi8(_mm512_avg_epu8(a, b), _mm512_and_si512(_mm512_xor_si512(a, b), _mm512_set1_epi8(1)));
+}
+
+// 64 grey or 21 colour destination pixels from 128 or 126 source bytes of each row; the two
+// bytes of each box are picked by two-register permutes.
+VIREL_AVX512 void halveRowAvx512(const BYTE* r0, const BYTE* r1, int32_t width, int ch, BYTE* out) {
+  const int32_t per = ch == 1 ? 64 : 21;
+  alignas(64) BYTE first[64], second[64];
+  for (int k = 0; k < 64; ++k) {
+    const int f = ch == 1 ? 2 * k : (k < 63 ? 6 * (k / 3) + k % 3 : 0);
+    first[k] = static_cast<BYTE>(f);
+    second[k] = static_cast<BYTE>(ch == 1 ? f + 1 : (k < 63 ? f + 3 : 0));
+  }
+  const __m512i i0 = _mm512_load_si512(first), i1 = _mm512_load_si512(second);
+  for (int32_t j = 0; j < width; j += per) {
+    const int32_t n = std::min(per, width - j);
+    const size_t inBytes = static_cast<size_t>(2 * n * ch), outBytes = static_cast<size_t>(n * ch);
+    const __mmask64 lo = inBytes >= 64 ? ~__mmask64{0} : (__mmask64{1} << inBytes) - 1;
+    const __mmask64 hi = inBytes <= 64 ? 0 : inBytes >= 128 ? ~__mmask64{0} : (__mmask64{1} << (inBytes - 64)) - 1;
+    const __mmask64 o = outBytes >= 64 ? ~__mmask64{0} : (__mmask64{1} << outBytes) - 1;
+    const BYTE* p0 = r0 + 2 * static_cast<size_t>(j) * ch;
+    const BYTE* p1 = r1 + 2 * static_cast<size_t>(j) * ch;
+    const __m512i a0 = _mm512_maskz_loadu_epi8(lo, p0), b0 = _mm512_maskz_loadu_epi8(hi, p0 + 64);
+    const __m512i a1 = _mm512_maskz_loadu_epi8(lo, p1), b1 = _mm512_maskz_loadu_epi8(hi, p1 + 64);
+    const __m512i u = floorMean(_mm512_permutex2var_epi8(a0, i0, b0), _mm512_permutex2var_epi8(a0, i1, b0));
+    const __m512i w = floorMean(_mm512_permutex2var_epi8(a1, i0, b1), _mm512_permutex2var_epi8(a1, i1, b1));
+    _mm512_mask_storeu_epi8(out + static_cast<size_t>(j) * ch, o, floorMean(u, w));
+  }
+}
+#endif
+
+void halveRow(const BYTE* r0, const BYTE* r1, int32_t width, int ch, BYTE* out) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (cpuHasAvx512Vbmi()) {
+    halveRowAvx512(r0, r1, width, ch, out);
+    return;
+  }
+#endif
+  halveRowScalar(r0, r1, width, ch, out);
+}
+
 // The box path a row at a time: every source row of a destination row's box is expanded once
 // and its per-box row quotients are added to the accumulators, which gives the same truncations
 // as summing box by box.
@@ -109,10 +172,17 @@ int boxes(const Raster& s, const Raster& d, const ColorValue* palette, Pair pair
       x0[j] = clampIndex(j * rx, s.width);
       nx[j] = std::min(spanX, s.width - 1 - x0[j]) + 1;  // pixels in the box's row
     }
+    // Boxes of exactly two source columns each, side by side, take the halving rows.
+    bool halves = pair == kGray || pair == kBgr;
+    for (int32_t j = 0; j < d.width && halves; ++j) halves = x0[j] == 2 * j && nx[j] == 2;
     const BYTE* expanded = nullptr;
     for (int32_t i = 0; i < d.height; ++i) {
       const int32_t y0 = clampIndex(i * ry, s.height);
       const int32_t ny = std::min(spanY, s.height - 1 - y0) + 1;
+      if (halves && ny == 2) {
+        halveRow(rowAt(s, y0), rowAt(s, y0 + 1), d.width, ch, rowAt(d, i));
+        continue;
+      }
       std::memset(acc, 0, dw * ch * sizeof(uint32_t));
       for (int32_t yy = y0; yy < y0 + ny; ++yy) {
         expanded = expandRow(pair, rowAt(s, yy), 0, s.width, palette, scratch);

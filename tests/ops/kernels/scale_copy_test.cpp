@@ -2,9 +2,15 @@
 
 #include "ops/kernels/copy_raster.h"
 #include "ops/kernels/scale.h"
+#include "kernel_paths.h"
 #include "picture/raster_fixtures.h"
 
-TEST(Scale, BoxPathMatchesPerPixelRuleOnRandomSizes) {
+class ScalePaths : public KernelPaths {};
+VIREL_KERNEL_PATHS(ScalePaths);
+
+// Random sizes, and every third round an exact halving (the halving rows) of rows up to
+// several vector blocks long.
+TEST_P(ScalePaths, BoxPathMatchesPerPixelRuleOnRandomSizes) {
   uint32_t seed = 11;
   auto next = [&](int n) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)n); };
   ColorValue pal[256];
@@ -14,7 +20,9 @@ TEST(Scale, BoxPathMatchesPerPixelRuleOnRandomSizes) {
     const int sbits = kind == 0 ? 8 : kind == 1 ? 24 : kind == 2 ? 1 : 8;
     const int dbits = kind == 0 ? 8 : kind == 1 ? 24 : kind == 2 ? 8 : 24;
     const ColorValue* p = kind == 3 ? pal : nullptr;
-    TestRaster s(1 + next(40), 1 + next(30), sbits), d(1 + next(40), 1 + next(30), dbits);
+    const bool halve = round % 3 == 0 && kind < 2;
+    const int sw = halve ? 2 * (1 + next(100)) : 1 + next(40), sh = halve ? 2 * (1 + next(6)) + next(2) : 1 + next(30);
+    TestRaster s(sw, sh, sbits), d(halve ? sw / 2 : 1 + next(40), halve ? sh / 2 : 1 + next(30), dbits);
     s.randomize(round);
     ASSERT_EQ(scaleRaster(s.r, d.r, p), 1);
     const double rx = double(s.r.width) / d.r.width, ry = double(s.r.height) / d.r.height;
