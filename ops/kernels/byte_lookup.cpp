@@ -43,20 +43,19 @@ void blendRowScalar(BYTE* d, const BYTE* mr, int32_t width, int bpp, const BYTE*
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-#define VIREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 // A 256-byte table in four registers, looked up 64 bytes at a time.
 struct Table512 {
   __m512i q[4];
 };
 
-VIREL_AVX512 inline Table512 loadTable(const BYTE* t) {
+VIREL_AVX512_TARGET inline Table512 loadTable(const BYTE* t) {
   Table512 r;
   for (int k = 0; k < 4; ++k) r.q[k] = _mm512_loadu_si512(t + 64 * k);
   return r;
 }
 
-VIREL_AVX512 inline __m512i look(const Table512& t, __m512i x) {
+VIREL_AVX512_TARGET inline __m512i look(const Table512& t, __m512i x) {
   const __m512i lo = _mm512_permutex2var_epi8(t.q[0], x, t.q[1]);
   const __m512i hi = _mm512_permutex2var_epi8(t.q[2], x, t.q[3]);
   return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), lo, hi);
@@ -85,44 +84,50 @@ const Channels512& channels512() {
   return c;
 }
 
-VIREL_AVX512 inline __m512i lookChannels(const Table512* t, int p, __m512i x) {
+VIREL_AVX512_TARGET inline __m512i lookChannels(const Table512* t, int p, __m512i x) {
   const Channels512& ch = channels512();
   __m512i r = look(t[0], x);
   r = _mm512_mask_blend_epi8(ch.lane[p][1], r, look(t[1], x));
   return _mm512_mask_blend_epi8(ch.lane[p][2], r, look(t[2], x));
 }
 
-VIREL_AVX512 inline __mmask64 firstLanes(size_t n) {
+VIREL_AVX512_TARGET inline __mmask64 firstLanes(size_t n) {
   return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
 }
 
 // (t * m + v * (255 - m)) / 255 per byte, in 16-bit lanes: q = (s + 1 + (s >> 8)) >> 8 is the
 // exact quotient for every s up to 65534. Unpacking and packing within 128-bit lanes are inverse,
 // so the bytes come back in their order.
-VIREL_AVX512 inline __m512i blendWords(__m512i t, __m512i v, __m512i m) {
+VIREL_AVX512_TARGET inline __m512i blendWords(__m512i t, __m512i v, __m512i m) {
   const __m512i s = _mm512_add_epi16(_mm512_mullo_epi16(t, m),
                                      _mm512_mullo_epi16(v, _mm512_sub_epi16(_mm512_set1_epi16(255), m)));
   return _mm512_srli_epi16(
       _mm512_add_epi16(_mm512_add_epi16(s, _mm512_set1_epi16(1)), _mm512_srli_epi16(s, 8)), 8);
 }
 
-VIREL_AVX512 inline __m512i blend64(__m512i t, __m512i v, __m512i m) {
+VIREL_AVX512_TARGET inline __m512i blend64(__m512i t, __m512i v, __m512i m) {
   const __m512i z = _mm512_setzero_si512();
   const __m512i lo = blendWords(_mm512_unpacklo_epi8(t, z), _mm512_unpacklo_epi8(v, z), _mm512_unpacklo_epi8(m, z));
   const __m512i hi = blendWords(_mm512_unpackhi_epi8(t, z), _mm512_unpackhi_epi8(v, z), _mm512_unpackhi_epi8(m, z));
   return _mm512_packus_epi16(lo, hi);
 }
 
-VIREL_AVX512 void lookupRowAvx512(BYTE* d, size_t n, bool flat, const Table512* t) {
+// A whole block by a plain store; masked stores are slow on some cores.
+VIREL_AVX512_TARGET inline void store64(BYTE* p, __mmask64 k, __m512i v) {
+  if (k == ~__mmask64{0}) _mm512_storeu_si512(p, v);
+  else _mm512_mask_storeu_epi8(p, k, v);
+}
+
+VIREL_AVX512_TARGET void lookupRowAvx512(BYTE* d, size_t n, bool flat, const Table512* t) {
   for (size_t o = 0; o < n; o += 64) {
     const __mmask64 k = firstLanes(n - o);
     const __m512i x = _mm512_maskz_loadu_epi8(k, d + o);
     const __m512i r = flat ? look(t[0], x) : lookChannels(t, static_cast<int>((o / 64) % 3), x);
-    _mm512_mask_storeu_epi8(d + o, k, r);
+    store64(d + o, k, r);
   }
 }
 
-VIREL_AVX512 void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp, bool flat,
+VIREL_AVX512_TARGET void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp, bool flat,
                                   const Table512* t) {
   const size_t n = static_cast<size_t>(width) * bpp;
   const Channels512& ch = channels512();
@@ -140,7 +145,7 @@ VIREL_AVX512 void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp
       m = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, ch.pixelOfLane[p], raw);
       r = flat ? look(t[0], x) : lookChannels(t, p, x);
     }
-    _mm512_mask_storeu_epi8(d + o, k, blend64(r, x, m));
+    store64(d + o, k, blend64(r, x, m));
   }
 }
 #endif

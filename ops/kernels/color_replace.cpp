@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "ops/kernels/byte_lookup.h"
 #include "ops/kernels/simd_paths.h"
 #include "picture/color_models.h"
@@ -72,7 +76,14 @@ Replace prepare(ColorValue search, ColorValue replacing, int32_t tolerance, int 
   p.high = p.vs + t;
   if (p.high > 1) p.high = 1;
   p.keep = keep != 0;
-  const double h = p.hr * (1.0 / 60.0);
+  // The replacing hue as hsvToRgb takes it (a hue outside 0..360 wrapped into it).
+  double hue = p.hr;
+  if (!(hue >= 0.0 && hue < 360.0)) {
+    hue = std::fmod(hue, 360.0);
+    if (hue < 0.0) hue += 360.0;
+    if (!(hue >= 0.0 && hue < 360.0)) hue = 0.0;
+  }
+  const double h = hue * (1.0 / 60.0);
   p.sector = static_cast<int>(std::floor(h));
   p.fraction = h - p.sector;
   return p;
@@ -120,64 +131,106 @@ void colourRowsScalar(const Raster& r, const Raster* mask, const Replace& p, int
   }
 }
 
-// N pixels at a time in vector registers: the same operations in the same order as rgbToHsv,
-// the window test and hsvToRgb with the replacing hue's fixed sector, so the same bytes.
-template <int N>
-struct Lanes {
-  typedef double D __attribute__((vector_size(8 * N)));
-  typedef int64_t L __attribute__((vector_size(8 * N)));
-  typedef int32_t I __attribute__((vector_size(4 * N)));
+#if defined(__x86_64__) || defined(__i386__)
+// Byte orders of the vector path: channel c of eight pixels into the low bytes of 32-bit lanes,
+// the channels' bytes (blue 0..7, green 8..15, red 16..23) back to pixel order, a mask byte per
+// channel byte, and the 24 bytes of the pixels an 8-bit lane mask selects.
+struct ReplaceOrders {
+  alignas(32) BYTE channel[3][32];
+  alignas(32) BYTE interleave[32];
+  alignas(32) BYTE maskOfByte[32];
+  uint32_t bytesOf[256];
+  ReplaceOrders() {
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 32; ++k) channel[c][k] = static_cast<BYTE>(k % 4 == 0 ? 3 * (k / 4) + c : 0);
+    for (int k = 0; k < 32; ++k) {
+      interleave[k] = static_cast<BYTE>(k < 24 ? 8 * (k % 3) + k / 3 : 0);
+      maskOfByte[k] = static_cast<BYTE>(k < 24 ? k / 3 : 0);
+    }
+    for (int m = 0; m < 256; ++m) {
+      bytesOf[m] = 0;
+      for (int k = 0; k < 8; ++k)
+        if ((m >> k) & 1) bytesOf[m] |= 7u << (3 * k);
+    }
+  }
 };
 
-template <int N>
-__attribute__((always_inline)) inline void colourRowVector(BYTE* row, const BYTE* mr, int32_t width,
-                                                           const Replace& p, int32_t& done) {
-  typedef typename Lanes<N>::D D;
-  typedef typename Lanes<N>::L L;
-  typedef typename Lanes<N>::I I;
-  const D zero = D{} + 0.0, one = zero + 1.0;
+const ReplaceOrders& replaceOrders() {
+  static const ReplaceOrders o;
+  return o;
+}
+
+// v < 0 ? 0 : (v > 1 ? 1 : v), as the kernel limits a shifted saturation or value.
+VIREL_AVX512_TARGET inline __m512d limit01(__m512d v) {
+  const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+  const __m512d t = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, one, _CMP_GT_OQ), v, one);
+  return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, zero, _CMP_LT_OQ), t, zero);
+}
+
+// std::min(1.0, std::max(0.0, v)), as hsvToRgb limits its inputs.
+VIREL_AVX512_TARGET inline __m512d hsvLimit(__m512d v) {
+  const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+  const __m512d t = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(zero, v, _CMP_LT_OQ), zero, v);
+  return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(t, one, _CMP_LT_OQ), one, t);
+}
+
+// Eight values in 0..1 as bytes: times 255.0, truncated.
+VIREL_AVX512_TARGET inline __m128i bytesOfUnit(__m512d v) {
+  return _mm256_maskz_cvtepi32_epi8(0xFF, _mm512_maskz_cvttpd_epi32(0xFF, _mm512_mul_pd(v, _mm512_set1_pd(255.0))));
+}
+
+// Eight pixels at a time: the operations of rgbToHsv, the window test and hsvToRgb (with the
+// replacing hue's fixed sector) in the same order on the same doubles, so the same bytes. The
+// comparisons keep the library's meaning: std::max(a, b) is a < b ? b : a, std::min(a, b) is
+// b < a ? b : a. Returns the pixels done; the rest are left to the caller.
+VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t width, const Replace& p) {
+  const ReplaceOrders& o = replaceOrders();
+  const __m256i ch[3] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(o.channel[0])),
+                         _mm256_load_si256(reinterpret_cast<const __m256i*>(o.channel[1])),
+                         _mm256_load_si256(reinterpret_cast<const __m256i*>(o.channel[2]))};
+  const __m256i interleave = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.interleave));
+  const __m256i maskOfByte = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.maskOfByte));
+  const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0), c255 = _mm512_set1_pd(kC255);
+  const __m512d lo1 = _mm512_set1_pd(p.lo1), hi1 = _mm512_set1_pd(p.hi1), lo2 = _mm512_set1_pd(p.lo2),
+                hi2 = _mm512_set1_pd(p.hi2);
+  const __m512d ss = _mm512_set1_pd(p.ss), sr = _mm512_set1_pd(p.sr), vs = _mm512_set1_pd(p.vs),
+                vr = _mm512_set1_pd(p.vr);
+  const double f = p.fraction;
+  const __m512d vf = _mm512_set1_pd(f), vg = _mm512_set1_pd(1.0 - f);
   int32_t x = 0;
-  for (; x + N <= width; x += N) {
+  for (; x + 8 <= width; x += 8) {
     BYTE* px = row + 3 * static_cast<size_t>(x);
-    L rb, gb, bb;
-    for (int k = 0; k < N; ++k) {
-      bb[k] = px[3 * k];
-      gb[k] = px[3 * k + 1];
-      rb[k] = px[3 * k + 2];
-    }
-    const D R = __builtin_convertvector(rb, D) * kC255;
-    const D G = __builtin_convertvector(gb, D) * kC255;
-    const D B = __builtin_convertvector(bb, D) * kC255;
-    // std::max(a, b) is (a < b ? b : a); std::min(a, b) is (b < a ? b : a).
-    const D mxgb = G < B ? B : G;
-    const D mx = R < mxgb ? mxgb : R;
-    const D mngb = B < G ? B : G;
-    const D mn = mngb < R ? mngb : R;
-    const D s = mx == 0.0 ? zero : (mx - mn) / mx;
-    const D dd = mx - mn;
-    const D h1 = (G - B) / dd, h2 = (B - R) / dd + 2.0, h3 = (R - G) / dd + 4.0;
-    D h = s != 0.0 ? (R == mx ? h1 : (G == mx ? h2 : h3)) : zero;
-    h = h * 60.0;
-    h = h < 0.0 ? h + 360.0 : h;
-    L match = ((h >= p.lo1) & (h <= p.hi1)) | ((h >= p.lo2) & (h <= p.hi2));
-    bool any = false;
-    for (int k = 0; k < N; ++k) any |= match[k] != 0;
-    if (!any) continue;
-    D s2 = (s - p.ss) + p.sr;
-    s2 = s2 < 0.0 ? zero : (s2 > 1.0 ? one : s2);
-    D v2 = mx;
-    if (!p.keep) {
-      v2 = (mx - p.vs) + p.vr;
-      v2 = v2 < 0.0 ? zero : (v2 > 1.0 ? one : v2);
-    }
-    // hsvToRgb: the clamps again (values already in 0..1 keep their bits), then by sector.
-    s2 = s2 > 0.0 ? s2 : zero;
-    s2 = one < s2 ? one : s2;
-    v2 = v2 > 0.0 ? v2 : zero;
-    v2 = one < v2 ? one : v2;
-    const double f = p.fraction;
-    const D pp = v2 * (1.0 - s2), q = v2 * (1.0 - s2 * f), t = v2 * (1.0 - s2 * (1.0 - f));
-    D r, g, b;
+    const __m256i raw = _mm256_maskz_loadu_epi8(0xFFFFFF, px);
+    const __m512d B = _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[0], raw)), c255);
+    const __m512d G = _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[1], raw)), c255);
+    const __m512d R = _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[2], raw)), c255);
+    const __m512d mxgb = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(G, B, _CMP_LT_OQ), G, B);
+    const __m512d mx = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(R, mxgb, _CMP_LT_OQ), R, mxgb);
+    const __m512d mngb = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(B, G, _CMP_LT_OQ), G, B);
+    const __m512d mn = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(mngb, R, _CMP_LT_OQ), R, mngb);
+    const __mmask8 nonBlack = _mm512_cmp_pd_mask(mx, zero, _CMP_NEQ_UQ);
+    const __m512d s = _mm512_maskz_div_pd(nonBlack, _mm512_sub_pd(mx, mn), mx);
+    const __mmask8 coloured = _mm512_cmp_pd_mask(s, zero, _CMP_NEQ_UQ);
+    const __m512d dd = _mm512_sub_pd(mx, mn);
+    const __mmask8 redMax = _mm512_cmp_pd_mask(R, mx, _CMP_EQ_OQ), greenMax = _mm512_cmp_pd_mask(G, mx, _CMP_EQ_OQ);
+    // One division for the three cases: (g - b) / d, (b - r) / d + 2, (r - g) / d + 4.
+    __m512d num = _mm512_sub_pd(R, G);
+    num = _mm512_mask_blend_pd(greenMax, num, _mm512_sub_pd(B, R));
+    num = _mm512_mask_blend_pd(redMax, num, _mm512_sub_pd(G, B));
+    const __m512d quot = _mm512_maskz_div_pd(coloured, num, dd);
+    const __m512d add = _mm512_mask_blend_pd(greenMax, _mm512_set1_pd(4.0), _mm512_set1_pd(2.0));
+    __m512d h = _mm512_maskz_mov_pd(coloured, _mm512_mask_add_pd(quot, static_cast<__mmask8>(~redMax), quot, add));
+    h = _mm512_mul_pd(h, _mm512_set1_pd(60.0));
+    h = _mm512_mask_add_pd(h, _mm512_cmp_pd_mask(h, zero, _CMP_LT_OQ), h, _mm512_set1_pd(360.0));
+    const __mmask8 match = (_mm512_cmp_pd_mask(h, lo1, _CMP_GE_OQ) & _mm512_cmp_pd_mask(h, hi1, _CMP_LE_OQ)) |
+                           (_mm512_cmp_pd_mask(h, lo2, _CMP_GE_OQ) & _mm512_cmp_pd_mask(h, hi2, _CMP_LE_OQ));
+    if (!match) continue;
+    const __m512d s2 = hsvLimit(limit01(_mm512_add_pd(_mm512_sub_pd(s, ss), sr)));
+    const __m512d v2 = hsvLimit(p.keep ? mx : limit01(_mm512_add_pd(_mm512_sub_pd(mx, vs), vr)));
+    const __m512d pp = _mm512_mul_pd(v2, _mm512_sub_pd(one, s2));
+    const __m512d q = _mm512_mul_pd(v2, _mm512_sub_pd(one, _mm512_mul_pd(s2, vf)));
+    const __m512d t = _mm512_mul_pd(v2, _mm512_sub_pd(one, _mm512_mul_pd(s2, vg)));
+    __m512d r, g, b;
     switch (p.sector) {
       case 0: r = v2; g = t; b = pp; break;
       case 1: r = q; g = v2; b = pp; break;
@@ -186,39 +239,29 @@ __attribute__((always_inline)) inline void colourRowVector(BYTE* row, const BYTE
       case 4: r = t; g = pp; b = v2; break;
       default: r = v2; g = pp; b = q; break;
     }
-    const L grey = s2 == 0.0;
-    r = grey ? v2 : r;
-    g = grey ? v2 : g;
-    b = grey ? v2 : b;
-    const I ri = __builtin_convertvector(r * 255.0, I), gi = __builtin_convertvector(g * 255.0, I),
-            bi = __builtin_convertvector(b * 255.0, I);
-    for (int k = 0; k < N; ++k) {
-      if (!match[k]) continue;
-      BYTE* o = px + 3 * k;
-      const int m = mr ? mr[x + k] : 255;
-      if (m == 255) {
-        o[0] = static_cast<BYTE>(bi[k]);
-        o[1] = static_cast<BYTE>(gi[k]);
-        o[2] = static_cast<BYTE>(ri[k]);
-      } else if (m != 0) {
-        o[0] = blendByte(bi[k], o[0], m);
-        o[1] = blendByte(gi[k], o[1], m);
-        o[2] = blendByte(ri[k], o[2], m);
-      }
+    const __mmask8 grey = _mm512_cmp_pd_mask(s2, zero, _CMP_EQ_OQ);
+    r = _mm512_mask_blend_pd(grey, r, v2);
+    g = _mm512_mask_blend_pd(grey, g, v2);
+    b = _mm512_mask_blend_pd(grey, b, v2);
+    const __m128i bg = _mm_unpacklo_epi64(bytesOfUnit(b), bytesOfUnit(g));
+    __m256i out = _mm256_maskz_permutexvar_epi8(0xFFFFFF, interleave, _mm256_set_m128i(bytesOfUnit(r), bg));
+    if (mr) {
+      // (n * m + old * (255 - m)) / 255 in 16-bit lanes: q = (s + 1 + (s >> 8)) >> 8 is exact.
+      const __m256i m8 = _mm256_maskz_permutexvar_epi8(0xFFFFFF, maskOfByte,
+                                                       _mm256_zextsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mr + x))));
+      const __m512i n = _mm512_cvtepu8_epi16(out), old = _mm512_cvtepu8_epi16(raw), m = _mm512_cvtepu8_epi16(m8);
+      const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(n, m),
+                                           _mm512_mullo_epi16(old, _mm512_sub_epi16(_mm512_set1_epi16(255), m)));
+      const __m512i quot16 = _mm512_srli_epi16(
+          _mm512_add_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(1)), _mm512_srli_epi16(sum, 8)), 8);
+      out = _mm512_maskz_cvtepi16_epi8(0xFFFFFFFF, quot16);
     }
+    // Merged in the register and stored as 16 + 8 bytes: masked stores are slow on some cores.
+    out = _mm256_mask_blend_epi8(o.bytesOf[match], raw, out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(px + 16), _mm256_extracti128_si256(out, 1));
   }
-  done = x;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void colourRowAvx512(BYTE* row, const BYTE* mr,
-                                                                            int32_t width, const Replace& p,
-                                                                            int32_t& done) {
-  colourRowVector<8>(row, mr, width, p, done);
-}
-__attribute__((target("avx2"))) void colourRowAvx2(BYTE* row, const BYTE* mr, int32_t width,
-                                                   const Replace& p, int32_t& done) {
-  colourRowVector<4>(row, mr, width, p, done);
+  return x;
 }
 #endif
 
@@ -228,8 +271,7 @@ void colourMode(const Raster& r, const Raster* mask, const Replace& p) {
     const BYTE* mr = mask ? rowAt(*mask, y) : nullptr;
     int32_t done = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (cpuHasAvx512Vbmi()) colourRowAvx512(row, mr, r.width, p, done);
-    else if (cpuHasAvx2()) colourRowAvx2(row, mr, r.width, p, done);
+    if (cpuHasAvx512Vbmi()) done = colourRowAvx512(row, mr, r.width, p);
 #endif
     colourRowsScalar(r, mask, p, y, done, r.width);
   }

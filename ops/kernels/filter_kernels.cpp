@@ -313,17 +313,16 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
   convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
 }
 
-#define VIREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 template <class Acc>
-VIREL_AVX512 void convolveRowAvx512(const BYTE* const* rows, const Taps& taps, int32_t count,
+VIREL_AVX512_TARGET void convolveRowAvx512(const BYTE* const* rows, const Taps& taps, int32_t count,
                                     int32_t divisor, int32_t offset, bool clamp, BYTE* out) {
   const int32_t done = convolveVector<Acc>(rows, taps, count, divisor, offset, clamp, out);
   convolveScalar(rows, taps, done, count, divisor, offset, clamp, out);
 }
 
 // The quotient, offset and clamp or low byte of 32 sums in 16-bit lanes through float.
-VIREL_AVX512 inline __m256i finishWords512(__m512i acc, __m512 d, __m512i off, int32_t divisor,
+VIREL_AVX512_TARGET inline __m256i finishWords512(__m512i acc, __m512 d, __m512i off, int32_t divisor,
                                           bool clamp) {
   __m512i lo = _mm512_maskz_cvtepi16_epi32(0xFFFF, _mm512_maskz_extracti64x4_epi64(0xFF, acc, 0));
   __m512i hi = _mm512_maskz_cvtepi16_epi32(0xFFFF, _mm512_maskz_extracti64x4_epi64(0xFF, acc, 1));
@@ -346,7 +345,7 @@ VIREL_AVX512 inline __m256i finishWords512(__m512i acc, __m512 d, __m512i off, i
 }
 
 // The fixed-divisor quotient of finishFixed on 32 lanes.
-VIREL_AVX512 inline __m256i finishFixed512(__m512i acc, const FixedQuotient& q, __m512i off16, bool clamp) {
+VIREL_AVX512_TARGET inline __m256i finishFixed512(__m512i acc, const FixedQuotient& q, __m512i off16, bool clamp) {
   const __m512i zero = _mm512_setzero_si512();
   if (q.negate) acc = _mm512_sub_epi16(zero, acc);
   __m512i v = acc;
@@ -364,7 +363,7 @@ VIREL_AVX512 inline __m256i finishFixed512(__m512i acc, const FixedQuotient& q, 
 }
 
 // The 16-bit case of convolveRowAvx2Narrow, 32 values per register.
-VIREL_AVX512 void convolveRowAvx512Narrow(const BYTE* const* rows, const Taps& taps, int32_t count,
+VIREL_AVX512_TARGET void convolveRowAvx512Narrow(const BYTE* const* rows, const Taps& taps, int32_t count,
                                           int32_t divisor, int32_t offset, bool clamp, BYTE* out) {
   const BYTE* src[25];
   for (int t = 0; t < taps.n; ++t) src[t] = rows[taps.r[t]] + taps.off[t];

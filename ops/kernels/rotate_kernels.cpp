@@ -352,7 +352,7 @@ void reverseRowScalar(BYTE* row, int32_t from, int32_t n, int bpp) {
 #if defined(__x86_64__) || defined(__i386__)
 // Blocks of 64 grey pixels or 21 colour pixels (63 bytes) from both ends, each reversed by a
 // byte permute and stored at the other end; the middle, less than two blocks, pixel by pixel.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void reverseRowAvx512(BYTE* row, int32_t n,
+VIREL_AVX512_TARGET void reverseRowAvx512(BYTE* row, int32_t n,
                                                                              int bpp) {
   const int32_t per = bpp == 1 ? 64 : 21;
   const __mmask64 lanes = bpp == 1 ? ~__mmask64{0} : (__mmask64{1} << 63) - 1;
@@ -361,12 +361,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void reverseRowAvx512(BYT
     idx[k] = static_cast<BYTE>(bpp == 1 ? 63 - k : (k < 63 ? 3 * (20 - k / 3) + k % 3 : 63));
   const __m512i order = _mm512_load_si512(idx);
   int32_t left = 0, right = n;  // pixels [left, right) still to do
+  // Whole 64-byte loads and stores (masked stores are slow on some cores): a colour block's
+  // 64th byte is the next pixel's first, loaded and stored back unchanged. Only the first
+  // right-hand block, whose 64th byte lies beyond the row, is stored through the mask.
   while (right - left >= 2 * per) {
     BYTE* a = row + static_cast<size_t>(left) * bpp;
     BYTE* b = row + static_cast<size_t>(right - per) * bpp;
-    const __m512i x = _mm512_maskz_loadu_epi8(lanes, a), y = _mm512_maskz_loadu_epi8(lanes, b);
-    _mm512_mask_storeu_epi8(a, lanes, _mm512_maskz_permutexvar_epi8(lanes, order, y));
-    _mm512_mask_storeu_epi8(b, lanes, _mm512_maskz_permutexvar_epi8(lanes, order, x));
+    const bool inside = right < n || bpp == 1;
+    const __m512i x = _mm512_loadu_si512(a);
+    const __m512i y = inside ? _mm512_loadu_si512(b) : _mm512_maskz_loadu_epi8(lanes, b);
+    _mm512_storeu_si512(a, _mm512_mask_blend_epi8(lanes, x, _mm512_maskz_permutexvar_epi8(lanes, order, y)));
+    const __m512i toB = _mm512_mask_blend_epi8(lanes, y, _mm512_maskz_permutexvar_epi8(lanes, order, x));
+    if (inside) _mm512_storeu_si512(b, toB);
+    else _mm512_mask_storeu_epi8(b, lanes, toB);
     left += per;
     right -= per;
   }
