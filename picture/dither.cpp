@@ -200,10 +200,12 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
   const size_t ew = static_cast<size_t>(w) + 4;
   // From the raw heap, without a message: the caller reports a failed conversion.
   void* errorBlock = rawAlloc(3 * ew * sizeof(int16_t), true);
-  void* greyBlock = rawAlloc(2 * (static_cast<size_t>(w) + 2) + static_cast<size_t>(w), false);
-  if (!errorBlock || !greyBlock) {
+  void* greyBlock = rawAlloc(2 * (static_cast<size_t>(w) + 2), false);
+  void* workBlock = rawAlloc(static_cast<size_t>(w) * (sizeof(int32_t) + sizeof(int16_t)), false);
+  if (!errorBlock || !greyBlock || !workBlock) {
     rawFree(errorBlock);
     rawFree(greyBlock);
+    rawFree(workBlock);
     return 0;
   }
   int16_t* errors = static_cast<int16_t*>(errorBlock);
@@ -213,7 +215,11 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
   int16_t* e2 = errors + 2 * ew + 2;
   BYTE* g = grey;
   BYTE* n = grey + w + 2;
-  BYTE* out = grey + 2 * (w + 2);
+  // Per row, before the pixels: the blurred input and the part of the diffused error that the
+  // two rows above give (both free of the row's own results), so that the one loop that
+  // depends on the pixel before does no more than it must.
+  int32_t* above = static_cast<int32_t*>(workBlock);
+  int16_t* input = reinterpret_cast<int16_t*>(above + w);
   BYTE lum[256];
   const ColorValue* pal = palette.colors;
   const int32_t count = palette.count;
@@ -228,36 +234,61 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
     }
     row[w] = row[w + 1] = row[w - 1];  // the blur reads past the edge: repeat the edge pixel
   };
+  // The generator's state, drawn from only where the threshold is jittered, as programRand
+  // would, and handed back at the end.
+  uint32_t state = programRandom().state;
+  fetch(0, n);
   for (int32_t y = 0; y < h; ++y) {
-    fetch(y, g);
-    fetch(std::min(y + 1, h - 1), n);
+    // Row y's grey values are the row below of the row before (the last row repeats).
+    std::swap(g, n);
+    if (y + 1 < h) fetch(y + 1, n);
+    else std::memcpy(n, g, static_cast<size_t>(w) + 2);
     for (int32_t x = 0; x < w; ++x) {
-      const int c = (4 * e0[x - 2] + 8 * e0[x - 1] + 2 * e1[x - 2] + 4 * e1[x - 1] + 8 * e1[x] +
-                     4 * e1[x + 1] + 2 * e1[x + 2] + e2[x - 2] + 2 * e2[x - 1] + 4 * e2[x] +
-                     2 * e2[x + 1] + e2[x + 2]) / 42;
-      const int v = (16 * g[x] + 4 * g[x + 1] + 4 * n[x] + n[x + 2]) / 25;
-      const int s = c + v;
-      bool white;
-      if (s < 113) white = false;
-      else if (s >= 144) white = true;
-      else white = s >= 113 + programRand() % 30;
-      e0[x] = static_cast<int16_t>(white ? s - 255 : s);
-      out[x] = white ? 255 : 0;
+      input[x] = static_cast<int16_t>((16 * g[x] + 4 * g[x + 1] + 4 * n[x] + n[x + 2]) / 25);
+      above[x] = 2 * e1[x - 2] + 4 * e1[x - 1] + 8 * e1[x] + 4 * e1[x + 1] + 2 * e1[x + 2] + e2[x - 2] +
+                 2 * e2[x - 1] + 4 * e2[x] + 2 * e2[x + 1] + e2[x + 2];
     }
+    // E0[x - 1] is s or s - 255 of the pixel before: both quotients are computed while that
+    // pixel is still being decided, and the decision picks one.
+    int32_t before2 = 0;  // E0[x - 2]
+    int32_t sPrev = 0;    // s of the pixel before, and whether it went white
+    unsigned whitePrev = 0;
+    BYTE* d = rowAt(dst, y);
+    unsigned bits = 0;  // the row's 1-bit pixels, set for black, collected eight at a time
+    for (int32_t x = 0; x < w; ++x) {
+      const int base = 4 * before2 + above[x];
+      const int cBlack = (base + 8 * sPrev) / 42, cWhite = (base + 8 * (sPrev - 255)) / 42;
+      const int c = whitePrev ? cWhite : cBlack;
+      const int s = c + input[x];
+      // Without branches, whose outcome the data decides: the next draw is computed always and
+      // kept only in the jitter band.
+      const unsigned band = static_cast<unsigned>(s >= 113) & static_cast<unsigned>(s < 144);
+      const uint32_t next = state * 1103515245u + 12345u;
+      const uint32_t keep = 0u - band;
+      state = (next & keep) | (state & ~keep);
+      const int t = 113 + static_cast<int>((next >> 16) & 0x7FFF) % 30;
+      const unsigned white = static_cast<unsigned>(s >= 144) | (band & static_cast<unsigned>(s >= t));
+      const int e = s - 255 * static_cast<int>(white);
+      e0[x] = static_cast<int16_t>(e);
+      before2 = x == 0 ? 0 : (whitePrev ? sPrev - 255 : sPrev);
+      sPrev = s;
+      whitePrev = white;
+      bits = (bits << 1) | (white ^ 1u);
+      if ((x & 7) == 7) {
+        d[x >> 3] = static_cast<BYTE>(bits);
+        bits = 0;
+      }
+    }
+    if (w & 7) d[w >> 3] = static_cast<BYTE>(bits << (8 - (w & 7)));
     int16_t* t = e2;
     e2 = e1;
     e1 = e0;
     e0 = t;
     std::memset(e0 - 2, 0, ew * sizeof(int16_t));
-    BYTE* d = rowAt(dst, y);
-    for (int32_t x = 0; x < w; x += 8) {
-      BYTE v = 0;
-      for (int k = 0; k < 8 && x + k < w; ++k)
-        if (out[x + k] < 128) v |= static_cast<BYTE>(0x80 >> k);
-      d[x >> 3] = v;
-    }
   }
+  programRandom().state = state;
   rawFree(errorBlock);
   rawFree(greyBlock);
+  rawFree(workBlock);
   return 1;
 }
