@@ -112,6 +112,18 @@ static void BM_OursRotate17(benchmark::State& state) {
 }
 BENCHMARK(BM_OursRotate17)->Unit(benchmark::kMillisecond);
 
+// The kernel alone, into a result made once: what a fresh result's first touch costs varies
+// with the system's memory (it is most of the time above on a loaded machine).
+static void BM_OursRotate17Into(benchmark::State& state) {
+  int32_t w = 0, h = 0;
+  rotatedSize(picture(), 17, &w, &h);
+  Raster d;
+  allocRaster(d, w, h, 24, true);
+  for (auto _ : state) benchmark::DoNotOptimize(rotateBitmapInto(picture(), 17, 0, d));
+  releaseRaster(d);
+}
+BENCHMARK(BM_OursRotate17Into)->Unit(benchmark::kMillisecond);
+
 static void BM_OursLookup(benchmark::State& state) {
   ClutCurve* set[1] = {&gammaCurve()};
   work();
@@ -147,18 +159,20 @@ VipsImage* vipsInput() {
                                                     kBenchWidth, kBenchHeight, 3, VIPS_FORMAT_UCHAR);
   return in;
 }
+// Large enough for every result here, the turned picture included; touched once, up front.
 std::vector<BYTE>& vipsOutput() {
-  static std::vector<BYTE> out(rasterByteSize(picture()));
+  static std::vector<BYTE> out(size_t{7000} * 5700 * 3, 1);
   return out;
 }
 // Runs the pipeline into the output block (or, when it does not fit, into fresh memory).
-void vipsRun(benchmark::State& state, VipsImage* result) {
+// fresh: into fresh memory in any case, as our rotation makes its result.
+void vipsRun(benchmark::State& state, VipsImage* result, bool fresh = false) {
   if (!result) {
     state.SkipWithError(vips_error_buffer());
     return;
   }
   const size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(result);
-  if (bytes <= vipsOutput().size()) {
+  if (!fresh && bytes <= vipsOutput().size()) {
     VipsImage* target = vips_image_new_from_memory(vipsOutput().data(), bytes, result->Xsize,
                                                    result->Ysize, result->Bands, result->BandFmt);
     if (vips_image_write(result, target)) state.SkipWithError(vips_error_buffer());
@@ -197,13 +211,15 @@ static void vipsConvolve(benchmark::State& state, const int32_t* table, int n) {
 }
 static void BM_VipsConvolve3x3(benchmark::State& state) { vipsConvolve(state, kKernelSmooth1, 3); }
 static void BM_VipsConvolve5x5(benchmark::State& state) { vipsConvolve(state, kKernelSmooth2, 5); }
-static void BM_VipsRotate17(benchmark::State& state) {
+static void vipsRotate(benchmark::State& state, bool fresh) {
   for (auto _ : state) {
     VipsImage* o = nullptr;
     vipsRun(state, vips_rotate(vipsInput(), &o, 17.0, "interpolate", vips_interpolate_nearest_static(),
-                               nullptr) ? nullptr : o);
+                               nullptr) ? nullptr : o, fresh);
   }
 }
+static void BM_VipsRotate17(benchmark::State& state) { vipsRotate(state, true); }
+static void BM_VipsRotate17Into(benchmark::State& state) { vipsRotate(state, false); }
 static void BM_VipsLookup(benchmark::State& state) {
   BYTE table[256];
   gammaCurve().copyTable(table);
@@ -226,6 +242,7 @@ BENCHMARK(BM_VipsResize50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsConvolve3x3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsConvolve5x5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsRotate17)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsRotate17Into)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsMirrorHorizontal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsMirrorVertical)->Unit(benchmark::kMillisecond);

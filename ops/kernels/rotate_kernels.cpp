@@ -178,26 +178,71 @@ void sourceOffsets(const double* cdx, const double* sdx, double sdy, double cdy,
 
 }  // namespace
 
-Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
-  Raster result;
-  if (!source.data || source.width < 1 || source.height < 1 || !std::isfinite(angle)) return result;
-  if (source.bitsPerPixel != 1 && source.bitsPerPixel != 8 && source.bitsPerPixel != 24)
-    return result;
+namespace {
+
+// What a turn of the source by the angle gives: the angle within (-360, 360), its tenths, its
+// radians, the centre and the turned bounds, and the result's size. False when the source
+// cannot be turned or the result would pass the side limit.
+struct Turn {
+  double angle = 0;
+  int32_t tenths = 0;
+  double rad = 0;
+  POINTL centre{0, 0};
+  RECTL bounds{0, 0, 0, 0};
+  int32_t width = 0, height = 0;
+};
+
+bool turnOf(const Raster& source, double angle, Turn& t) {
+  if (!source.data || source.width < 1 || source.height < 1 || !std::isfinite(angle)) return false;
+  if (source.bitsPerPixel != 1 && source.bitsPerPixel != 8 && source.bitsPerPixel != 24) return false;
   if (std::fabs(angle) > 360.0 * 4096) angle = std::fmod(angle, 360.0);
   while (angle >= 360) angle -= 360;
   while (angle <= -360) angle += 360;
-  const int32_t tenths = static_cast<int32_t>(angle * 10);
-  const double rad = degreesToRadians(angle);
-  const POINTL centre{source.width / 2, source.height / 2};
-  const RECTL b = rotatedBounds(RECTL{0, 0, source.width, source.height}, rad, centre);
+  t.angle = angle;
+  t.tenths = static_cast<int32_t>(angle * 10);
+  t.rad = degreesToRadians(angle);
+  t.centre = POINTL{source.width / 2, source.height / 2};
+  t.bounds = rotatedBounds(RECTL{0, 0, source.width, source.height}, t.rad, t.centre);
   // Very small pictures can turn into a box of width or height 0: keep at least one pixel.
-  const int64_t w = std::max<int64_t>(1, static_cast<int64_t>(b.xRight) - b.xLeft);
-  const int64_t h = std::max<int64_t>(1, static_cast<int64_t>(b.yTop) - b.yBottom);
-  if (w > kMaxRasterSide || h > kMaxRasterSide) return result;
-  if (!allocRaster(result, static_cast<int32_t>(w), static_cast<int32_t>(h), source.bitsPerPixel,
-                   false))
-    return Raster();
+  const int64_t w = std::max<int64_t>(1, static_cast<int64_t>(t.bounds.xRight) - t.bounds.xLeft);
+  const int64_t h = std::max<int64_t>(1, static_cast<int64_t>(t.bounds.yTop) - t.bounds.yBottom);
+  if (w > kMaxRasterSide || h > kMaxRasterSide) return false;
+  t.width = static_cast<int32_t>(w);
+  t.height = static_cast<int32_t>(h);
+  return true;
+}
+
+}  // namespace
+
+bool rotatedSize(const Raster& source, double degrees, int32_t* width, int32_t* height) {
+  Turn t;
+  const bool ok = turnOf(source, degrees, t);
+  if (width) *width = ok ? t.width : 0;
+  if (height) *height = ok ? t.height : 0;
+  return ok;
+}
+
+Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
+  Raster result;
+  Turn t;
+  if (!turnOf(source, angle, t)) return result;
+  if (!allocRaster(result, t.width, t.height, source.bitsPerPixel, false)) return Raster();
   adviseLargePages(result);
+  if (!rotateBitmapInto(source, angle, fill, result)) releaseRaster(result);
+  return result;
+}
+
+int rotateBitmapInto(const Raster& source, double angle, ColorValue fill, const Raster& result) {
+  Turn turn;
+  if (!turnOf(source, angle, turn)) return 0;
+  if (!result.data || result.width != turn.width || result.height != turn.height ||
+      result.bitsPerPixel != source.bitsPerPixel ||
+      result.bytesPerLine != bytesPerLineFor(turn.width, source.bitsPerPixel))
+    return 0;
+  const int32_t tenths = turn.tenths;
+  const double rad = turn.rad;
+  const POINTL centre = turn.centre;
+  const RECTL b = turn.bounds;
   const Raster& s = source;
   const Raster& d = result;
   const int32_t W = d.width, H = d.height;
@@ -233,8 +278,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
       const double c = std::cos(-rad), sn = std::sin(-rad);
       double* cdx = new (std::nothrow) double[3 * static_cast<size_t>(W)];
       if (!cdx) {
-        releaseRaster(result);
-        return Raster();
+        return 0;
       }
       double* sdx = cdx + W;
       int32_t* offsets = reinterpret_cast<int32_t*>(sdx + W);
@@ -249,8 +293,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
       int32_t* lo = new (std::nothrow) int32_t[2 * static_cast<size_t>(H)];
       if (!lo) {
         delete[] cdx;
-        releaseRaster(result);
-        return Raster();
+        return 0;
       }
       int32_t* hi = lo + H;
       auto rowTerms = [&](int32_t i, double& sdy, double& cdy) {
@@ -319,7 +362,7 @@ Raster rotateBitmap(const Raster& source, double angle, ColorValue fill) {
       break;
     }
   }
-  return result;
+  return 1;
 }
 
 namespace {

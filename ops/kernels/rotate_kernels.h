@@ -16,6 +16,10 @@ RECTL rotatedBounds(RECTL rect, double radians, POINTL centre);
 // (24 bits: blue, green, red; 8 bits: the red byte; 1 bit: black below 128). Empty (null data)
 // on failure; the caller owns the block.
 Raster rotateBitmap(const Raster& source, double degrees, ColorValue fill);
+// The same into a raster the caller provides: false / 0 when the source cannot be turned, or
+// the size is not rotatedSize's (0 x 0 then) or the destination does not fit it.
+bool rotatedSize(const Raster& source, double degrees, int32_t* width, int32_t* height);
+int rotateBitmapInto(const Raster& source, double degrees, ColorValue fill, const Raster& dest);
 
 // horizontal = 1 reverses every row, 0 swaps the rows top to bottom; 8 and 24 bits only.
 int mirrorRaster(Raster raster, int horizontal);

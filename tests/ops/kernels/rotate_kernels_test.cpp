@@ -135,3 +135,24 @@ TEST_P(RotatePaths, MirrorMatchesTheRuleOverSizes) {
   TestRaster bw(16, 2, 1);
   EXPECT_EQ(mirrorRaster(bw.r, 1), 0);
 }
+
+TEST(Rotate, IntoARasterOfTheTurnedSize) {
+  TestRaster s(37, 21, 24);
+  s.randomize(8);
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(rotatedSize(s.r, 17, &w, &h));
+  Owned made(rotateBitmap(s.r, 17, makeColor(9, 8, 7)));
+  ASSERT_EQ(made.r.width, w);
+  ASSERT_EQ(made.r.height, h);
+  TestRaster into(w, h, 24);
+  ASSERT_EQ(rotateBitmapInto(s.r, 17, makeColor(9, 8, 7), into.r), 1);
+  for (int y = 0; y < h; ++y) ASSERT_EQ(0, std::memcmp(rowAt(into.r, y), rowAt(made.r, y), 3 * w));
+  // Another size or depth is refused and left alone.
+  TestRaster wrong(w + 1, h, 24, 0x33), depth(w, h, 8, 0x33);
+  EXPECT_EQ(rotateBitmapInto(s.r, 17, 0, wrong.r), 0);
+  EXPECT_EQ(rotateBitmapInto(s.r, 17, 0, depth.r), 0);
+  EXPECT_EQ(wrong.bytes[0], 0x33);
+  TestRaster bw(3, 3, 4);
+  EXPECT_FALSE(rotatedSize(bw.r, 17, &w, &h));
+  EXPECT_EQ(w, 0);
+}
