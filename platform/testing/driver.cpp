@@ -206,6 +206,25 @@ void Driver::key(USHORT vkey, ULONG ch, USHORT kcMods) {
     if ((kcMods & m.first) && (mods_ & m.first)) keyUp(m.second);
 }
 
+void Driver::queueMove(HWND hwnd, LONG x, LONG y) {
+  POINTL p = toDesktop(hwnd, x, y);
+  inject(static_cast<int>(HostEventType::MouseMove), p.x, p.y, 0, 0, 0);
+}
+
+void Driver::queueButton(HWND hwnd, LONG x, LONG y, int button, bool down) {
+  POINTL p = toDesktop(hwnd, x, y);
+  inject(static_cast<int>(down ? HostEventType::ButtonDown : HostEventType::ButtonUp), p.x, p.y,
+         button, 0, 0);
+}
+
+void Driver::queueKey(USHORT vkey, ULONG ch, bool down) {
+  if (down)
+    mods_ |= modFlag(vkey);
+  else
+    mods_ &= static_cast<USHORT>(~modFlag(vkey));
+  inject(static_cast<int>(down ? HostEventType::KeyDown : HostEventType::KeyUp), 0, 0, 0, vkey, ch);
+}
+
 void Driver::typeText(const std::string& utf8) {
   for (ULONG c : hostCodePoints(utf8.c_str())) {
     USHORT vk = c == ' ' ? VK_SPACE : c == '\n' ? VK_NEWLINE : c == '\t' ? VK_TAB : 0;

@@ -33,6 +33,11 @@ class Driver {
   // Press at (x0,y0), move in `steps` steps, release at (x1,y1); coordinates of `hwnd` as it was
   // at the start.
   void drag(HWND hwnd, LONG x0, LONG y0, LONG x1, LONG y1, int steps = 4, int button = 1);
+  // The same input queued without pumping, for idle steps (whenIdle) that feed a loop inside the
+  // program: the loop takes the message itself.
+  void queueMove(HWND hwnd, LONG x, LONG y);
+  void queueButton(HWND hwnd, LONG x, LONG y, int button, bool down);
+  void queueKey(USHORT vkey, ULONG ch, bool down);
   // Desktop coordinates, for points outside every window.
   void moveToDesktop(LONG x, LONG y);
   void releaseAtDesktop(LONG x, LONG y, int button = 1);

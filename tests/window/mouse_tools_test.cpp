@@ -1,0 +1,645 @@
+// The mouse tools as a user meets them in the running program: strokes, stamps, lines, fills,
+// zoom, lassos and links made with the mouse on real picture windows, each undone and redone,
+// with what the window shows compared with the picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "files/file_driver.h"
+#include "picture/lasso_file.h"
+#include "picture_window_program.h"
+#include "window/brush_set.h"
+#include "window/flood_fill.h"
+#include "window/free_stamp.h"
+#include "window/lasso.h"
+#include "window/mouse_tools.h"
+#include "window/tool_window.h"
+#include "window/undo_history.h"
+
+using namespace picwintest;
+
+namespace {
+
+std::vector<BYTE> bytesOf(const Raster& r) {
+  return r.data ? std::vector<BYTE>(r.data, r.data + rasterByteSize(r)) : std::vector<BYTE>();
+}
+
+struct MouseTools : ProgramTest {
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_EQ(start(), 0);
+    SettingsBlock& s = rec().settings;
+    s.foreColor = makeColor(255, 0, 0);
+    s.backColor = makeColor(0, 0, 255);
+    s.brushStep = 10;
+    s.keepHsv = 0;
+  }
+  void mainCommand(USHORT id) {
+    WinSendMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    drv.pump();
+  }
+  // The window point in the middle of a picture pixel.
+  static POINTL win(const PictureWindow* w, POINTL p) {
+    const POINTL q = windowAt(w, p);
+    const LONG half = w->zoom > 1 ? static_cast<LONG>(w->zoom / 2) : 0;
+    return POINTL{q.x + half, q.y + half};
+  }
+  // Presses at the first picture point, moves through the others and releases at the last,
+  // the moves and the release fed one by one to the loop the press starts.
+  void drag(PictureWindow* w, const std::vector<POINTL>& points, int button = 1) {
+    drv.pumpFor(1000);  // never a double click
+    const HWND c = w->clientWindow;
+    const POINTL a = win(w, points.front()), e = win(w, points.back());
+    drv.moveTo(c, a.x, a.y);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const POINTL b = win(w, points[i]);
+      drv.whenIdle([this, c, b] { drv.queueMove(c, b.x, b.y); });
+    }
+    drv.whenIdle([this, c, e, button] { drv.queueButton(c, e.x, e.y, button, false); });
+    drv.queueButton(c, a.x, a.y, button, true);
+    drv.runSteps();
+  }
+  void click(PictureWindow* w, POINTL p, int button = 1) {
+    drv.pumpFor(1000);  // never a double click
+    const POINTL a = win(w, p);
+    drv.moveTo(w->clientWindow, a.x, a.y);
+    drv.click(w->clientWindow, a.x, a.y, button);
+  }
+  void ctrlClick(PictureWindow* w, POINTL p) {
+    drv.keyDown(VK_CTRL);
+    click(w, p);
+    drv.keyUp(VK_CTRL);
+  }
+  // Red as the single-pixel plotter of fills paints it at 100 % (strength 254).
+  static bool nearlyRed(ColorValue c) { return colorRed(c) >= 250 && colorGreen(c) <= 5 && colorBlue(c) <= 5; }
+  static ColorValue pixel(const PictureWindow* w, LONG x, LONG y) {
+    ColorValue c = 0;
+    readPixel(&c, POINTL{x, y}, &w->picture);
+    return c;
+  }
+  // Undo puts the picture (or the mask) back as it was and redo as the tool left it, and the
+  // window shows each state.
+  void undoAndRedo(PictureWindow* w, const std::vector<BYTE>& before, const std::vector<BYTE>& after,
+                   bool mask = false) {
+    command(w, IDM_UNDO);
+    EXPECT_EQ(bytesOf(mask ? w->mask : w->picture), before) << "undo";
+    EXPECT_EQ(mismatches(w), 0) << "after undo";
+    command(w, IDM_REDO);
+    EXPECT_EQ(bytesOf(mask ? w->mask : w->picture), after) << "redo";
+    EXPECT_EQ(mismatches(w), 0) << "after redo";
+  }
+};
+
+}  // namespace
+
+TEST_F(MouseTools, AColourBrushStrokePaintsThePathAndIsUndone) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  ASSERT_NE(w, nullptr);
+  mainCommand(IDM_TOOL_COLORBRUSH);
+  ASSERT_EQ(currentToolId(), TOOL_COLOR_BRUSH);
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  drag(w, {{20, 30}, {60, 40}, {100, 60}, {160, 100}});
+  EXPECT_EQ(pixel(w, 20, 30), makeColor(255, 0, 0));
+  EXPECT_EQ(pixel(w, 80, 50), makeColor(255, 0, 0));  // between two moves: the segment is stamped
+  EXPECT_EQ(pixel(w, 160, 100), makeColor(255, 0, 0));
+  EXPECT_NE(pixel(w, 20, 120), makeColor(255, 0, 0));
+  EXPECT_EQ(w->pictureChanged, 1);
+  EXPECT_EQ(mismatches(w), 0);
+  drv.saveScreenshot("mouse_tools_stroke.png");
+  undoAndRedo(w, before, bytesOf(w->picture));
+}
+
+TEST_F(MouseTools, ShiftDuringAStrokeSwitchesToTheBackgroundColour) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_COLORBRUSH);
+  const HWND c = w->clientWindow;
+  const POINTL a = win(w, {20, 75}), b = win(w, {80, 75}), e = win(w, {180, 75});
+  drv.moveTo(c, a.x, a.y);
+  drv.whenIdle([&] { drv.queueMove(c, b.x, b.y); });
+  drv.whenIdle([&] { drv.queueKey(VK_SHIFT, 0, true); });
+  drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+  drv.whenIdle([&] { drv.queueButton(c, e.x, e.y, 1, false); });
+  drv.queueButton(c, a.x, a.y, 1, true);
+  drv.runSteps();
+  drv.keyUp(VK_SHIFT);
+  EXPECT_EQ(pixel(w, 40, 75), makeColor(255, 0, 0));
+  EXPECT_EQ(pixel(w, 150, 75), makeColor(0, 0, 255));
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, StrokesOnGreyAndOnTheMaskWhichProtectsThePicture) {
+  PictureWindow* w = open(PIC_KIND_GRAY8, 160, 120);
+  mainCommand(IDM_TOOL_COLORBRUSH);
+  std::vector<BYTE> before = bytesOf(w->picture);
+  drag(w, {{10, 10}, {150, 10}});
+  EXPECT_EQ(rowAt(w->picture, 10)[80], luminance(makeColor(255, 0, 0)));
+  undoAndRedo(w, before, bytesOf(w->picture));
+  // On the mask the foreground protects (0) in black-and-white mask painting.
+  command(w, IDM_EDIT_MASK);
+  ASSERT_EQ(w->editMask, 1);
+  rec().settings.maskPaintBlackWhite = 1;
+  PictureWindow::allocMasks(w, ALLOC_MASK);
+  before = bytesOf(w->mask);
+  const std::vector<BYTE> picture = bytesOf(w->picture);
+  drag(w, {{80, 30}, {80, 110}});
+  EXPECT_EQ(rowAt(w->mask, 70)[80], 0);
+  EXPECT_EQ(rowAt(w->mask, 70)[20], 255);
+  EXPECT_EQ(bytesOf(w->picture), picture);
+  EXPECT_EQ(w->maskChanged, 1);
+  undoAndRedo(w, before, bytesOf(w->mask), true);
+  // Painting the picture through the mask leaves the protected band alone.
+  command(w, IDM_EDIT_PIC);
+  w->useMask = 1;
+  const BYTE under = rowAt(w->picture, 70)[80];
+  drag(w, {{20, 70}, {140, 70}});
+  EXPECT_EQ(rowAt(w->picture, 70)[80], under);
+  EXPECT_EQ(rowAt(w->picture, 70)[40], luminance(makeColor(255, 0, 0)));
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, KeepingTheValuePaintsOnlyTheHue) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 120, 90);
+  mainCommand(IDM_TOOL_COLORBRUSH);
+  mainCommand(IDM_EDIT1_V);
+  ASSERT_EQ(rec().settings.keepHsv, KEEP_VALUE);
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  drag(w, {{10, 45}, {110, 45}});
+  int checked = 0;
+  for (LONG x = 20; x < 100; x += 7) {
+    const BYTE* old = &before[static_cast<size_t>(45) * w->picture.bytesPerLine + 3 * x];
+    const ColorValue now = pixel(w, x, 45);
+    const int oldValue = std::max(old[0], std::max(old[1], old[2]));
+    EXPECT_NEAR(std::max(colorRed(now), std::max(colorGreen(now), colorBlue(now))), oldValue, 2) << x;
+    EXPECT_EQ(colorRed(now), std::max(colorRed(now), std::max(colorGreen(now), colorBlue(now))));
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+  undoAndRedo(w, before, bytesOf(w->picture));
+}
+
+TEST_F(MouseTools, TheBrushStampCopiesWhatCtrlClickPickedUp) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_BRUSH);
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  ctrlClick(w, {40, 40});
+  EXPECT_EQ(bytesOf(w->picture), before);  // picking up paints nothing
+  EXPECT_EQ(colorFromBytes(rowAt(rec().brushSet->pickUpRaster(), 75) + 3 * 75), pixel(w, 40, 40));
+  click(w, {150, 100});
+  for (const POINTL d : {POINTL{0, 0}, POINTL{5, -3}, POINTL{-8, 2}})
+    EXPECT_EQ(pixel(w, 150 + d.x, 100 + d.y), colorFromBytes(&before[static_cast<size_t>(40 + d.y) * w->picture.bytesPerLine + 3 * (40 + d.x)])) << d.x << "," << d.y;
+  EXPECT_EQ(mismatches(w), 0);
+  undoAndRedo(w, before, bytesOf(w->picture));
+  // The brush-stamp line is also drawn with button 2.
+  mainCommand(IDM_TOOL_STAMPLINE);
+  const std::vector<BYTE> stamped = bytesOf(w->picture);
+  drag(w, {{20, 130}, {70, 140}, {120, 130}}, 2);
+  // The stroke's coverage keeps what its first stamp painted: the line starts with the source.
+  EXPECT_EQ(pixel(w, 20, 130), pixel(w, 150, 100));
+  EXPECT_EQ(pixel(w, 23, 130), pixel(w, 153, 100));
+  EXPECT_NE(bytesOf(w->picture), stamped);
+  undoAndRedo(w, stamped, bytesOf(w->picture));
+}
+
+TEST_F(MouseTools, ALineDragPaintsTheStraightLineOnRelease) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_COLORLINE);
+  rec().brushSet->selectBrush(1);  // size 15
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  drag(w, {{20, 20}, {100, 130}, {180, 20}});
+  EXPECT_EQ(pixel(w, 100, 20), makeColor(255, 0, 0));     // on the line
+  EXPECT_NE(pixel(w, 100, 130), makeColor(255, 0, 0));    // where the pointer passed
+  EXPECT_EQ(mismatches(w), 0);
+  undoAndRedo(w, before, bytesOf(w->picture));
+}
+
+TEST_F(MouseTools, AFreeStampFromALassoIsStampedAndDrawnAsALine) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_LASSORECT);
+  drag(w, {{10, 10}, {15, 18}, {19, 25}});
+  ASSERT_TRUE(w->lasso && w->lasso->hasArea());
+  command(w, IDM_LASSO_CREATESTAMP);
+  FreeStamp* stamp = rec().freeStamp;
+  ASSERT_EQ(stamp->width(), 10);
+  ASSERT_EQ(stamp->height(), 16);
+  command(w, IDM_LASSO_REMOVE);
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  mainCommand(IDM_TOOL_STAMP);
+  click(w, {100, 100});
+  // The stamp's pixel (5, 8) is the picture's (15, 18) and lands on the click.
+  EXPECT_EQ(pixel(w, 100, 100), colorFromBytes(&before[static_cast<size_t>(18) * w->picture.bytesPerLine + 3 * 15]));
+  EXPECT_EQ(mismatches(w), 0);
+  undoAndRedo(w, before, bytesOf(w->picture));
+  mainCommand(IDM_TOOL_FREESTAMPLINE);
+  const std::vector<BYTE> stamped = bytesOf(w->picture);
+  drag(w, {{30, 60}, {90, 80}});
+  EXPECT_EQ(pixel(w, 90, 80), pixel(w, 100, 100));  // the last stamp of the line, at its end
+  undoAndRedo(w, stamped, bytesOf(w->picture));
+}
+
+TEST_F(MouseTools, TheRotationLineShowsItsAngleAndPaintsNothing) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_ROTATE);
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  drag(w, {{50, 50}, {100, 80}, {137, 100}});
+  const std::string status = drv.text(WinWindowFromID(rec().statusLine, 502));
+  EXPECT_EQ(status.substr(0, 13), "Rotation: 330") << status;
+  EXPECT_EQ(bytesOf(w->picture), before);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, FloodFillsByRgbAndHsvTolerance) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 120, 80);
+  // Left: a blue area whose brightness varies; right: green; a red bar splits them.
+  for (int32_t y = 0; y < 80; ++y)
+    for (int32_t x = 0; x < 120; ++x) {
+      BYTE* p = rowAt(w->picture, y) + 3 * x;
+      const BYTE v = static_cast<BYTE>(150 + (x + y) % 40);
+      p[0] = x < 58 ? v : 0;
+      p[1] = x >= 62 ? v : 0;
+      p[2] = (x >= 58 && x < 62) ? 200 : 0;
+    }
+  WinInvalidateRect(w->clientWindow, nullptr, FALSE);
+  drv.pump();
+  FloodFill* fill = rec().floodFill;
+  ASSERT_NE(fill, nullptr);
+  fill->setIntensity(100);
+  fill->setColorMode(0);
+  fill->setTolerance(5);  // 12 levels: not the whole variation
+  rec().settings.foreColor = makeColor(255, 255, 0);
+  mainCommand(IDM_TOOL_FLOODFILL);
+  std::vector<BYTE> before = bytesOf(w->picture);
+  click(w, {10, 10});
+  EXPECT_EQ(pixel(w, 10, 10), makeColor(255, 255, 0));
+  EXPECT_NE(pixel(w, 50, 50), makeColor(255, 255, 0));
+  EXPECT_NE(pixel(w, 90, 10), makeColor(255, 255, 0));
+  EXPECT_EQ(mismatches(w), 0);
+  undoAndRedo(w, before, bytesOf(w->picture));
+  command(w, IDM_UNDO);
+  // In HSV with the value switch off the whole blue area is one hue.
+  fill->setColorMode(1);
+  fill->setHsvSwitches(1, 1, 0);
+  fill->setTolerance(2);
+  before = bytesOf(w->picture);
+  click(w, {10, 10});
+  for (int32_t x = 0; x < 58; x += 3) ASSERT_EQ(pixel(w, x, 40), makeColor(255, 255, 0)) << x;
+  EXPECT_NE(pixel(w, 60, 40), makeColor(255, 255, 0));
+  EXPECT_NE(pixel(w, 90, 40), makeColor(255, 255, 0));
+  drv.saveScreenshot("mouse_tools_fill.png");
+  undoAndRedo(w, before, bytesOf(w->picture));
+  // Ctrl-click takes the colour under the pointer; with button 2 into the background colour.
+  ctrlClick(w, {90, 40});
+  EXPECT_EQ(rec().settings.foreColor, pixel(w, 90, 40));
+}
+
+TEST_F(MouseTools, TheZoomToolStepsAtTheClickedPoint) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  rec().toolWindow->selectTool(TOOL_ZOOM);  // the zoom tool has no menu item: the tool window picks it
+  ASSERT_EQ(w->zoom, 1.0);
+  click(w, {100, 75});
+  EXPECT_EQ(w->zoom, 2.0);
+  ctrlClick(w, {100, 75});
+  EXPECT_EQ(w->zoom, 1.0);
+  ctrlClick(w, {100, 75});
+  EXPECT_EQ(w->zoom, 0.5);
+  click(w, {100, 75});
+  EXPECT_EQ(w->zoom, 1.0);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+namespace {
+
+typedef std::vector<std::pair<int32_t, int32_t>> Points;
+
+Points pointsOf(const PointList* l) {
+  Points out;
+  for (int32_t i = 1; l && i < l->count; ++i) out.push_back({pointRecords(l)[i].x, pointRecords(l)[i].y});
+  return out;
+}
+
+}  // namespace
+
+TEST_F(MouseTools, FreeRectangularAndCircularLassos) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  // A plain picture, so that the inverted outline stands out in the screenshot.
+  std::memset(w->picture.data, 230, rasterByteSize(w->picture));
+  WinInvalidateRect(w->clientWindow, nullptr, FALSE);
+  drv.pump();
+  mainCommand(IDM_TOOL_LASSO);
+  drag(w, {{20, 20}, {60, 25}, {60, 70}});
+  ASSERT_NE(w->lasso, nullptr);
+  EXPECT_FALSE(w->lasso->isClosed());
+  // A second drag adds to the open lasso; button 2 closes it.
+  drag(w, {{20, 70}, {22, 60}});
+  EXPECT_EQ(pointsOf(w->lasso->points()), (Points{{20, 20}, {60, 25}, {60, 70}, {20, 70}, {22, 60}}));
+  click(w, {100, 100}, 2);
+  EXPECT_TRUE(w->lasso->hasArea());
+  EXPECT_EQ(w->lasso->points()->count, 7);
+  // The outline shows in the window, inverted, where the lasso runs.
+  for (const POINTL on : {POINTL{60, 40}, POINTL{40, 70}}) {
+    const POINTL edge = win(w, on);
+    EXPECT_EQ(drv.pixelIn(w->clientWindow, edge.x, edge.y) & 0xFFFFFF, 0x191919u) << on.x << "," << on.y;
+  }
+  const POINTL inside = win(w, {40, 40});
+  EXPECT_EQ(drv.pixelIn(w->clientWindow, inside.x, inside.y) & 0xFFFFFF, 0xE6E6E6u);
+  drv.saveScreenshot("mouse_tools_lasso.png");
+  // The rectangle follows the pointer whichever way it crosses the start.
+  mainCommand(IDM_TOOL_LASSORECT);
+  drag(w, {{10, 10}, {12, 4}, {5, 20}});
+  RECTL box;
+  ASSERT_TRUE(w->lasso->boundingBox(&box));
+  EXPECT_EQ(box.xLeft, 5);
+  EXPECT_EQ(box.yBottom, 10);
+  EXPECT_EQ(box.xRight, 10);
+  EXPECT_EQ(box.yTop, 20);
+  EXPECT_TRUE(w->lasso->isRectangle());
+  EXPECT_TRUE(w->lasso->hasArea());
+  EXPECT_EQ(w->dragging, 0);
+  // A circle released where it began has radius 0.
+  mainCommand(IDM_TOOL_LASSOCIRCLE);
+  drag(w, {{100, 70}, {100, 70}});
+  EXPECT_EQ(pointsOf(w->lasso->points()), (Points{{100, 70}}));
+  drag(w, {{100, 70}, {130, 110}});
+  EXPECT_EQ(w->lasso->points()->count, 4 * 50 + 2);
+  EXPECT_TRUE(w->lasso->isClosed());
+  // Undo brings back the rectangle the circles replaced (the one-point circle had no area to
+  // keep), and once more the free lasso.
+  command(w, IDM_UNDO);
+  ASSERT_TRUE(w->lasso->boundingBox(&box));
+  EXPECT_EQ(box.xLeft, 5);
+  EXPECT_EQ(box.yTop, 20);
+  command(w, IDM_UNDO);
+  EXPECT_EQ(w->lasso->points()->count, 7);
+  command(w, IDM_REDO);
+  EXPECT_TRUE(w->lasso->isRectangle());
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, TheLassoMoverKeepsTheGrabOffset) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_LASSORECT);
+  drag(w, {{20, 20}, {50, 40}});
+  mainCommand(IDM_TOOL_LASSOMOVE);
+  drag(w, {{30, 30}, {60, 50}, {90, 80}});
+  EXPECT_EQ(pointsOf(w->lasso->points()), (Points{{80, 70}, {80, 90}, {110, 90}, {110, 70}, {80, 70}}));
+  EXPECT_EQ(w->lassoChanged, 1);
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, ALassoIsFilledCroppedSavedAndLoadedBack) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  PictureWindow::allocMasks(w, ALLOC_MASK);
+  rec().settings.lassoFillIntensity = 100;
+  mainCommand(IDM_TOOL_LASSO);
+  drag(w, {{20, 20}, {80, 20}, {80, 60}, {40, 90}});
+  click(w, {0, 0}, 2);
+  ASSERT_TRUE(w->lasso->hasArea());
+  // Fill the picture.
+  std::vector<BYTE> before = bytesOf(w->picture);
+  command(w, IDM_LASSO_FILLPIC);
+  EXPECT_TRUE(nearlyRed(pixel(w, 60, 40)));
+  EXPECT_TRUE(nearlyRed(pixel(w, 80, 40)));  // the outline belongs to the area
+  EXPECT_FALSE(nearlyRed(pixel(w, 100, 40)));
+  const std::vector<BYTE> filled = bytesOf(w->picture);
+  command(w, IDM_UNDO);
+  EXPECT_EQ(bytesOf(w->picture), before);
+  command(w, IDM_REDO);
+  EXPECT_EQ(bytesOf(w->picture), filled);
+  // Save the lasso and load it back over another one.
+  const std::string file = dir + "/shape.las";
+  drv.whenIdle([&] {
+    const HWND d = drv.findById(DID_FILE_DIALOG);
+    WinSetDlgItemText(d, DID_FILENAME_ED, file.c_str());
+    drv.key(VK_NEWLINE);
+  });
+  command(w, IDM_LASSO_SAVE);
+  drv.runSteps();
+  const Points saved = pointsOf(w->lasso->points());
+  int32_t status;
+  PointList* onDisk = readLassoFile(file.c_str(), &status);
+  ASSERT_NE(onDisk, nullptr);
+  EXPECT_EQ(pointsOf(onDisk), saved);
+  pointListRelease(onDisk);
+  EXPECT_EQ(w->lassoChanged, 0);
+  EXPECT_EQ(rec().config->getOr("DICT_LASSOPATH", ""), dir + "/");
+  command(w, IDM_LASSO_SELECTALL);
+  EXPECT_EQ(w->lasso->points()->count, 6);
+  drv.whenIdle([&] {
+    const HWND d = drv.findById(DID_FILE_DIALOG);
+    EXPECT_EQ(drv.text(WinWindowFromID(d, DID_FILENAME_ED)), "*.LAS");  // in the remembered folder
+    WinSetDlgItemText(d, DID_FILENAME_ED, "shape.las");
+    drv.key(VK_NEWLINE);
+  });
+  command(w, IDM_LASSO_LOAD);
+  drv.runSteps();
+  EXPECT_EQ(pointsOf(w->lasso->points()), saved);
+  // Crop in place: the bounding box with both edges; outside the lasso the background colour.
+  before = bytesOf(w->picture);
+  const int32_t oldWidth = w->picture.width;
+  command(w, IDM_LASSO_CROP_OLDWIN);
+  EXPECT_EQ(w->picture.width, 61);
+  EXPECT_EQ(w->picture.height, 71);
+  EXPECT_EQ(w->mask.width, 61);
+  EXPECT_TRUE(nearlyRed(pixel(w, 40, 20)));               // (60, 40) before
+  EXPECT_EQ(pixel(w, 2, 68), makeColor(0, 0, 255));       // outside the lasso
+  EXPECT_EQ(pointsOf(w->lasso->points()).front(), std::make_pair(0, 0));
+  command(w, IDM_UNDO);
+  EXPECT_EQ(w->picture.width, oldWidth);
+  EXPECT_EQ(bytesOf(w->picture), before);
+  EXPECT_EQ(pointsOf(w->lasso->points()), saved);
+  command(w, IDM_REDO);
+  EXPECT_EQ(w->picture.width, 61);
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, BadLassoFilesAreRefusedAndFarPointsDrawnIn) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  command(w, IDM_LASSO_SELECTALL);
+  const Points all = pointsOf(w->lasso->points());
+  auto load = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    std::string box;
+    drv.whenIdle([&] {
+      WinSetDlgItemText(drv.findById(DID_FILE_DIALOG), DID_FILENAME_ED, (dir + "/" + name).c_str());
+      drv.key(VK_NEWLINE);
+    });
+    drv.whenIdle([&] {
+      // The refusal, when it comes, is a message box: Enter closes it.
+      if (HWND b = drv.findByText("Unable to load lasso.")) box = drv.text(b);
+      if (!box.empty()) drv.key(VK_NEWLINE);
+    });
+    command(w, IDM_LASSO_LOAD);
+    drv.runSteps();
+    return box;
+  };
+  const std::string magic(kLassoFileMagic, kLassoFileMagicSize);
+  auto le = [](int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 255);
+    return s;
+  };
+  for (const auto& bad : {std::string("short"), "VIRELMANTA_LASSO_099" + le(1) + le(1),
+                          magic + le(1000000) + le(1000000) + le(1) + le(1)}) {
+    EXPECT_FALSE(load("bad.las", bad).empty());
+    EXPECT_EQ(pointsOf(w->lasso->points()), all);
+  }
+  const std::string far = magic + le(4) + le(4) + le(-2000000000) + le(5) + le(2000000000) + le(5) +
+                          le(kPointSeparator) + le(kPointSeparator);
+  EXPECT_TRUE(load("far.las", far).empty());
+  EXPECT_EQ(pointsOf(w->lasso->points()),
+            (Points{{-30200, 5}, {30200, 5}, {kPointSeparator, kPointSeparator}}));
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
+TEST_F(MouseTools, TheLinkToolOpensTheFileOfTheTileUnderThePointer) {
+  // A tile's file: a picture saved by the program itself.
+  PictureWindow* tile = open(PIC_KIND_COLOR24, 30, 20, "/pictures/tile.bmp");
+  const std::string tileFile = dir + "/tile5.bmp";
+  rec().saveDirectory = dir + "/";
+  drv.whenIdle([&] {
+    WinSetDlgItemText(drv.findById(DID_FILE_DIALOG), DID_FILENAME_ED, tileFile.c_str());
+    drv.key(VK_NEWLINE);
+  });
+  ASSERT_EQ(savePicture(tile, 1, SAVE_PART_PICTURE, 0), 1);
+  drv.runSteps();
+  PictureWindow* overview = open(PIC_KIND_COLOR24, 300, 200, "/pictures/overview.jpg");
+  MapTable& map = overview->linkMap;
+  map.count = 6;
+  map.columns = 3;
+  map.rows = 2;
+  map.directory = dir;
+  map.names = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "../../elsewhere/tile5.bmp"};
+  mainCommand(IDM_TOOL_MAP);
+  const int32_t windows = rec().pictureWindows.count();
+  click(overview, {100, 50});  // tile 4: no such file
+  drv.pumpFor(300);
+  EXPECT_EQ(rec().pictureWindows.count(), windows);
+  click(overview, {250, 50});  // row 1 from the top, column 2: tile 5
+  drv.pumpFor(300);
+  ASSERT_EQ(rec().pictureWindows.count(), windows + 1);
+  PictureWindow* opened = rec().pictureWindows.at(0);
+  EXPECT_STREQ(opened->fileName, tileFile.c_str());
+  // A map whose counts do not fit its cells leads nowhere.
+  map.count = 7;
+  click(overview, {250, 50});
+  drv.pumpFor(300);
+  EXPECT_EQ(rec().pictureWindows.count(), windows + 1);
+}
+
+TEST_F(MouseTools, RubberLinesLeaveNoDebrisThroughRepaintsDuringTheDrag) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  const HWND c = w->clientWindow;
+  std::memset(w->picture.data, 230, rasterByteSize(w->picture));
+  WinInvalidateRect(c, nullptr, FALSE);
+  drv.pump();
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  auto repaint = [c] { WinInvalidateRect(c, nullptr, FALSE); };
+  // The rotation line paints nothing: what stays on the screen is the picture alone.
+  mainCommand(IDM_TOOL_ROTATE);
+  drv.pumpFor(1000);
+  const POINTL a = win(w, {30, 30}), b = win(w, {120, 70}), e = win(w, {150, 120});
+  drv.moveTo(c, a.x, a.y);
+  drv.whenIdle([&] { drv.queueMove(c, b.x, b.y); });
+  drv.whenIdle(repaint);
+  drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+  drv.whenIdle(repaint);
+  drv.whenIdle([&] { drv.queueButton(c, e.x, e.y, 1, false); });
+  drv.queueButton(c, a.x, a.y, 1, true);
+  drv.runSteps();
+  EXPECT_EQ(bytesOf(w->picture), before);
+  EXPECT_EQ(mismatches(w, 1), 0);
+  // The rectangle lasso's outline goes away and comes back around the repaints too.
+  mainCommand(IDM_TOOL_LASSORECT);
+  drv.pumpFor(1000);
+  drv.moveTo(c, a.x, a.y);
+  drv.whenIdle([&] { drv.queueMove(c, b.x, b.y); });
+  drv.whenIdle(repaint);
+  drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+  drv.whenIdle([&] { drv.queueButton(c, e.x, e.y, 1, false); });
+  drv.queueButton(c, a.x, a.y, 1, true);
+  drv.runSteps();
+  ASSERT_TRUE(w->lasso->hasArea());
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w, 1), 0);
+  // The rubber line of an open free-form lasso follows the pointer until it leaves the window.
+  mainCommand(IDM_TOOL_LASSO);
+  drag(w, {{30, 30}, {60, 40}});
+  ASSERT_FALSE(w->lasso->isClosed());
+  drv.whenIdle([&] { drv.queueMove(c, b.x, b.y); });
+  drv.whenIdle(repaint);
+  drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+  drv.whenIdle([&] { drv.queueMove(c, -40, -40); });
+  drv.moveTo(c, a.x + 3, a.y + 3);
+  drv.runSteps();
+  EXPECT_EQ(w->lasso->points()->count, 3);
+  // Closed and removed, the lasso leaves the picture alone on the screen.
+  click(w, {100, 100}, 2);
+  ASSERT_TRUE(w->lasso->isClosed());
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w, 1), 0);
+}
+
+TEST_F(MouseTools, ADragEndsWhenItsWindowLosesTheActivation) {
+  PictureWindow* other = open(PIC_KIND_COLOR24, 60, 40, "/pictures/other.bmp");
+  // Out of the way of the window the drags are made in.
+  WinSetWindowPos(other->frameWindow, HWND_TOP, 500, 20, 0, 0, SWP_MOVE);
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  ASSERT_TRUE(drv.active(w->frameWindow));
+  const HWND c = w->clientWindow;
+  const std::vector<BYTE> before = bytesOf(w->picture);
+  auto switchAway = [other] { WinSetActiveWindow(HWND_DESKTOP, other->frameWindow); };
+  mainCommand(IDM_TOOL_COLORLINE);
+  drv.pumpFor(1000);
+  const POINTL a = win(w, {30, 30}), b = win(w, {120, 70}), e = win(w, {150, 120});
+  drv.moveTo(c, a.x, a.y);
+  drv.whenIdle([&] { drv.queueMove(c, b.x, b.y); });
+  drv.whenIdle(switchAway);
+  drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+  drv.whenIdle([&] { drv.queueButton(c, e.x, e.y, 1, false); });
+  drv.queueButton(c, a.x, a.y, 1, true);
+  drv.runSteps();
+  EXPECT_FALSE(drv.active(w->frameWindow));
+  EXPECT_EQ(bytesOf(w->picture), before);  // the line was not applied
+  drv.moveTo(c, -30, -30);                 // the brush outline at the pointer goes
+  EXPECT_EQ(mismatches(w, 1), 0);          // and the rubber line is gone
+  // A brush stroke stops painting there too.
+  WinSetActiveWindow(HWND_DESKTOP, w->frameWindow);
+  drv.pump();
+  mainCommand(IDM_TOOL_COLORBRUSH);
+  drv.pumpFor(1000);
+  drv.moveTo(c, a.x, a.y);
+  drv.whenIdle(switchAway);
+  drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+  drv.whenIdle([&] { drv.queueButton(c, e.x, e.y, 1, false); });
+  drv.queueButton(c, a.x, a.y, 1, true);
+  drv.runSteps();
+  EXPECT_EQ(pixel(w, 30, 30), makeColor(255, 0, 0));
+  EXPECT_NE(pixel(w, 150, 120), makeColor(255, 0, 0));
+  drv.moveTo(c, -30, -30);
+  EXPECT_EQ(mismatches(w, 1), 0);
+}
+
+TEST_F(MouseTools, EveryDragLoopEndsOnQuitAndPassesItOn) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  const HWND c = w->clientWindow;
+  const POINTL a = win(w, {30, 30}), b = win(w, {120, 70});
+  for (const USHORT tool : {IDM_TOOL_COLORBRUSH, IDM_TOOL_COLORLINE, IDM_TOOL_LASSO, IDM_TOOL_LASSORECT}) {
+    mainCommand(tool);
+    drv.pumpFor(1000);
+    pmtest::Driver* d = &drv;
+    drv.moveTo(c, a.x, a.y);
+    drv.whenIdle([d, c, b] { d->queueMove(c, b.x, b.y); });
+    drv.whenIdle([] { WinPostMsg(0, WM_QUIT, 0, 0); });
+    drv.queueButton(c, a.x, a.y, 1, true);
+    drv.runSteps();
+    EXPECT_TRUE(drv.quitSeen()) << tool;
+    EXPECT_EQ(w->dragging, 0) << tool;
+    drv.queueButton(c, b.x, b.y, 1, false);
+    drv.pump();
+  }
+}
