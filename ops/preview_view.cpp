@@ -176,11 +176,11 @@ void PreviewView::notifyChanged() {
 
 // The visible part with `ratio` source pixels per preview pixel, about the old centre and
 // inside the source.
-void PreviewView::setVisibleExtent(double ratio) {
+void PreviewView::setVisibleExtent(double ratio, LONG minimumExtent) {
   const Raster& display = raster_;
   ratio = std::max(ratio, 1.0 / kMaxMagnification);
   const double q = static_cast<double>(display.width) / std::max<LONG>(1, display.height);
-  LONG a = static_cast<LONG>(display.width * ratio);
+  LONG a = std::max<LONG>(static_cast<LONG>(display.width * ratio), minimumExtent);
   LONG b = static_cast<LONG>(a / q);
   a = std::max<LONG>(a, kMinExtent);
   b = std::max<LONG>(b, kMinExtent);
@@ -206,7 +206,7 @@ void PreviewView::zoomIn(int32_t oneToOne) {
   } else {
     c = std::max(1, static_cast<int32_t>(r + 0.5) - 1);
   }
-  setVisibleExtent(c);
+  setVisibleExtent(c, 0);
 }
 
 void PreviewView::zoomOut() {
@@ -228,7 +228,8 @@ void PreviewView::zoomOut() {
     notifyChanged();
     return;
   }
-  setVisibleExtent(c);
+  // Deep in the magnification the truncated extents can repeat: a step out always shows more.
+  setVisibleExtent(c, sourceRect_.xRight - sourceRect_.xLeft + 1);
 }
 
 POINTL PreviewView::toPicturePoint(LONG x, LONG y) {

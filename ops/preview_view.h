@@ -70,7 +70,7 @@ class PreviewView : public View {
   LONG workingHeight() const { return working_.height; }
 
  private:
-  void setVisibleExtent(double ratio);
+  void setVisibleExtent(double ratio, LONG minimumExtent);
   double sourcePerPreviewPixel() const;
   void notifyChanged();
   void runDrag(LONG x0, LONG y0);
