@@ -212,13 +212,14 @@ TEST_F(PreviewTest, ADragKeepsTheEndMessageOfAProgramThatEndsMeanwhile) {
   makeSource(1000, 800);
   auto p = makePreview(200, 160);
   p->zoomIn(1);
-  ASSERT_NE(startExternalProgram("/bin/sh", "-c \"exit 7\"", "/", "", 0, 1, notify), 0u);
+  ASSERT_NE(startExternalProgram("/bin/sh", "-c \"sleep 0.3; exit 7\"", "/", "", 0, 1, notify), 0u);
   bool queuedDuringDrag = false;
   int endedBeforeRelease = -1;
   const RECTL where = drv.desktopRect(p->window());
-  // While the button is held the program ends; its end message is queued meanwhile.
+  // While the button is held the program ends (it lasts long enough to end during the drag);
+  // its end message is queued meanwhile.
   drv.whenIdle([&] {
-    for (int i = 0; i < 50 && !queuedDuringDrag; ++i) {
+    for (int i = 0; i < 250 && !queuedDuringDrag; ++i) {
       usleep(20 * 1000);
       QMSG q;
       queuedDuringDrag = WinPeekMsg(drv.hab(), &q, notify, WM_APPTERMINATENOTIFY, WM_APPTERMINATENOTIFY, PM_NOREMOVE);
