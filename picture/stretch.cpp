@@ -82,31 +82,52 @@ struct OverlayColors {
     }
   }
 
-  // count source pixels from x0 with the stride into 24-bit colours.
-  void row(int32_t y, int32_t x0, int32_t stride, int32_t count, BYTE* out) const {
-    const BYTE* m = mask ? rowAt(*mask, y) : nullptr;
-    if (!picture) {
-      for (int32_t k = 0; k < count; ++k, out += 3) std::memcpy(out, maskOnly[m[x0 + k * stride]], 3);
-      return;
-    }
-    const BYTE* p = rowAt(*picture, y);
-    const bool grey = picture->bitsPerPixel == 8;
+  // The picture's pixels with the tint of the mask; 255 lets a pixel through unchanged.
+  template <bool Grey>
+  void tintRow(const BYTE* p, const BYTE* m, int32_t stride, int32_t count, BYTE* out) const {
     for (int32_t k = 0; k < count; ++k, out += 3) {
-      const int32_t x = x0 + k * stride;
-      const BYTE* c = grey ? nullptr : p + 3 * x;
-      const int b = grey ? p[x] : c[0], g = grey ? p[x] : c[1], r = grey ? p[x] : c[2];
-      if (!m) {
+      const int32_t x = k * stride;
+      const uint32_t mv = m[x];
+      const BYTE* c = Grey ? p + x : p + 3 * x;
+      const uint32_t b = c[0], g = Grey ? b : c[1], r = Grey ? b : c[2];
+      if (mv == 255) {
         out[0] = static_cast<BYTE>(b);
         out[1] = static_cast<BYTE>(g);
         out[2] = static_cast<BYTE>(r);
         continue;
       }
-      const int mv = m[x];
-      const int32_t u = keepOf[mv], t = tintT[mv];
-      out[0] = static_cast<BYTE>((b * u + mc[0] * t) / 255);
-      out[1] = static_cast<BYTE>((g * u + mc[1] * t) / 255);
-      out[2] = static_cast<BYTE>((r * u + mc[2] * t) / 255);
+      // Unsigned: the values are never negative, and the division by 255 is cheaper so.
+      const uint32_t u = static_cast<uint32_t>(keepOf[mv]), t = static_cast<uint32_t>(tintT[mv]);
+      out[0] = static_cast<BYTE>((b * u + mc[0] * t) / 255u);
+      out[1] = static_cast<BYTE>((g * u + mc[1] * t) / 255u);
+      out[2] = static_cast<BYTE>((r * u + mc[2] * t) / 255u);
     }
+  }
+
+  // count source pixels from x0 with the stride into 24-bit colours. Loops per case, so that
+  // none tests the picture's depth or the mask per pixel; a mask value of 255 adds no tint.
+  void row(int32_t y, int32_t x0, int32_t stride, int32_t count, BYTE* out) const {
+    const BYTE* m = mask ? rowAt(*mask, y) + x0 : nullptr;
+    if (!picture) {
+      for (int32_t k = 0; k < count; ++k, out += 3) std::memcpy(out, maskOnly[m[k * stride]], 3);
+      return;
+    }
+    const bool grey = picture->bitsPerPixel == 8;
+    const BYTE* p = rowAt(*picture, y) + (grey ? x0 : 3 * x0);
+    if (!m) {
+      if (grey) {
+        for (int32_t k = 0; k < count; ++k, out += 3) out[0] = out[1] = out[2] = p[k * stride];
+      } else if (stride == 1) {
+        std::memcpy(out, p, static_cast<size_t>(count) * 3);
+      } else {
+        for (int32_t k = 0; k < count; ++k, out += 3) std::memcpy(out, p + 3 * k * stride, 3);
+      }
+      return;
+    }
+    if (grey)
+      tintRow<true>(p, m, stride, count, out);
+    else
+      tintRow<false>(p, m, stride, count, out);
   }
 };
 
@@ -146,17 +167,19 @@ int overlayZoom(const Raster* picture, const Raster* mask, const ColorValue* mas
   BYTE* buf = new (std::nothrow) BYTE[static_cast<size_t>(srcCount) * 3 + static_cast<size_t>(dw) * 3];
   if (!buf) return 0;
   BYTE* line = buf + static_cast<size_t>(srcCount) * 3;
-  if (enlarge) {
+  // Rows that need no repetition go straight into the destination.
+  auto destRow = [&](int32_t y) { return rowAt(*dest, y) + static_cast<ptrdiff_t>(dr.xLeft) * 3; };
+  if (enlarge && scale > 1) {
     for (int32_t i = 0; i < sh; ++i) {
       colors.row(sr.yBottom + i, sr.xLeft, 1, srcCount, buf);
       repeatPixels(buf, srcCount, 3, scale, line);
       putRows(*dest, line, dr.xLeft, dr.yBottom + i * scale, static_cast<int32_t>(dw), scale);
     }
+  } else if (enlarge) {
+    for (int32_t i = 0; i < sh; ++i) colors.row(sr.yBottom + i, sr.xLeft, 1, srcCount, destRow(dr.yBottom + i));
   } else {
-    for (int32_t i = 0; i < dh; ++i) {
-      colors.row(sr.yBottom + i * scale, sr.xLeft, scale, srcCount, line);
-      putRows(*dest, line, dr.xLeft, dr.yBottom + i, static_cast<int32_t>(dw), 1);
-    }
+    for (int32_t i = 0; i < dh; ++i)
+      colors.row(sr.yBottom + i * scale, sr.xLeft, scale, srcCount, destRow(dr.yBottom + i));
   }
   delete[] buf;
   return 1;

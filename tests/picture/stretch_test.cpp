@@ -93,3 +93,45 @@ TEST(Stretch, MaskOverlay) {
   TestRaster bw(2, 2, 1);
   EXPECT_EQ(enlargeWithMaskOverlay(&bw.r, nullptr, nullptr, RECTL{0, 0, 1, 1}, &e.r, RECTL{0, 0, 1, 1}, 1, 50), 0);
 }
+
+// Every mask value on grey and true-colour pictures, copied 1:1, reduced and enlarged, against
+// the tint rule: t = trunc(f * (255 - m)), colour = (picture * (255 - t) + tint * t) / 255.
+TEST(Stretch, MaskOverlayOfEveryMaskValue) {
+  const ColorValue tint = makeColor(200, 30, 90);
+  const BYTE tintBgr[3] = {90, 30, 200};
+  for (int32_t bits : {8, 24}) {
+    for (int intensity : {10, 55, 100}) {
+      SCOPED_TRACE(bits * 1000 + intensity);
+      const double f = std::min(100, std::max(20, intensity)) * 0.01;
+      TestRaster pic(256, 6, bits), mask(256, 6, 8);
+      pic.randomize(static_cast<uint32_t>(bits + intensity));
+      for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 256; ++x) *mask.px(x, y) = static_cast<BYTE>((x + 85 * y) & 255);
+      auto expected = [&](int32_t x, int32_t y, int c) {
+        const int m = *mask.px(x, y);
+        const int t = static_cast<int>(f * (255 - m));
+        const int p = bits == 8 ? *pic.px(x, y) : pic.px(x, y)[c];
+        return (p * (255 - t) + tintBgr[c] * t) / 255;
+      };
+      TestRaster one(256, 6, 24), half(128, 3, 24), twice(20, 6, 24);
+      ASSERT_EQ(enlargeWithMaskOverlay(&pic.r, &mask.r, &tint, RECTL{0, 0, 256, 6}, &one.r, RECTL{0, 0, 256, 6}, 1,
+                                       static_cast<uint8_t>(intensity)),
+                1);
+      ASSERT_EQ(reduceWithMaskOverlay(&pic.r, &mask.r, &tint, RECTL{0, 0, 256, 6}, &half.r, RECTL{0, 0, 128, 3}, 2,
+                                      static_cast<uint8_t>(intensity)),
+                1);
+      ASSERT_EQ(enlargeWithMaskOverlay(&pic.r, &mask.r, &tint, RECTL{100, 2, 105, 5}, &twice.r,
+                                       RECTL{10, 0, 20, 6}, 2, static_cast<uint8_t>(intensity)),
+                1);
+      for (int c = 0; c < 3; ++c) {
+        for (int32_t y = 0; y < 6; ++y)
+          for (int32_t x = 0; x < 256; ++x) ASSERT_EQ(one.px(x, y)[c], expected(x, y, c)) << x << "," << y;
+        for (int32_t y = 0; y < 3; ++y)
+          for (int32_t x = 0; x < 128; ++x) ASSERT_EQ(half.px(x, y)[c], expected(2 * x, 2 * y, c)) << x << "," << y;
+        for (int32_t y = 0; y < 6; ++y)
+          for (int32_t x = 10; x < 20; ++x)
+            ASSERT_EQ(twice.px(x, y)[c], expected(100 + (x - 10) / 2, 2 + y / 2, c)) << x << "," << y;
+      }
+    }
+  }
+}
