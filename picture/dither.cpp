@@ -91,15 +91,26 @@ int32_t ditherRow(const BYTE* source, int32_t sourceX, int32_t sourceY, int32_t 
                   int32_t ditherX, int32_t ditherY) {
   if (!source || !dest || width <= 0 || height <= 0) return 0;
   const int col0 = (sourceX + ditherX) & 7;
+  const IndexTables& it = indexTables();
+  const DitherTable& dt = table();
   for (int32_t i = 0; i < height; ++i) {
     const int row = (sourceY + i + ditherY) & 7;
     const BYTE* s = source + static_cast<ptrdiff_t>(sourceY + i) * sbpl + static_cast<ptrdiff_t>(sourceX) * 3;
     BYTE* d = dest + static_cast<ptrdiff_t>(destY + i) * dbpl + destX;
-    int col = col0;
-    for (int32_t j = 0; j < width; ++j, s += 3) {
-      d[j] = cubeIndex(row, col, s);
-      col = (col + 1) & 7;
+    // The eight columns of the pattern repeat along the row: their tables are fixed for it.
+    const BYTE *red[8], *green[8], *blue[8];
+    for (int k = 0; k < 8; ++k) {
+      const int col = (col0 + k) & 7;
+      red[k] = it.red[row][col];
+      green[k] = it.green[row][col];
+      blue[k] = dt.t[row][col];
     }
+    int32_t j = 0;
+    for (; j + 8 <= width; j += 8, s += 24)
+      for (int k = 0; k < 8; ++k)
+        d[j + k] = static_cast<BYTE>(red[k][s[3 * k + 2]] + green[k][s[3 * k + 1]] + blue[k][s[3 * k]]);
+    for (int k = 0; j < width; ++j, ++k, s += 3)
+      d[j] = static_cast<BYTE>(red[k][s[2]] + green[k][s[1]] + blue[k][s[0]]);
   }
   return height;
 }

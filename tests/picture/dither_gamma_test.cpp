@@ -90,3 +90,21 @@ TEST(Gamma, ApplyWithMask) {
   applyLookupTableToColors(t, &c, 1);
   EXPECT_EQ(c, makeColor(200, 200, 200));
 }
+
+// Every pixel of a block at an offset, against the definition: 36 R + 6 G + B of the table
+// levels at the pattern position of the source pixel plus the offset.
+TEST(OrderedDither, EveryPixelIsTheCubeIndexOfItsPatternPosition) {
+  const int32_t w = 37, h = 9, bpl = 3 * w + 1;
+  std::vector<BYTE> src(static_cast<size_t>(bpl) * h);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<BYTE>(i * 97 + (i >> 3) * 13);
+  std::vector<BYTE> dst(static_cast<size_t>(w) * h);
+  const int32_t sx = 2, sy = 1, width = w - 5, height = h - 2, dx = 5, dy = 3;
+  ASSERT_EQ(ditherRow(src.data(), sx, sy, bpl, dst.data(), 1, 1, w, width, height, dx, dy), height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const BYTE* p = &src[static_cast<size_t>(sy + y) * bpl + 3 * (sx + x)];
+      const int r = (sy + y + dy) & 7, c = (sx + x + dx) & 7;
+      const int want = 36 * kDitherTable[r][c][p[2]] + 6 * kDitherTable[r][c][p[1]] + kDitherTable[r][c][p[0]];
+      EXPECT_EQ(dst[static_cast<size_t>(1 + y) * w + 1 + x], want) << x << "," << y;
+    }
+}
