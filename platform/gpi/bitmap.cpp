@@ -77,8 +77,16 @@ void convertRow(const Source& s, const BYTE* srow, const int32_t* xmap, LONG x0,
         if (s.quantise) {
           for (LONG i = 0; i < n; ++i, p += 3)
             dst[i] = s.quantise->nearest((uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0]);
-        } else {
-          for (LONG i = 0; i < n; ++i, p += 3) dst[i] = (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+        } else if (n > 0) {
+          // Blue, green, red and the next byte in one little-endian load; the surface ignores
+          // the high byte. The last pixel is read byte by byte: its next byte may lie past the
+          // bits.
+          for (LONG i = 0; i < n - 1; ++i, p += 3) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            dst[i] = v & 0xFFFFFFu;
+          }
+          dst[n - 1] = (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
         }
       } else {
         for (LONG i = 0; i < n; ++i) {
