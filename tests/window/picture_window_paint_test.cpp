@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "picture/dither.h"
@@ -188,13 +189,17 @@ TEST_F(PictureWindowPaint, ScreenshotsOfTheFourKinds) {
                {PIC_KIND_COLOR8, "picture_window_palette.png", false},
                {PIC_KIND_BW, "picture_window_black_and_white.png", false}};
   for (const auto& c : cases) {
-    PictureWindow* w = open(c.kind, 240, 160, c.name);
+    PictureWindow* w = open(c.kind, 480, 320, c.name, nullptr, 0, true);
     ASSERT_NE(w, nullptr);
     if (c.mask) {
-      stripeMask(w);
+      // The left half protected, with a soft edge, tinted in the mask colour.
+      PictureWindow::allocMasks(w, ALLOC_MASK);
+      for (int32_t y = 0; y < w->mask.height; ++y)
+        for (int32_t x = 0; x < w->mask.width; ++x)
+          rowAt(w->mask, y)[x] = static_cast<BYTE>(std::min(255, std::max(0, (x - 160) * 4)));
+      command(w, IDM_SHOWPIC);
       command(w, IDM_SHOW_PICANDMASK);
     }
-    command(w, IDM_ZOOM_PLUS);
     EXPECT_EQ(mismatches(w, 2), 0);
     EXPECT_TRUE(drv.saveScreenshot(c.name));
     EXPECT_EQ(closePictureWindow(w), 1);
@@ -224,7 +229,7 @@ struct PictureWindow256 : PictureWindowPaint {
 
 TEST_F(PictureWindow256, TrueColourIsDitheredWithThePatternFixedToThePicture) {
   ASSERT_EQ(rec().screenColors, 256);
-  PictureWindow* w = open(PIC_KIND_COLOR24, 900, 700);
+  PictureWindow* w = open(PIC_KIND_COLOR24, 900, 700, "/pictures/ramps.bmp", nullptr, 0, true);
   ASSERT_NE(w, nullptr);
   place(w, 300, 240);
   PictureWindow::setZoom(w, 1.0, nullptr);

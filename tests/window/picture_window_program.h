@@ -52,6 +52,37 @@ inline Raster patternRaster(PictureKind kind, int32_t width, int32_t height) {
   return r;
 }
 
+// A picture to look at: colour ramps with a ring, as the kind shows them.
+inline Raster smoothRaster(PictureKind kind, int32_t width, int32_t height) {
+  Raster r;
+  const int32_t bpp = kind == PIC_KIND_BW ? 1 : kind == PIC_KIND_COLOR24 ? 24 : 8;
+  EXPECT_TRUE(allocRaster(r, width, height, bpp, true));
+  for (int32_t y = 0; y < height; ++y) {
+    BYTE* row = rowAt(r, y);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t dx = x - width / 2, dy = y - height / 2, d2 = dx * dx + dy * dy;
+      const int32_t radius = height / 3;
+      const bool ring = d2 < radius * radius && d2 > (radius - 12) * (radius - 12);
+      const BYTE red = static_cast<BYTE>(ring ? 255 : 255 * x / width);
+      const BYTE green = static_cast<BYTE>(ring ? 255 : 255 * y / height);
+      const BYTE blue = static_cast<BYTE>(ring ? 40 : 255 - 255 * (x + y) / (width + height));
+      const int grey = (212671 * red + 715160 * green + 72169 * blue) / 1000000;
+      if (kind == PIC_KIND_BW) {
+        if (grey < 128) row[x / 8] |= static_cast<BYTE>(0x80 >> (x & 7));
+      } else if (kind == PIC_KIND_COLOR24) {
+        row[3 * x] = blue;
+        row[3 * x + 1] = green;
+        row[3 * x + 2] = red;
+      } else if (kind == PIC_KIND_COLOR8) {
+        row[x] = static_cast<BYTE>(36 * ((red + 25) / 51) + 6 * ((green + 25) / 51) + (blue + 25) / 51);
+      } else {
+        row[x] = static_cast<BYTE>(grey);
+      }
+    }
+  }
+  return r;
+}
+
 struct ProgramTest : ::testing::Test {
   pmtest::Driver drv;
   std::string dir;
@@ -101,8 +132,8 @@ struct ProgramTest : ::testing::Test {
 
   // A picture window of the pattern, opened in the main window as a loaded picture is.
   PictureWindow* open(PictureKind kind, int32_t width, int32_t height, const char* name = "/pictures/test.bmp",
-                      const ColorValue* palette = nullptr, int32_t count = 0) {
-    Raster r = patternRaster(kind, width, height);
+                      const ColorValue* palette = nullptr, int32_t count = 0, bool smooth = false) {
+    Raster r = smooth ? smoothRaster(kind, width, height) : patternRaster(kind, width, height);
     PictureWindow* w = PictureWindow::createNew(rec().mainClient, kind, r, name, palette, count, nullptr);
     releaseRaster(r);
     drv.pump();
