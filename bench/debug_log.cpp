@@ -47,10 +47,12 @@ void fill(DebugPanel& panel) {
   for (int i = 0; i < 501; ++i) panel.print(3, line.c_str());
 }
 
-// 10000 lines through debugLog, as the program logs them, into a field that starts empty.
+// 10000 lines through debugLog, as the program logs them, into a field that starts empty
+// (argument 0) or at its limit, where every line pushes the oldest characters out (1).
 void BM_LogShownLine(benchmark::State& state) {
   HAB hab = setUp();
   DebugPanel panel;
+  if (state.range(0)) fill(panel);
   applicationRecord().debugPanel = &panel;
   int i = 0;
   for (auto _ : state) debugLog(3, "%s %d", kLine, ++i);
@@ -58,21 +60,7 @@ void BM_LogShownLine(benchmark::State& state) {
   state.counters["field"] = static_cast<double>(WinQueryWindowTextLength(WinWindowFromID(panel.window(), DebugPanel::kText)));
   pumpAll(hab);
 }
-BENCHMARK(BM_LogShownLine)->Unit(benchmark::kMicrosecond)->Iterations(10000);
-
-// The field at its limit: every line pushes the oldest characters out.
-void BM_LogShownLineFullField(benchmark::State& state) {
-  HAB hab = setUp();
-  DebugPanel panel;
-  fill(panel);
-  applicationRecord().debugPanel = &panel;
-  int i = 0;
-  for (auto _ : state) debugLog(3, "%s %d", kLine, ++i);
-  applicationRecord().debugPanel = nullptr;
-  state.counters["field"] = static_cast<double>(WinQueryWindowTextLength(WinWindowFromID(panel.window(), DebugPanel::kText)));
-  pumpAll(hab);
-}
-BENCHMARK(BM_LogShownLineFullField)->Unit(benchmark::kMicrosecond)->Iterations(10000);
+BENCHMARK(BM_LogShownLine)->Unit(benchmark::kMicrosecond)->Iterations(10000)->Arg(0)->Arg(1);
 
 // Each line followed by the repaint it causes, as when the program logs from the message loop.
 void BM_LogShownLineAndRepaintFullField(benchmark::State& state) {
