@@ -27,6 +27,9 @@
 #include "files/animation_dialog.h"
 #include "files/file_driver.h"
 #include "files/file_settings_dialog.h"
+#include "files/map_dialog.h"
+#include "files/multi_picture_dialog.h"
+#include "files/overview_dialog.h"
 #include "files/page_print_dialog.h"
 #include "files/print_dialog.h"
 #include "files/recent_files_dialog.h"
@@ -94,8 +97,7 @@ void installProgramHooks() {
 // pointer. Still to come: the brush dialog, new
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
 // replace dialogs, text panel, flood fill dialog, scanner settings,
-// link map and scan dialogs, lasso and stamp panels
-// and the overview dialog, colour chooser and multi-picture dialogs.
+// scan dialog, lasso and stamp panels and colour chooser.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -109,6 +111,7 @@ void constructDialogObjects() {
   rec.brushSet = new (std::nothrow) BrushSet(BrushSet::kBrushCount, rec.config);
   rec.floodFill = new (std::nothrow) FloodFill(rec.config);
   rec.animationDialog = new (std::nothrow) AnimationDialog;
+  rec.mapDialog = new (std::nothrow) MapDialog;
   rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
   rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;
   rec.freeStamp = new (std::nothrow) FreeStamp;
@@ -116,6 +119,8 @@ void constructDialogObjects() {
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
   rec.clutDialog = new (std::nothrow) ClutDialog;
   rec.newWindowDialog = new (std::nothrow) NewWindowDialog;
+  rec.overviewDialog = new (std::nothrow) OverviewDialog;
+  rec.multiPictureDialog = new (std::nothrow) MultiPictureDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
   rec.aboutDialog = new (std::nothrow) AboutDialog;
   rec.configDialog = new (std::nothrow) ConfigDialog;

@@ -163,6 +163,52 @@ MRESULT saveDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Directory chooser: a type picked puts its filter (or "*.*") into the name field.
+void onDirectoryTypeChange(HWND hwnd) {
+  DialogContext* ctx = contextOf(hwnd);
+  if (!ctx) return;
+  const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
+  ctx->chosen = kNoTypeName;
+  WinSetDlgItemText(hwnd, DID_FILENAME_ED, type < 0 ? "*.*" : kPictureCodecs[type].filter);
+}
+
+// Directory chooser: OK on a directory returns it with the name field's mask.
+MRESULT onDirectoryOk(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  FILEDLG* fd = static_cast<FILEDLG*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  const size_t length = fd ? std::strlen(fd->szFullFile) : 0;
+  if (!fd || length == 0 || fd->szFullFile[length - 1] != '/') return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  std::string mask = itemText(hwnd, DID_FILENAME_ED).substr(0, 99);
+  if (mask.empty()) {
+    const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
+    mask = type < 0 ? "*.*" : kPictureCodecs[type].filter;
+  }
+  const std::string full = fd->szFullFile + mask;
+  if (full.size() >= CCHMAXPATH) {
+    WinAlarm(HWND_DESKTOP, WA_ERROR);
+    return 0;
+  }
+  std::memcpy(fd->szFullFile, full.c_str(), full.size() + 1);
+  fd->lReturn = DID_OK;
+  WinDismissDlg(hwnd, DID_OK);
+  return 0;
+}
+
+MRESULT onDirectoryCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp1) == DID_OK) return onDirectoryOk(hwnd, msg, mp1, mp2);
+  return onCommand(hwnd, msg, mp1, mp2);
+}
+
+MRESULT directoryDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG: return onInitDialog(hwnd, msg, mp1, mp2);
+    case WM_CONTROL: return onControl(hwnd, msg, mp1, mp2, onDirectoryTypeChange);
+    case WM_COMMAND: return onDirectoryCommand(hwnd, msg, mp1, mp2);
+    case WM_TIMER: return onTimer(hwnd, msg, mp1, mp2);
+    case FDM_VALIDATE: return MRFROMLONG(TRUE);
+    default: return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
 // Runs one file dialog with the program's other dialogs disabled; the full name on OK.
 bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, PictureFileType type,
                    const std::string& initial, ULONG flags, PFNWP proc, DialogContext& ctx,
@@ -233,20 +279,24 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
   return 1;
 }
 
-int32_t pictureSaveDialog(HWND owner, const char* titleKey, const char* buttonKey,
-                          const std::string& directory, PictureFileType& type, std::string& name) {
+int32_t fileSaveDialog(HWND owner, const char* titleKey, const char* buttonKey, const std::string& directory,
+                       PictureFileType& type, std::string& name, ULONG flags, int32_t directoryMode) {
   // With no directory the name stays relative: the dialog starts in the current directory.
   std::string initial = withSlash(directory) + name;
-  if (type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG && !name.empty())
+  if (!directoryMode && type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG && !name.empty())
     initial = withExtension(initial, type);
   DialogContext ctx;
   std::string full;
-  if (!runFileDialog(owner, titleKey, buttonKey, type, initial,
-                     FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG |
-                         FDS_ENABLEFILELB,
-                     saveDialogProc, ctx, full))
+  if (!flags) flags = FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
+  if (!runFileDialog(owner, titleKey, buttonKey, type, initial, flags,
+                     directoryMode ? directoryDialogProc : saveDialogProc, ctx, full))
     return 0;
   name = full;
   type = chosenType(ctx, type);
   return 1;
+}
+
+int32_t pictureSaveDialog(HWND owner, const char* titleKey, const char* buttonKey,
+                          const std::string& directory, PictureFileType& type, std::string& name) {
+  return fileSaveDialog(owner, titleKey, buttonKey, directory, type, name, 0, 0);
 }

@@ -21,5 +21,12 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
 int32_t pictureSaveDialog(HWND owner, const char* titleKey, const char* buttonKey,
                           const std::string& directory, PictureFileType& type, std::string& name);
 
+// The save dialog with its flags (0: the picture save dialog's). In directory mode it asks for a
+// directory and a name mask instead: OK on a directory (the name field empty or a mask) gives
+// the directory, a '/' and the name field's text, or the type's filter ("*.*" for all files)
+// when the field is empty; no overwrite question is asked.
+int32_t fileSaveDialog(HWND owner, const char* titleKey, const char* buttonKey, const std::string& directory,
+                       PictureFileType& type, std::string& name, ULONG flags, int32_t directoryMode);
+
 // 1 while one of these dialogs runs: dropped files are refused then.
 int32_t fileDialogOpen();

@@ -146,10 +146,21 @@ int convertForMode(CodecReadResult& r, uint8_t mode) {
   return 1;
 }
 
+// The tile names of a link table are files in its directory: a name that carries a path (from
+// another program or another system) keeps only its last part, so that a tile never leads out
+// of the directory; "." and ".." name no file.
+void keepBaseNames(MapTable& t) {
+  for (std::string& name : t.names) {
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name == "." || name == "..") name.clear();
+  }
+}
+
 // Reads and converts; fileKind (when given) receives the kind as the file held it.
 int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParams* animation,
                 MapTable* mapTable, CodecReadResult& r, PictureFileType& type,
-                PictureKind* fileKind) {
+                PictureKind* fileKind, const ReadSizeHint* sizeHint = nullptr) {
   r = CodecReadResult();
   type = FILE_TYPE_UNKNOWN;
   if (!fileExists(path)) return 0;
@@ -168,6 +179,7 @@ int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParam
     options.background = rec().settings.pngBackground != 0;
     options.animation = animation;
     options.mapTable = mapTable;
+    if (sizeHint) options.sizeHint = *sizeHint;
     ok = codec->readStream(fp, options, r);
   }
   std::fclose(fp);
@@ -199,6 +211,7 @@ int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParam
   if (r.mask.data && !fitsAsMask(&r.mask, r.picture)) releaseRaster(r.mask);
   if (mapTable && !mapTable->complete()) mapTable->clear();
   if (mapTable && mapTable->complete() && !mapTableSound(*mapTable)) mapTable->clear();
+  if (mapTable) keepBaseNames(*mapTable);
   return 1;
 }
 
@@ -285,7 +298,8 @@ int32_t isDirectory(const char* path) {
 
 int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, ColorValue** palette,
                         int32_t* paletteCount, Raster* mask, uint8_t loadMode, int32_t alphaToMask,
-                        AnimationParams* animation, MapTable* mapTable, bool* partial) {
+                        AnimationParams* animation, MapTable* mapTable, bool* partial,
+                        const ReadSizeHint* sizeHint) {
   if (!picture || !path || !*path) return 0;
   *picture = Raster();
   if (mask) *mask = Raster();
@@ -295,7 +309,7 @@ int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, Co
   if (partial) *partial = false;
   CodecReadResult r;
   PictureFileType type;
-  if (!readPicture(path, loadMode, alphaToMask && mask, animation, mapTable, r, type, nullptr))
+  if (!readPicture(path, loadMode, alphaToMask && mask, animation, mapTable, r, type, nullptr, sizeHint))
     return 0;
   *picture = r.picture;
   if (kind) *kind = r.kind;

@@ -42,10 +42,12 @@ PictureFileType detectFileType(const char* path);
 // block, the palette block when `palette` was given (256 entries) and the mask block when
 // `mask` was given and filled, all memory-manager blocks. On failure (0) nothing is handed out.
 // `partial`, when given, tells that the file ended or broke early and the picture holds only
-// what could be decoded.
+// what could be decoded. A link table keeps only the last part of each tile's name. With a size
+// hint a reader may hand out the picture reduced (see ReadSizeHint).
 int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, ColorValue** palette,
                         int32_t* paletteCount, Raster* mask, uint8_t loadMode, int32_t alphaToMask,
-                        AnimationParams* animation, MapTable* mapTable, bool* partial = nullptr);
+                        AnimationParams* animation, MapTable* mapTable, bool* partial = nullptr,
+                        const ReadSizeHint* sizeHint = nullptr);
 
 // Opens a picture in a new picture window; with a null path the open dialog asks. remember
 // stores the load directory and type, addToRecent enters the file in the recent files. The new

@@ -13,6 +13,7 @@
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/utf8.h"
+#include "files/list_selection.h"
 #include "files/picture_entry.h"
 #include "files/printer_layer.h"
 #include "files/printer_output.h"
@@ -52,19 +53,6 @@ const ControlKeyTable kPagePrintKeys = {
 };
 
 void tellPrintFailure(const char* textKey) { showMessage("PRT_ERR_TITLE", textKey, kMessageError); }
-
-// The selected lines of a list box, in order.
-std::vector<SHORT> selectedLines(HWND dialog, USHORT listId) {
-  std::vector<SHORT> lines;
-  SHORT from = LIT_FIRST;
-  for (int guard = 0; guard < 32768; ++guard) {
-    SHORT line = SHORT1FROMMR(WinSendDlgItemMsg(dialog, listId, LM_QUERYSELECTION, MPFROMSHORT(from), 0));
-    if (line == LIT_NONE || line < 0) break;
-    lines.push_back(line);
-    from = line;
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -132,20 +120,7 @@ void PagePrintDialog::init() {
   readSettings();
   sourceList.bind(window_, PP_ID_SOURCE, LIT_END, 0);
   pageList.bind(window_, PP_ID_PAGES, LIT_END, 0);
-  PictureWindowList& windows = applicationRecord().pictureWindows;
-  for (int32_t i = 0; i < windows.count(); ++i) {
-    PictureWindow* w = windows.at(i);
-    if (!w) continue;
-    std::string name(8, '\0');
-    name.resize(static_cast<size_t>(std::snprintf(&name[0], name.size(), "%2d: ", static_cast<int>(i + 1))));
-    name += w->fileName ? w->fileName : "";
-    utf8Truncate(name, 255);
-    auto* entry = new (std::nothrow) PictureEntry(name.c_str(), w->picture, w->mask, w->kind, displayPalette(w),
-                                                  displayPaletteCount(w), w->gamma);
-    if (!entry) continue;
-    sourceList.add(entry);
-    entry->releaseNow();
-  }
+  addOpenPictureEntries(sourceList);
   sourceList.fillControl(-1);
   printerList = WinWindowFromID(window_, PP_ID_PRINTERS);
   if (!listFilled) listFilled = fillPrinterList(printerList);
@@ -211,14 +186,10 @@ int PagePrintDialog::onControl(HWND, ULONG, MPARAM mp1, MPARAM) {
   return 1;
 }
 
-void PagePrintDialog::selectAll(USHORT listId) {
-  const SHORT count = SHORT1FROMMR(WinSendDlgItemMsg(window_, listId, LM_QUERYITEMCOUNT, 0, 0));
-  for (SHORT i = 0; i < count; ++i)
-    WinSendDlgItemMsg(window_, listId, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
-}
+void PagePrintDialog::selectAll(USHORT listId) { selectAllListLines(window_, listId); }
 
 void PagePrintDialog::addPages() {
-  for (SHORT line : selectedLines(window_, PP_ID_SOURCE)) {
+  for (SHORT line : selectedListLines(window_, PP_ID_SOURCE)) {
     auto* source = dynamic_cast<PictureEntry*>(sourceList.at(line));
     if (!source) continue;
     auto* copy = new (std::nothrow) PictureEntry(*source);
@@ -231,19 +202,13 @@ void PagePrintDialog::addPages() {
 }
 
 void PagePrintDialog::moveUp() {
-  int32_t k = 0;
-  for (SHORT line : selectedLines(window_, PP_ID_PAGES)) {
-    NamedEntry* entry = pageList.removeAt(line);
-    if (entry) pageList.insert(entry, k++);
-  }
+  moveSelectedEntriesUp(window_, PP_ID_PAGES, pageList);
   pageList.fillControl(-1);
   updateControls();
 }
 
 void PagePrintDialog::removePages() {
-  int32_t removed = 0;
-  for (SHORT line : selectedLines(window_, PP_ID_PAGES))
-    if (pageList.removeAt(line - removed)) ++removed;
+  removeSelectedEntries(window_, PP_ID_PAGES, pageList);
   pageList.fillControl(-1);
   updateControls();
 }

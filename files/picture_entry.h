@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "files/codecs/codec_table.h"
 #include "files/named_list.h"
 #include "picture/image.h"
 
@@ -22,6 +23,16 @@ class PictureEntry : public NamedEntry, public Image {
   explicit PictureEntry(const PictureEntry& other);
   PictureEntry& operator=(const PictureEntry&) = delete;
   ~PictureEntry() override;
+
+  // A fresh entry for one composition step: a pending entry with the same name and file for a
+  // pending one, else an entry of the same name sharing the picture's blocks. Null on a
+  // shortage (or for none).
+  static PictureEntry* workCopy(const PictureEntry* entry);
+  // Reads the pending file in the load mode, without its records; the picture (no mask, gamma
+  // 1.0) replaces the empty one. The hint lets a reader decode a picture reduced that will be
+  // fitted into a smaller box. 1 when read; 0 when nothing was pending or the file could not be
+  // read. The entry is no longer pending afterwards in both cases.
+  int load(uint8_t mode, const ReadSizeHint* hint = nullptr);
 
   bool isPending() const { return pending_ != 0; }
   const char* fileName() const { return fileName_; }

@@ -8,5 +8,6 @@ const DictionaryPair germanDictionary[] = {
 // Texts added with the program's dialogs, one file per topic: dictionary_de_<topic>.inc.
 #include "resources/dictionary_de_files.inc"
 #include "resources/dictionary_de_print.inc"
+#include "resources/dictionary_de_composition.inc"
     {nullptr, nullptr},
 };

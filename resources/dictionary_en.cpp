@@ -8,5 +8,6 @@ const DictionaryPair englishDictionary[] = {
 // Texts added with the program's dialogs, one file per topic: dictionary_en_<topic>.inc.
 #include "resources/dictionary_en_files.inc"
 #include "resources/dictionary_en_print.inc"
+#include "resources/dictionary_en_composition.inc"
     {nullptr, nullptr},
 };

@@ -13,6 +13,7 @@ void registerDialogTemplates() {
       printTemplates(),
       shellDialogTemplates(),
       opsTemplates(),
+      compositionTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

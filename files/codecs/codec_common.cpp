@@ -1,9 +1,11 @@
 #include "files/codecs/codec_common.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/memory.h"
 #include "base/utf8.h"
+#include "files/codecs/codec_picture.h"
 
 uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel) {
   return (width * bitsPerPixel + 31) / 32 * 4;
@@ -101,4 +103,18 @@ void codecSystemBox(const char* format, const char* path) {
   } else {
     fprintf(stderr, "%s\n", text);
   }
+}
+
+int32_t allowedReduction(int64_t width, int64_t height, const ReadSizeHint& hint) {
+  if (hint.boxWidth <= 0 || hint.boxHeight <= 0 || width <= 0 || height <= 0) return 1;
+  if ((hint.turn == 1 && height > width) || (hint.turn == 2 && width > height)) std::swap(width, height);
+  // Reduced by d the picture must still be at least twice its fitted size: with its aspect
+  // kept the tighter side decides, stretched both sides must cover twice the box.
+  int32_t best = 1;
+  for (int32_t d = 2; d <= 8; d *= 2) {
+    const bool wide = 2 * d * static_cast<int64_t>(hint.boxWidth) <= width;
+    const bool high = 2 * d * static_cast<int64_t>(hint.boxHeight) <= height;
+    if (hint.keepAspect ? (wide || high) : (wide && high)) best = d;
+  }
+  return best;
 }

@@ -53,8 +53,8 @@ int bmpRead(const Source& in, const CodecReadOptions& o, CodecReadResult& r) {
 
 int jpegRead(const Source& in, const CodecReadOptions& o, CodecReadResult& r) {
   r = CodecReadResult();
-  const int ok = in.fp ? loadJpegStream(in.fp, &r.picture, o.animation, o.mapTable, &r.partial)
-                       : loadJpegFile(in.path, &r.picture, o.animation, o.mapTable, &r.partial);
+  const int ok = in.fp ? loadJpegStream(in.fp, &r.picture, o.animation, o.mapTable, &r.partial, &o.sizeHint)
+                       : loadJpegFile(in.path, &r.picture, o.animation, o.mapTable, &r.partial, &o.sizeHint);
   // The reader gives 8 bits for grey files only.
   r.kind = r.picture.bitsPerPixel == 8 ? PIC_KIND_GRAY8 : PIC_KIND_COLOR24;
   return settle(ok, r);

@@ -33,6 +33,8 @@ struct CodecReadOptions {
   // JPEG: filled from the file's records on success, when given; left alone otherwise.
   AnimationParams* animation = nullptr;
   MapTable* mapTable = nullptr;
+  // JPEG: may decode reduced for a picture that is fitted into a smaller box.
+  ReadSizeHint sizeHint;
 };
 
 // What a reader hands out. On success the picture has data and the kind is set, and every

@@ -67,6 +67,7 @@ struct ReadJob {
   uint64_t fileSize;
   AnimationParams* animation;  // working copies, handed to the caller only on success
   MapTable* mapTable;
+  const ReadSizeHint* sizeHint;
   bool partial;
   Raster raster;
 };
@@ -120,6 +121,11 @@ bool decodeCore(ReadJob* job) {
   }
   // Whole-picture buffers of progressive files beyond this are refused, not allocated.
   cinfo->mem->max_memory_to_use = static_cast<long>(256u * 1024 * 1024 + 3 * rasterBytes);
+  if (job->sizeHint) {
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = static_cast<unsigned>(allowedReduction(static_cast<int64_t>(width),
+                                                                static_cast<int64_t>(height), *job->sizeHint));
+  }
 
   jpeg_start_decompress(cinfo);
   if (!allocRaster(job->raster, static_cast<int32_t>(cinfo->output_width),
@@ -247,7 +253,7 @@ bool isJpegFile(const char* path) {
 }
 
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                   bool* partial) {
+                   bool* partial, const ReadSizeHint* sizeHint) {
   if (partial) *partial = false;
   if (!raster) return 0;
   *raster = Raster();
@@ -263,6 +269,7 @@ int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTabl
   if (mapTable) mapRead = *mapTable;
   job->animation = animation ? &animationRead : nullptr;
   job->mapTable = mapTable ? &mapRead : nullptr;
+  job->sizeHint = sizeHint;
   const bool ok = decodeCore(job);
   if (ok) {
     *raster = job->raster;
@@ -275,7 +282,7 @@ int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTabl
 }
 
 int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                 bool* partial) {
+                 bool* partial, const ReadSizeHint* sizeHint) {
   if (partial) *partial = false;
   if (!raster) return 0;
   *raster = Raster();
@@ -284,7 +291,7 @@ int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, M
     codecSystemBox("Die Datei\n%s\nkann nicht geöffnet werden.", path);
     return 0;
   }
-  const int ok = loadJpegStream(fp, raster, animation, mapTable, partial);
+  const int ok = loadJpegStream(fp, raster, animation, mapTable, partial, sizeHint);
   fclose(fp);
   return ok;
 }

@@ -17,10 +17,11 @@ bool isJpegHead(const BYTE* head, size_t length);
 // 8 bits per pixel for grey files, 24 (blue, green, red) for all others. The records, when
 // given, are filled from the file's markers on success only. On failure the raster is empty.
 // `partial` is set when the codec warned of damaged or missing data and filled in the rest.
+// With a size hint the picture may come reduced by 2, 4 or 8 (libjpeg's scaled decoding).
 int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                 bool* partial = nullptr);
+                 bool* partial = nullptr, const ReadSizeHint* sizeHint = nullptr);
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                   bool* partial = nullptr);
+                   bool* partial = nullptr, const ReadSizeHint* sizeHint = nullptr);
 
 // Writes the picture or the mask (part flags). The animation record goes in when
 // writeAnimation is set, the link table when it holds names and fits one marker.

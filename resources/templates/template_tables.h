@@ -20,3 +20,4 @@ TemplateTable debugPanelTemplates();
 TemplateTable printTemplates();
 TemplateTable shellDialogTemplates();
 TemplateTable opsTemplates();
+TemplateTable compositionTemplates();

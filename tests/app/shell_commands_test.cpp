@@ -72,10 +72,8 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   }
   // The commands whose dialogs, panels and tools come from other parts of the program: with
   // their objects not there, each does nothing and the program goes on.
-  const USHORT others[] = {IDM_OPENOVERVIEW,
-                           IDM_EMPTYWINDOW,
+  const USHORT others[] = {IDM_EMPTYWINDOW,
                            IDM_SCAN,
-                           IDM_MULTIPICTURE,
                            IDM_EDIT1_FORECOLOR,
                            IDM_EDIT1_BACKCOLOR,
                            IDM_TOOL_COLORBRUSH,
@@ -116,6 +114,8 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                {IDM_RECENTUSED_DIALOG, "Recent files"},
                {IDM_CONFIGFILE, "Fileoptions"},
                {IDM_PAGEPRINT, "Page Print"},
+               {IDM_OPENOVERVIEW, "File Overview"},
+               {IDM_MULTIPICTURE, "Tiled Picture"},
                {IDM_INFO, "About Virelmanta"},
                {IDM_ACCEL, "Shortcuts"},
                {IDM_CONFIGNEWWIN, "Settings: Create new windows."},
