@@ -79,20 +79,6 @@ std::string dictionaryText(const char* key, const char* fallback) {
 
 bool keyDown(LONG vkey) { return (WinGetKeyState(HWND_DESKTOP, vkey) & 0x8000) != 0; }
 
-// The pixel at a picture point as blue, green, red (an 8-bit value in all three, or through the
-// palette when one is given). 0 outside the raster or without pixels.
-int readPicturePixel(ColorValue* colour, POINTL p, const Raster& r, const ColorValue* palette) {
-  if (!r.data || p.x < 0 || p.y < 0 || p.x >= r.width || p.y >= r.height) return 0;
-  const BYTE* row = rowAt(r, p.y);
-  if (r.bitsPerPixel == 24) {
-    *colour = colorFromBytes(row + 3 * p.x);
-  } else if (r.bitsPerPixel == 8) {
-    const BYTE v = row[p.x];
-    *colour = palette ? (palette[v] & 0xFFFFFF) : makeColor(v, v, v);
-  }
-  return 1;
-}
-
 SWP itemPos(HWND dialog, USHORT id) {
   SWP swp{};
   WinQueryWindowPos(WinWindowFromID(dialog, id), &swp);
@@ -433,7 +419,7 @@ int32_t ClutDialog::loadSaveCurve(int32_t load) {
 int ClutDialog::pickLevels(HWND, MPARAM mp1, ColorValue* colour) {
   if (!preview_ || !picture_) return 0;
   const POINTL p = preview_->toPicturePoint(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
-  return readPicturePixel(colour, p, editMask_ ? picture_->mask : picture_->picture, nullptr);
+  return readPixel(colour, p, editMask_ ? &picture_->mask : &picture_->picture);
 }
 
 void ClutDialog::onButton1(HWND view, ULONG, MPARAM mp1, MPARAM) {
@@ -486,12 +472,12 @@ void ClutDialog::showPreviewReadouts(LONG x, LONG y) {
   ColorValue c = 0;
   const int mode = editMask_ ? 0 : w->kind;
   if (mode == 0 || mode == PIC_KIND_GRAY8) {
-    if (!readPicturePixel(&c, POINTL{x, y}, r, nullptr)) return;
+    if (!readPixel(&c, POINTL{x, y}, &r)) return;
     const int v = colorBlue(c);
     std::snprintf(before, sizeof before, "%03d", v);
     std::snprintf(after, sizeof after, "%03d", t.master[v]);
   } else if (mode == PIC_KIND_COLOR8 || mode == PIC_KIND_COLOR24) {
-    if (!readPicturePixel(&c, POINTL{x, y}, r, mode == PIC_KIND_COLOR8 ? palette_ : nullptr)) return;
+    if (!readRasterPixel(&c, POINTL{x, y}, &r, mode == PIC_KIND_COLOR8 ? palette_ : nullptr)) return;
     const int red = colorRed(c), green = colorGreen(c), blue = colorBlue(c);
     std::snprintf(before, sizeof before, rgbFormat_.c_str(), red, green, blue);
     std::snprintf(after, sizeof after, rgbFormat_.c_str(), t.master[t.red[red]], t.master[t.green[green]],
