@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,13 @@ enum : USHORT {
 };
 
 struct OpsProgram : picwintest::ProgramTest {
+  // Changed pictures would ask before closing; the tests keep nothing.
+  void TearDown() override {
+    if (running)
+      for (PictureWindow* w : rec().pictureWindows) PictureWindow::setChangeFlags(w, 0, 7);
+    picwintest::ProgramTest::TearDown();
+  }
+
   // The topmost visible dialog window holding the item.
   HWND dialogWith(USHORT id) const {
     for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
@@ -53,17 +59,18 @@ struct OpsProgram : picwintest::ProgramTest {
   // drag leaves the next step to run inside it).
   using Step = std::function<void()>;
   void script(std::vector<Step> steps) {
-    auto list = std::make_shared<std::vector<Step>>(std::move(steps));
-    auto next = std::make_shared<std::function<void(size_t)>>();
-    *next = [this, list, next](size_t i) {
-      if (i >= list->size()) return;
-      drv.whenIdle([this, list, next, i] {
-        (*list)[i]();
-        (*next)(i + 1);
-      });
-    };
-    (*next)(0);
+    steps_ = std::move(steps);
+    queueStep(0);
   }
+  void queueStep(size_t i) {
+    if (i >= steps_.size()) return;
+    drv.whenIdle([this, i] {
+      Step step = steps_[i];
+      step();
+      queueStep(i + 1);
+    });
+  }
+  std::vector<Step> steps_;
 
   // The gradation dialog while it runs.
   HWND clutWindow() const { return dialogWith(kCurveFrame); }
