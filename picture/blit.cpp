@@ -340,8 +340,14 @@ int paintColorMasked(ColorValue color, const Raster* shape, POINTL* shapePoint,
       if (!weighted && h == 255) {
         for (int32_t i = 0; i < n; ++i, d += 3) std::memcpy(d, paint, 3);
       } else {
+        // Shapes such as a filled area are mostly all or nothing: those pixels skip the blend.
         for (int32_t i = 0; i < n; ++i, d += 3) {
           const int wi = w.p[i];
+          if (wi == 0) continue;
+          if (wi == 255) {
+            std::memcpy(d, paint, 3);
+            continue;
+          }
           d[0] = mix(paint[0], d[0], wi);
           d[1] = mix(paint[1], d[1], wi);
           d[2] = mix(paint[2], d[2], wi);

@@ -177,30 +177,37 @@ void FloodFill::pushSegment(int32_t y, int32_t left, int32_t right, int32_t dire
   stack_[stackCount_++] = Segment{y, left, right, direction};
 }
 
-bool FloodFill::isFree(int32_t x, int32_t y) const {
-  if (rowAt(target_, y)[x] == 255) return false;
-  return !useMask_ || rowAt(mask_, y)[x] >= maskThreshold_;
+FloodFill::Row FloodFill::rowOf(int32_t y) const {
+  return Row{rowAt(source_, y), rowAt(target_, y), useMask_ ? rowAt(mask_, y) : nullptr};
 }
 
-bool FloodFill::matches(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= source_.width || y >= source_.height) return false;
-  const BYTE* row = rowAt(source_, y);
-  if (source_.bitsPerPixel == 8) return passRed_[row[x]] && isFree(x, y);
-  const BYTE* p = row + static_cast<ptrdiff_t>(x) * 3;
-  if (!hsv_) return passBlue_[p[0]] && passGreen_[p[1]] && passRed_[p[2]] && isFree(x, y);
+bool FloodFill::isFree(const Row& row, int32_t x) const {
+  return row.target[x] != 255 && (!useMask_ || row.mask[x] >= maskThreshold_);
+}
+
+bool FloodFill::hsvMatches(const BYTE* p) const {
   const uint32_t rgb = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                        static_cast<uint32_t>(p[2]) << 16;
-  if (rgb != lastRgb_) {
-    double h, s, v;
-    rgbToHsv(p[2] * (1.0 / 255), p[1] * (1.0 / 255), p[0] * (1.0 / 255), &h, &s, &v);
-    if (s <= 0.001) h = -1;
-    bool pass = !value_ || (v >= valueLow_ && v <= valueHigh_);
-    pass = pass && (!saturation_ || (s >= satLow_ && s <= satHigh_));
-    pass = pass && (!hue_ || (h >= hueLow1_ && h <= hueHigh1_) || (h >= hueLow2_ && h <= hueHigh2_));
-    lastRgb_ = rgb;
-    lastPass_ = pass;
-  }
-  return lastPass_ && isFree(x, y);
+  // Areas are mostly runs of equal pixels: the last answer is kept.
+  if (rgb == lastRgb_) return lastPass_;
+  double h, s, v;
+  rgbToHsv(p[2] * (1.0 / 255), p[1] * (1.0 / 255), p[0] * (1.0 / 255), &h, &s, &v);
+  if (s <= 0.001) h = -1;
+  bool pass = !value_ || (v >= valueLow_ && v <= valueHigh_);
+  pass = pass && (!saturation_ || (s >= satLow_ && s <= satHigh_));
+  pass = pass && (!hue_ || (h >= hueLow1_ && h <= hueHigh1_) || (h >= hueLow2_ && h <= hueHigh2_));
+  lastRgb_ = rgb;
+  lastPass_ = pass;
+  return pass;
+}
+
+template <FloodFill::Mode M>
+bool FloodFill::matches(const Row& row, int32_t x) const {
+  if (x < 0 || x >= source_.width || !isFree(row, x)) return false;
+  if (M == GREY) return passRed_[row.source[x]] != 0;
+  const BYTE* p = row.source + static_cast<ptrdiff_t>(x) * 3;
+  if (M == RGB) return (passBlue_[p[0]] & passGreen_[p[1]] & passRed_[p[2]]) != 0;
+  return hsvMatches(p);
 }
 
 void FloodFill::fillSpan(int32_t y, int32_t x0, int32_t x1) {
@@ -230,29 +237,45 @@ void FloodFill::pushNeighbours(int32_t y, int32_t x, int32_t e, int32_t directio
   if (onInside) pushSegment(direction ? y + 1 : y - 1, x, e, direction);
 }
 
+template <FloodFill::Mode M>
 void FloodFill::processSegment(Segment s) {
   const int32_t y = s.y, l0 = s.left, r0 = s.right;
+  // A segment outside the raster finds no match.
+  if (y < 0 || y >= source_.height) return;
+  const Row row = rowOf(y);
   int32_t l = s.left, r = s.right;
-  if (matches(r, y)) {
-    while (matches(r + 1, y)) ++r;
+  if (matches<M>(row, r)) {
+    while (matches<M>(row, r + 1)) ++r;
   } else {
-    while (!matches(r, y) && r > l) --r;
+    while (!matches<M>(row, r) && r > l) --r;
   }
-  if (matches(l, y)) {
-    while (matches(l - 1, y)) --l;
+  if (matches<M>(row, l)) {
+    while (matches<M>(row, l - 1)) --l;
   } else {
-    while (!matches(l, y) && r > l) ++l;
+    while (!matches<M>(row, l) && r > l) ++l;
   }
-  if (!matches(l, y)) return;
+  if (!matches<M>(row, l)) return;
   int32_t x = l;
   while (x <= r) {
     int32_t e = x;
-    while (matches(e + 1, y)) ++e;
+    while (matches<M>(row, e + 1)) ++e;
     fillSpan(y, x, e);
     pushNeighbours(y, x, e, s.direction, l0, r0);
     x = e + 1;
-    while (!matches(x, y) && x < r) ++x;
+    while (!matches<M>(row, x) && x < r) ++x;
   }
+}
+
+template <FloodFill::Mode M>
+void FloodFill::seedFill(POINTL seed) {
+  const Row row = rowOf(seed.y);
+  int32_t left = seed.x, right = seed.x;
+  while (matches<M>(row, left - 1)) --left;
+  while (matches<M>(row, right + 1)) ++right;
+  fillSpan(seed.y, left, right);
+  if (seed.y < source_.height - 1) pushSegment(seed.y + 1, left, right, 1);
+  pushSegment(seed.y - 1, left, right, 0);
+  while (stackCount_ > 0 && !error_) processSegment<M>(stack_[--stackCount_]);
 }
 
 void FloodFill::fill(PictureWindow* w, POINTL seed, RECTL* rect) {
@@ -278,13 +301,12 @@ void FloodFill::fill(PictureWindow* w, POINTL seed, RECTL* rect) {
   minX_ = minY_ = INT32_MAX;
   maxX_ = maxY_ = -1;
 
-  int32_t left = seed.x, right = seed.x;
-  while (matches(left - 1, seed.y)) --left;
-  while (matches(right + 1, seed.y)) ++right;
-  fillSpan(seed.y, left, right);
-  if (seed.y < source_.height - 1) pushSegment(seed.y + 1, left, right, 1);
-  pushSegment(seed.y - 1, left, right, 0);
-  while (stackCount_ > 0 && !error_) processSegment(stack_[--stackCount_]);
+  if (source_.bitsPerPixel == 8)
+    seedFill<GREY>(seed);
+  else if (hsv_)
+    seedFill<HSV>(seed);
+  else
+    seedFill<RGB>(seed);
 
   if (error_ || maxX_ < 0) return;
   *rect = RECTL{minX_ - 1, minY_ - 1, maxX_ + 1, maxY_ + 1};

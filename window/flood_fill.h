@@ -55,14 +55,30 @@ class FloodFill {
   struct Segment {
     int32_t y, left, right, direction;
   };
+  // The rows of the three rasters at one y, so that a run is tested without finding its row
+  // again for every pixel.
+  struct Row {
+    const BYTE* source;
+    const BYTE* target;
+    const BYTE* mask;
+  };
+  // How pixels are compared: one byte, three bytes, or hue, saturation and value.
+  enum Mode { GREY, RGB, HSV };
   void reset();
   void prepareBounds(ColorValue seed);
   void pushSegment(int32_t y, int32_t left, int32_t right, int32_t direction);
-  bool isFree(int32_t x, int32_t y) const;
-  bool matches(int32_t x, int32_t y) const;
+  Row rowOf(int32_t y) const;
+  bool isFree(const Row& row, int32_t x) const;
+  bool hsvMatches(const BYTE* pixel) const;
+  // A pixel matches: inside the source, within the bounds and free.
+  template <Mode M>
+  bool matches(const Row& row, int32_t x) const;
   void fillSpan(int32_t y, int32_t x0, int32_t x1);
   void pushNeighbours(int32_t y, int32_t x, int32_t e, int32_t direction, int32_t l0, int32_t r0);
+  template <Mode M>
   void processSegment(Segment s);
+  template <Mode M>
+  void seedFill(POINTL seed);
 
   KeyValueStore* config_ = nullptr;
   Segment* stack_ = nullptr;

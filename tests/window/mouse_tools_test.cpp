@@ -643,3 +643,23 @@ TEST_F(MouseTools, EveryDragLoopEndsOnQuitAndPassesItOn) {
     drv.pump();
   }
 }
+
+TEST_F(MouseTools, CroppingIntoANewWindowLeavesThisOne) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  mainCommand(IDM_TOOL_LASSORECT);
+  drag(w, {{40, 30}, {100, 80}});
+  const std::vector<BYTE> picture = bytesOf(w->picture);
+  const int32_t windows = rec().pictureWindows.count();
+  command(w, IDM_LASSO_CROP_NEWWIN);
+  ASSERT_EQ(rec().pictureWindows.count(), windows + 1);
+  PictureWindow* n = rec().pictureWindows.at(0);
+  EXPECT_EQ(bytesOf(w->picture), picture);
+  EXPECT_EQ(n->picture.width, 61);
+  EXPECT_EQ(n->picture.height, 51);
+  EXPECT_EQ(pixel(n, 0, 0), pixel(w, 40, 30));
+  EXPECT_EQ(n->pictureChanged, 1);
+  EXPECT_EQ(n->lassoChanged, 1);
+  ASSERT_NE(n->lasso, nullptr);
+  EXPECT_EQ(pointsOf(n->lasso->points()), (Points{{0, 0}, {0, 50}, {60, 50}, {60, 0}, {0, 0}}));
+  EXPECT_EQ(std::string(n->fileName).substr(0, 3), "new");
+}
