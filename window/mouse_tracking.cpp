@@ -209,7 +209,10 @@ void toolMouseMove(PictureWindow* w, LONG x, LONG y) {
     case TOOL_LASSO_MOVER: moverPointer(w, p); break;
     case TOOL_FREE_LASSO:
       showToolPointer(a.arrowPointer, SPTR_ARROW);
-      if (w->lasso && !w->lasso->isClosed()) lassoRubberLine(w, p);
+      // The rubber line needs the current picture and no modal dialog; otherwise its loop would
+      // end at once and hand the move back to this handler, one level deeper for every move.
+      if (w->lasso && !w->lasso->isClosed() && w == a.settings.currentPicture && !a.modalDialogWindow)
+        lassoRubberLine(w, p);
       break;
     case TOOL_LINK: linkTarget(w, p); break;
     default: showToolPointer(a.arrowPointer, SPTR_ARROW); break;

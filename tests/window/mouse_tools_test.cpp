@@ -663,3 +663,22 @@ TEST_F(MouseTools, CroppingIntoANewWindowLeavesThisOne) {
   EXPECT_EQ(pointsOf(n->lasso->points()), (Points{{0, 0}, {0, 50}, {60, 50}, {60, 0}, {0, 0}}));
   EXPECT_EQ(std::string(n->fileName).substr(0, 3), "new");
 }
+
+TEST_F(MouseTools, AStrokeRepaintsOnlyWhatItsStampsTouched) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  drv.pump();
+  RECTL pending{0, 0, 0, 0};
+  ASSERT_FALSE(WinQueryUpdateRect(w->clientWindow, &pending));
+  // As the colour brush paints a segment of its drag: each stamp invalidates its own area.
+  BrushSet* brushes = rec().brushSet;
+  brushes->selectBrush(0);  // size 25: a stamp covers 13 pixels on each side, one more invalidated
+  ASSERT_EQ(brushes->paintStroke(BRUSH_PAINT_COLOR, w, POINTL{30, 40}, POINTL{90, 40}, 0, nullptr, 0), 1);
+  ASSERT_TRUE(WinQueryUpdateRect(w->clientWindow, &pending));
+  const POINTL low = windowAt(w, {30 - 14, 40 - 14}), high = windowAt(w, {90 + 14, 40 + 14});
+  EXPECT_GE(pending.xLeft, low.x);
+  EXPECT_GE(pending.yBottom, low.y);
+  EXPECT_LE(pending.xRight, high.x);
+  EXPECT_LE(pending.yTop, high.y);
+  drv.pump();
+  EXPECT_EQ(mismatches(w), 0);
+}
