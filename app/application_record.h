@@ -122,6 +122,8 @@ struct SettingsBlock {
   uint8_t bwThreshold;                  // "CONFIG_BW_THRESHOLD"
   int32_t noPrinter;                    // 1 when no printer queue was found at start
   int32_t scanPhase;                    // -1 none, 0 prescan running, 1 scan running
+  HAPP prescanProgram;                  // the running preview scan's program, 0 none
+  HAPP scanProgram;                     // the running scan's program, 0 none
   char* recentFiles[kRecentFileCount];  // memory-manager strings or null, most recent first
 };
 

@@ -138,22 +138,27 @@ MRESULT onClose(HWND hwnd) {
   return 0;
 }
 
-MRESULT onAppTerminate(HWND hwnd, MPARAM mp2) {
+// The end of a started program, matched by its process id to the scanner run it belongs to, so
+// that a preview ending while a scan runs (or the other way round) opens the right file.
+MRESULT onAppTerminate(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   ApplicationRecord& rec = applicationRecord();
+  const HAPP program = static_cast<HAPP>(LONGFROMMP(mp1));
   const LONG code = static_cast<LONG>(LONGFROMMP(mp2));
   const KeyValueStore* config = rec.config;
-  if (rec.settings.scanPhase == 0) {
+  const int32_t phase = endScanProgram(program);
+  if (phase == SCAN_PHASE_PREVIEW) {
     const std::string path = prescanFilePath(config);
     if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN) {
       debugLog(3, "\n\nPRESCAN FINISHED\n\n");
       if (rec.scanDialog) rec.scanDialog->loadPrescan();
     }
-    rec.settings.scanPhase = -1;
-  } else if (rec.settings.scanPhase == 1) {
+  } else if (phase == SCAN_PHASE_SCAN) {
     const std::string path = scanFilePath(config);
-    if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN)
+    if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN) {
       loadPicture(hwnd, path.c_str(), 0, 0);
-    rec.settings.scanPhase = -1;
+      // The new picture opens behind a dialog that is still running, which keeps the keyboard.
+      if (rec.modalDialogWindow) WinSetActiveWindow(HWND_DESKTOP, rec.modalDialogWindow);
+    }
   }
   return 0;
 }
@@ -271,7 +276,7 @@ MRESULT mainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND: return onMainCommand(hwnd, SHORT1FROMMP(mp1));
     case WM_MENUSELECT: return onMenuSelect(hwnd, msg, mp1, mp2);
     case WM_MENUEND: return onMenuEnd();
-    case WM_APPTERMINATENOTIFY: return onAppTerminate(hwnd, mp2);
+    case WM_APPTERMINATENOTIFY: return onAppTerminate(hwnd, mp1, mp2);
     case DM_DRAGOVER: return onDragOver(mp1);
     case DM_DROP: return onDrop(mp1);
     default: return isDragMessage(msg) ? nullptr : WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -35,6 +35,8 @@
 #include "files/recent_files_dialog.h"
 #include "ops/clut_dialog.h"
 #include "ops/new_window_dialog.h"
+#include "files/scan_dialog.h"
+#include "files/scan_settings_dialog.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
 #include "resources/logo.h"
@@ -96,8 +98,7 @@ void installProgramHooks() {
 // the program yet leaves its object null, as a failed allocation does; every user tests the
 // pointer. Still to come: the brush dialog, new
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
-// replace dialogs, text panel, flood fill dialog, scanner settings,
-// scan dialog, lasso and stamp panels and colour chooser.
+// replace dialogs, text panel, flood fill dialog, lasso and stamp panels and colour chooser.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -110,8 +111,10 @@ void constructDialogObjects() {
   // The record owns the brush set; the brush dialog only borrows it.
   rec.brushSet = new (std::nothrow) BrushSet(BrushSet::kBrushCount, rec.config);
   rec.floodFill = new (std::nothrow) FloodFill(rec.config);
+  rec.scanSettingsDialog = new (std::nothrow) ScanSettingsDialog;
   rec.animationDialog = new (std::nothrow) AnimationDialog;
   rec.mapDialog = new (std::nothrow) MapDialog;
+  rec.scanDialog = new (std::nothrow) ScanDialog;
   rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
   rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;
   rec.freeStamp = new (std::nothrow) FreeStamp;

@@ -11,6 +11,7 @@ void registerDialogTemplates() {
       filesTemplates(),
       debugPanelTemplates(),
       printTemplates(),
+      scanTemplates(),
       shellDialogTemplates(),
       opsTemplates(),
       compositionTemplates(),

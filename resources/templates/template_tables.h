@@ -18,6 +18,7 @@ TemplateTable statusLineTemplates();
 TemplateTable filesTemplates();
 TemplateTable debugPanelTemplates();
 TemplateTable printTemplates();
+TemplateTable scanTemplates();
 TemplateTable shellDialogTemplates();
 TemplateTable opsTemplates();
 TemplateTable compositionTemplates();

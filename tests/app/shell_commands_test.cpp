@@ -73,7 +73,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   // The commands whose dialogs, panels and tools come from other parts of the program: with
   // their objects not there, each does nothing and the program goes on.
   const USHORT others[] = {IDM_EMPTYWINDOW,
-                           IDM_SCAN,
                            IDM_EDIT1_FORECOLOR,
                            IDM_EDIT1_BACKCOLOR,
                            IDM_TOOL_COLORBRUSH,
@@ -116,6 +115,7 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                {IDM_PAGEPRINT, "Page Print"},
                {IDM_OPENOVERVIEW, "File Overview"},
                {IDM_MULTIPICTURE, "Tiled Picture"},
+               {IDM_SCAN, "Scanning"},
                {IDM_INFO, "About Virelmanta"},
                {IDM_ACCEL, "Shortcuts"},
                {IDM_CONFIGNEWWIN, "Settings: Create new windows."},
