@@ -20,6 +20,8 @@
 #include "app/tool_dialog.h"
 #include "window/brush_set.h"
 #include "window/flood_fill.h"
+#include "window/color_chooser.h"
+#include "window/font_panel.h"
 #include "window/free_stamp.h"
 #include "base/config_file.h"
 #include "base/key_value_store.h"
@@ -98,7 +100,7 @@ void installProgramHooks() {
 // the program yet leaves its object null, as a failed allocation does; every user tests the
 // pointer. Still to come: the brush dialog, new
 // picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
-// replace dialogs, text panel, flood fill dialog, lasso and stamp panels and colour chooser.
+// replace dialogs, flood fill dialog, lasso and stamp panels.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -110,6 +112,7 @@ void constructDialogObjects() {
   new (std::nothrow) ToolDialogHost;
   // The record owns the brush set; the brush dialog only borrows it.
   rec.brushSet = new (std::nothrow) BrushSet(BrushSet::kBrushCount, rec.config);
+  rec.fontPanel = new (std::nothrow) FontPanel;
   rec.floodFill = new (std::nothrow) FloodFill(rec.config);
   rec.scanSettingsDialog = new (std::nothrow) ScanSettingsDialog;
   rec.animationDialog = new (std::nothrow) AnimationDialog;
@@ -123,6 +126,7 @@ void constructDialogObjects() {
   rec.clutDialog = new (std::nothrow) ClutDialog;
   rec.newWindowDialog = new (std::nothrow) NewWindowDialog;
   rec.overviewDialog = new (std::nothrow) OverviewDialog;
+  rec.colorChooser = new (std::nothrow) ColorChooser;
   rec.multiPictureDialog = new (std::nothrow) MultiPictureDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
   rec.aboutDialog = new (std::nothrow) AboutDialog;

@@ -15,6 +15,8 @@ void registerDialogTemplates() {
       shellDialogTemplates(),
       opsTemplates(),
       compositionTemplates(),
+      toolPanelTemplates(),
+      toolWindowTemplates(),
   };
   for (const TemplateTable& t : tables) dlgRegisterTemplates(t.templates, t.count);
 }

@@ -22,3 +22,5 @@ TemplateTable scanTemplates();
 TemplateTable shellDialogTemplates();
 TemplateTable opsTemplates();
 TemplateTable compositionTemplates();
+TemplateTable toolPanelTemplates();
+TemplateTable toolWindowTemplates();

@@ -73,8 +73,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   // The commands whose dialogs, panels and tools come from other parts of the program: with
   // their objects not there, each does nothing and the program goes on.
   const USHORT others[] = {IDM_EMPTYWINDOW,
-                           IDM_EDIT1_FORECOLOR,
-                           IDM_EDIT1_BACKCOLOR,
                            IDM_TOOL_COLORBRUSH,
                            IDM_TOOL_BRUSH,
                            IDM_TOOL_STAMPLINE,
@@ -104,7 +102,6 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
     EXPECT_TRUE(drv.visible(rec().mainFrame)) << id;
     EXPECT_EQ(drv.findByText("Program failed"), 0u);
   }
-  EXPECT_EQ(s.foreColor, makeColor(4, 5, 6));  // no colour chooser: the colours stay
   // The commands whose dialogs exist open them; Esc closes each again.
   struct Opens {
     USHORT id;
@@ -119,7 +116,9 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                {IDM_INFO, "About Virelmanta"},
                {IDM_ACCEL, "Shortcuts"},
                {IDM_CONFIGNEWWIN, "Settings: Create new windows."},
-               {IDM_CONFIG, "Settings"}};
+               {IDM_CONFIG, "Settings"},
+               {IDM_EDIT1_FORECOLOR, "Colors"},
+               {IDM_EDIT1_BACKCOLOR, "Colors"}};
   for (const Opens& o : opens) {
     std::string title;
     drv.whenIdle([&] {
@@ -133,6 +132,9 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
     EXPECT_EQ(title, o.title) << o.id;
     EXPECT_TRUE(drv.visible(rec().mainFrame)) << o.id;
   }
+  // The colour chooser left with Esc: the colours stay.
+  EXPECT_EQ(s.foreColor, makeColor(4, 5, 6));
+  EXPECT_EQ(s.backColor, makeColor(1, 2, 3));
   EXPECT_FALSE(drv.quitSeen());
   // Quit closes the main window, whose close ends the loop.
   command(IDM_QUIT);
