@@ -176,8 +176,11 @@ void onDirectoryTypeChange(HWND hwnd) {
 MRESULT onDirectoryOk(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   FILEDLG* fd = static_cast<FILEDLG*>(WinQueryWindowPtr(hwnd, QWL_USER));
   const size_t length = fd ? std::strlen(fd->szFullFile) : 0;
-  if (!fd || length == 0 || fd->szFullFile[length - 1] != '/') return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
-  std::string mask = itemText(hwnd, DID_FILENAME_ED).substr(0, 99);
+  std::string mask = itemText(hwnd, DID_FILENAME_ED);
+  // A name with a path goes to the dialog first, which changes into its directory.
+  if (!fd || length == 0 || fd->szFullFile[length - 1] != '/' || mask.find('/') != std::string::npos)
+    return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
+  mask = mask.substr(0, 99);
   if (mask.empty()) {
     const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
     mask = type < 0 ? "*.*" : kPictureCodecs[type].filter;

@@ -20,5 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.animation = &animation;
   options.mapTable = &map;
   fuzzReader(FILE_TYPE_JPEG, data, size, options);
+  // The reduced decoding of overview tiles, by the size the input's first byte picks.
+  if (size > 0) {
+    options.sizeHint.boxWidth = options.sizeHint.boxHeight = 1 + data[0] % 64;
+    options.sizeHint.turn = data[0] % 3;
+    fuzzReader(FILE_TYPE_JPEG, data, size, options);
+  }
   return 0;
 }
