@@ -78,6 +78,13 @@ void ClutCurve::copyTable(BYTE* destination) const {
   if (destination) std::memcpy(destination, table_, sizeof table_);
 }
 
+void setCurveFromLevels(ClutCurve& curve, BYTE shadow, BYTE middle, BYTE highlight) {
+  curve.setLine(0, 0, shadow, 0);
+  curve.setLine(shadow, 0, middle, 128);
+  curve.setLine(middle, 128, highlight, 255);
+  curve.setLine(highlight, 255, 255, 255);
+}
+
 void clutTablesFromSet(ClutCurve* const* curves, int32_t count, ClutTables& tables) {
   BYTE* const order[4] = {tables.master, tables.red, tables.green, tables.blue};
   for (BYTE* t : order)

@@ -51,6 +51,11 @@ class ClutCurve : public RefCounted {
   LONG colour_ = kClutDefaultColour;
 };
 
+// The curve that the curve editor builds from a shadow, a middle and a highlight level: the
+// segments (0, 0)-(s, 0), (s, 0)-(m, 128), (m, 128)-(h, 255) and (h, 255)-(255, 255) of
+// ClutCurve::setLine, in this order (a later segment wins where two meet or cross).
+void setCurveFromLevels(ClutCurve& curve, BYTE shadow, BYTE middle, BYTE highlight);
+
 // The four tables of a curve set: master, red, green, blue; each the identity unless its curve
 // is present.
 struct ClutTables {

@@ -174,6 +174,24 @@ TEST(ClutCurve, AssignAndCopyTableLeaveTheColour) {
   a.copyTable(nullptr);
 }
 
+TEST(ClutCurve, CurveFromLevels) {
+  ClutCurve c;
+  c.setLine(0, 255, 255, 0);
+  setCurveFromLevels(c, 0, 128, 255);
+  EXPECT_EQ(entries(c), identity());
+  setCurveFromLevels(c, 20, 100, 200);
+  for (int i = 0; i <= 20; ++i) ASSERT_EQ(c.entry(i), 0) << i;
+  EXPECT_EQ(c.entry(60), 64);    // (60 - 20) * 128 / 80
+  EXPECT_EQ(c.entry(100), 128);
+  EXPECT_EQ(c.entry(150), 191);  // 128 + (150 - 100) * 127 / 100, truncated
+  for (int i = 200; i <= 255; ++i) ASSERT_EQ(c.entry(i), 255) << i;
+  // Levels out of order: the later segments overwrite the earlier ones.
+  setCurveFromLevels(c, 200, 100, 50);
+  EXPECT_EQ(c.entry(0), 0);
+  EXPECT_EQ(c.entry(50), 255);
+  EXPECT_EQ(c.entry(255), 255);
+}
+
 TEST(ClutCurve, TablesOfASetStopAtTheFirstMissingCurve) {
   ClutCurve m, r, g, b;
   m.setLine(0, 255, 255, 0);
