@@ -72,11 +72,7 @@ TEST_P(BrightnessContrastPaths, EdgeValues) {
 }
 
 TEST_P(BrightnessContrastPaths, MatchesTheRuleOverSizesDepthsAndMasks) {
-  uint32_t seed = 5;
-  auto next = [&](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  TestSequence next{5};
   for (int round = 0; round < 80; ++round) {
     const int bits = next(2) ? 24 : 8;
     const int w = 1 + next(round % 4 == 0 ? 150 : 20), h = 1 + next(4);

@@ -223,11 +223,7 @@ VIREL_KERNEL_PATHS(ClutPixels);
 // Many sizes (odd widths, padded rows, rows shorter and longer than a vector), both depths,
 // sets of 1 to 4 curves, with and without a mask: the kernel equals the rule value by value.
 TEST_P(ClutPixels, MatchesTheRuleOverSizesDepthsAndSets) {
-  uint32_t seed = 17;
-  auto next = [&](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  TestSequence next{17};
   ClutCurve curves[4];
   for (int round = 0; round < 120; ++round) {
     const int bits = next(2) ? 24 : 8;

@@ -97,11 +97,7 @@ class ColorReplacePaths : public KernelPaths {};
 VIREL_KERNEL_PATHS(ColorReplacePaths);
 
 TEST_P(ColorReplacePaths, MatchesTheRuleOverColoursTolerancesAndMasks) {
-  uint32_t seed = 99;
-  auto next = [&](int n) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
-  };
+  TestSequence next{99};
   for (int round = 0; round < 160; ++round) {
     const int bits = round % 3 == 0 ? 8 : 24;
     const int w = 1 + next(round % 4 == 0 ? 80 : 20), h = 1 + next(4);
