@@ -19,7 +19,8 @@ Raster& source(int bits) {
     Raster r;
     allocRaster(r, kBenchWidth, kBenchHeight, 1, false);
     for (int32_t y = 0; y < r.height; ++y)
-      for (int32_t x = 0; x < r.bytesPerLine; ++x) rowAt(r, y)[x] = generatedChannel(x, y, 0) ^ 0x5A;
+      for (int32_t x = 0; x < r.bytesPerLine; ++x)
+        rowAt(r, y)[x] = generatedChannel(x, y, 0) ^ 0x5A;
     return r;
   }();
   return bits == 24 ? s24 : bits == 8 ? s8 : s1;
@@ -34,13 +35,16 @@ Raster& work(int bits) {
   }();
   return bits == 24 ? w24 : bits == 8 ? w8 : w1;
 }
-void restore(int bits) { std::memcpy(work(bits).data, source(bits).data, rasterByteSize(source(bits))); }
+void restore(int bits) {
+  std::memcpy(work(bits).data, source(bits).data, rasterByteSize(source(bits)));
+}
 Raster& mask() {
   static Raster m = [] {
     Raster r;
     allocRaster(r, kBenchWidth, kBenchHeight, 8, false);
     for (int32_t y = 0; y < r.height; ++y)
-      for (int32_t x = 0; x < r.width; ++x) rowAt(r, y)[x] = static_cast<BYTE>(((x / 64 + y / 64) % 3) * 127);
+      for (int32_t x = 0; x < r.width; ++x)
+        rowAt(r, y)[x] = static_cast<BYTE>(((x / 64 + y / 64) % 3) * 127);
     return r;
   }();
   return m;
@@ -55,17 +59,23 @@ static void BM_ColorReplace(benchmark::State& state) {
     state.PauseTiming();
     restore(24);
     state.ResumeTiming();
-    colorReplaceKernel(work(24), &mask(), masked, makeColor(60, 120, 90), makeColor(200, 40, 40), tolerance, 0, 0);
+    colorReplaceKernel(work(24), &mask(), masked, makeColor(60, 120, 90), makeColor(200, 40, 40),
+                       tolerance, 0, 0);
   }
 }
-BENCHMARK(BM_ColorReplace)->Args({20, 0})->Args({128, 0})->Args({128, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorReplace)
+    ->Args({20, 0})
+    ->Args({128, 0})
+    ->Args({128, 1})
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_ColorReplaceGrey(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     restore(8);
     state.ResumeTiming();
-    colorReplaceKernel(work(8), &mask(), 1, makeColor(100, 100, 100), makeColor(30, 30, 30), 40, 0, 0);
+    colorReplaceKernel(work(8), &mask(), 1, makeColor(100, 100, 100), makeColor(30, 30, 30), 40, 0,
+                       0);
   }
 }
 BENCHMARK(BM_ColorReplaceGrey)->Unit(benchmark::kMillisecond);
@@ -83,7 +93,8 @@ BENCHMARK(BM_BrightnessContrast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // From kind (range 0) to kind (range 1); range 2 chooses error diffusion.
 static void BM_ConvertKind(benchmark::State& state) {
-  const PictureKind from = static_cast<PictureKind>(state.range(0)), to = static_cast<PictureKind>(state.range(1));
+  const PictureKind from = static_cast<PictureKind>(state.range(0)),
+                    to = static_cast<PictureKind>(state.range(1));
   ColorValue palette[256];
   const int32_t count = setDefaultPalette(palette, from);
   Raster dest;
@@ -91,8 +102,9 @@ static void BM_ConvertKind(benchmark::State& state) {
   KindPalette result;
   programSrand(1);
   for (auto _ : state)
-    benchmark::DoNotOptimize(convertKindPixels(source(bitsForKind(from)), from, PaletteRef{palette, count}, dest, to,
-                                               128, static_cast<int>(state.range(2)), result));
+    benchmark::DoNotOptimize(convertKindPixels(source(bitsForKind(from)), from,
+                                               PaletteRef{palette, count}, dest, to, 128,
+                                               static_cast<int>(state.range(2)), result));
   releaseRaster(dest);
 }
 BENCHMARK(BM_ConvertKind)

@@ -55,7 +55,8 @@ Raster& mask() {
     allocRaster(r, kBenchWidth, kBenchHeight, 8, false);
     for (int32_t y = 0; y < r.height; ++y) {
       BYTE* row = rowAt(r, y);
-      for (int32_t x = 0; x < r.width; ++x) row[x] = static_cast<BYTE>(((x / 64 + y / 64) % 3) * 127);
+      for (int32_t x = 0; x < r.width; ++x)
+        row[x] = static_cast<BYTE>(((x / 64 + y / 64) % 3) * 127);
     }
     return r;
   }();
@@ -155,8 +156,8 @@ namespace {
 // The picture as a libvips memory image (its rows bottom-up, which changes nothing here), and
 // a second block that results are written into, so that no allocation enters the timing.
 VipsImage* vipsInput() {
-  static VipsImage* in = vips_image_new_from_memory(picture().data, rasterByteSize(picture()),
-                                                    kBenchWidth, kBenchHeight, 3, VIPS_FORMAT_UCHAR);
+  static VipsImage* in = vips_image_new_from_memory(
+      picture().data, rasterByteSize(picture()), kBenchWidth, kBenchHeight, 3, VIPS_FORMAT_UCHAR);
   return in;
 }
 // Large enough for every result here, the turned picture included; touched once, up front.
@@ -205,7 +206,9 @@ static void vipsConvolve(benchmark::State& state, const int32_t* table, int n) {
   VipsImage* m = vipsMask(n, table);
   for (auto _ : state) {
     VipsImage* o = nullptr;
-    vipsRun(state, vips_conv(vipsInput(), &o, m, "precision", VIPS_PRECISION_INTEGER, nullptr) ? nullptr : o);
+    vipsRun(state, vips_conv(vipsInput(), &o, m, "precision", VIPS_PRECISION_INTEGER, nullptr)
+                       ? nullptr
+                       : o);
   }
   g_object_unref(m);
 }
@@ -214,8 +217,12 @@ static void BM_VipsConvolve5x5(benchmark::State& state) { vipsConvolve(state, kK
 static void vipsRotate(benchmark::State& state, bool fresh) {
   for (auto _ : state) {
     VipsImage* o = nullptr;
-    vipsRun(state, vips_rotate(vipsInput(), &o, 17.0, "interpolate", vips_interpolate_nearest_static(),
-                               nullptr) ? nullptr : o, fresh);
+    vipsRun(state,
+            vips_rotate(vipsInput(), &o, 17.0, "interpolate", vips_interpolate_nearest_static(),
+                        nullptr)
+                ? nullptr
+                : o,
+            fresh);
   }
 }
 static void BM_VipsRotate17(benchmark::State& state) { vipsRotate(state, true); }
@@ -236,8 +243,12 @@ static void vipsFlip(benchmark::State& state, VipsDirection direction) {
     vipsRun(state, vips_flip(vipsInput(), &o, direction, nullptr) ? nullptr : o);
   }
 }
-static void BM_VipsMirrorHorizontal(benchmark::State& state) { vipsFlip(state, VIPS_DIRECTION_HORIZONTAL); }
-static void BM_VipsMirrorVertical(benchmark::State& state) { vipsFlip(state, VIPS_DIRECTION_VERTICAL); }
+static void BM_VipsMirrorHorizontal(benchmark::State& state) {
+  vipsFlip(state, VIPS_DIRECTION_HORIZONTAL);
+}
+static void BM_VipsMirrorVertical(benchmark::State& state) {
+  vipsFlip(state, VIPS_DIRECTION_VERTICAL);
+}
 BENCHMARK(BM_VipsResize50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsConvolve3x3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsConvolve5x5)->Unit(benchmark::kMillisecond);
@@ -272,8 +283,10 @@ void gmRun(benchmark::State& state, Op op) {
   GetExceptionInfo(&e);
   for (auto _ : state) {
     Image* o = op(gmInput(), &e);
-    if (!o) state.SkipWithError("GraphicsMagick failed");
-    else DestroyImage(o);
+    if (!o)
+      state.SkipWithError("GraphicsMagick failed");
+    else
+      DestroyImage(o);
   }
   DestroyExceptionInfo(&e);
 }

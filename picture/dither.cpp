@@ -252,12 +252,14 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
   for (int32_t y = 0; y < h; ++y) {
     // Row y's grey values are the row below of the row before (the last row repeats).
     std::swap(g, n);
-    if (y + 1 < h) fetch(y + 1, n);
-    else std::memcpy(n, g, static_cast<size_t>(w) + 2);
+    if (y + 1 < h)
+      fetch(y + 1, n);
+    else
+      std::memcpy(n, g, static_cast<size_t>(w) + 2);
     for (int32_t x = 0; x < w; ++x) {
       input[x] = static_cast<int16_t>((16 * g[x] + 4 * g[x + 1] + 4 * n[x] + n[x + 2]) / 25);
-      above[x] = 2 * e1[x - 2] + 4 * e1[x - 1] + 8 * e1[x] + 4 * e1[x + 1] + 2 * e1[x + 2] + e2[x - 2] +
-                 2 * e2[x - 1] + 4 * e2[x] + 2 * e2[x + 1] + e2[x + 2];
+      above[x] = 2 * e1[x - 2] + 4 * e1[x - 1] + 8 * e1[x] + 4 * e1[x + 1] + 2 * e1[x + 2] +
+                 e2[x - 2] + 2 * e2[x - 1] + 4 * e2[x] + 2 * e2[x + 1] + e2[x + 2];
     }
     // E0[x - 1] is s or s - 255 of the pixel before: both quotients are computed while that
     // pixel is still being decided, and the decision picks one.
@@ -278,7 +280,8 @@ int convertToBilevel(const Raster& src, PictureKind kind, const PaletteRef& pale
       const uint32_t keep = 0u - band;
       state = (next & keep) | (state & ~keep);
       const int t = 113 + static_cast<int>((next >> 16) & 0x7FFF) % 30;
-      const unsigned white = static_cast<unsigned>(s >= 144) | (band & static_cast<unsigned>(s >= t));
+      const unsigned white =
+          static_cast<unsigned>(s >= 144) | (band & static_cast<unsigned>(s >= t));
       const int e = s - 255 * static_cast<int>(white);
       e0[x] = static_cast<int16_t>(e);
       before2 = x == 0 ? 0 : (whitePrev ? sPrev - 255 : sPrev);

@@ -25,7 +25,8 @@ inline double contrastOf(int vb, double f) {
 
 }  // namespace
 
-void brightnessContrastKernel(Raster raster, const Raster* mask, int32_t contrast, int32_t brightness) {
+void brightnessContrastKernel(Raster raster, const Raster* mask, int32_t contrast,
+                              int32_t brightness) {
   if (!raster.data || !isDepth8or24(&raster)) return;
   const double f = 1 + contrast * 0.01;
   const int64_t b = brightness;
@@ -45,7 +46,8 @@ void brightnessContrastKernel(Raster raster, const Raster* mask, int32_t contras
     return;
   }
   BYTE table[256];
-  for (int v = 0; v < 256; ++v) table[v] = static_cast<BYTE>(static_cast<int>(contrastOf(clampByte64(v + b), f)));
+  for (int v = 0; v < 256; ++v)
+    table[v] = static_cast<BYTE>(static_cast<int>(contrastOf(clampByte64(v + b), f)));
   const BYTE* const tables[3] = {table, table, table};
   lookupBytes(raster, tables);
 }

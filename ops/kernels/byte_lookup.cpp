@@ -64,8 +64,8 @@ VIREL_AVX512_TARGET inline __m512i look(const Table512& t, __m512i x) {
 // Lanes k of a 64-byte block whose channel is c, for a block whose first byte has channel p:
 // (p + k) mod 3 == c.
 struct Channels512 {
-  __mmask64 lane[3][3];     // [p][c]
-  __m512i pixelOfLane[3];   // [p]: (p + k) / 3, the lane's pixel from the block's first
+  __mmask64 lane[3][3];    // [p][c]
+  __m512i pixelOfLane[3];  // [p]: (p + k) / 3, the lane's pixel from the block's first
   Channels512() {
     for (int p = 0; p < 3; ++p) {
       alignas(64) BYTE idx[64];
@@ -99,23 +99,27 @@ VIREL_AVX512_TARGET inline __mmask64 firstLanes(size_t n) {
 // exact quotient for every s up to 65534. Unpacking and packing within 128-bit lanes are inverse,
 // so the bytes come back in their order.
 VIREL_AVX512_TARGET inline __m512i blendWords(__m512i t, __m512i v, __m512i m) {
-  const __m512i s = _mm512_add_epi16(_mm512_mullo_epi16(t, m),
-                                     _mm512_mullo_epi16(v, _mm512_sub_epi16(_mm512_set1_epi16(255), m)));
+  const __m512i s = _mm512_add_epi16(
+      _mm512_mullo_epi16(t, m), _mm512_mullo_epi16(v, _mm512_sub_epi16(_mm512_set1_epi16(255), m)));
   return _mm512_srli_epi16(
       _mm512_add_epi16(_mm512_add_epi16(s, _mm512_set1_epi16(1)), _mm512_srli_epi16(s, 8)), 8);
 }
 
 VIREL_AVX512_TARGET inline __m512i blend64(__m512i t, __m512i v, __m512i m) {
   const __m512i z = _mm512_setzero_si512();
-  const __m512i lo = blendWords(_mm512_unpacklo_epi8(t, z), _mm512_unpacklo_epi8(v, z), _mm512_unpacklo_epi8(m, z));
-  const __m512i hi = blendWords(_mm512_unpackhi_epi8(t, z), _mm512_unpackhi_epi8(v, z), _mm512_unpackhi_epi8(m, z));
+  const __m512i lo = blendWords(_mm512_unpacklo_epi8(t, z), _mm512_unpacklo_epi8(v, z),
+                                _mm512_unpacklo_epi8(m, z));
+  const __m512i hi = blendWords(_mm512_unpackhi_epi8(t, z), _mm512_unpackhi_epi8(v, z),
+                                _mm512_unpackhi_epi8(m, z));
   return _mm512_packus_epi16(lo, hi);
 }
 
 // A whole block by a plain store; masked stores are slow on some cores.
 VIREL_AVX512_TARGET inline void store64(BYTE* p, __mmask64 k, __m512i v) {
-  if (k == ~__mmask64{0}) _mm512_storeu_si512(p, v);
-  else _mm512_mask_storeu_epi8(p, k, v);
+  if (k == ~__mmask64{0})
+    _mm512_storeu_si512(p, v);
+  else
+    _mm512_mask_storeu_epi8(p, k, v);
 }
 
 VIREL_AVX512_TARGET void lookupRowAvx512(BYTE* d, size_t n, bool flat, const Table512* t) {
@@ -128,7 +132,7 @@ VIREL_AVX512_TARGET void lookupRowAvx512(BYTE* d, size_t n, bool flat, const Tab
 }
 
 VIREL_AVX512_TARGET void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, int bpp, bool flat,
-                                  const Table512* t) {
+                                        const Table512* t) {
   const size_t n = static_cast<size_t>(width) * bpp;
   const Channels512& ch = channels512();
   for (size_t o = 0; o < n; o += 64) {
@@ -141,7 +145,8 @@ VIREL_AVX512_TARGET void blendRowAvx512(BYTE* d, const BYTE* mr, int32_t width, 
     } else {
       const int p = static_cast<int>((o / 64) % 3);
       const size_t pixel = o / 3;
-      const __m512i raw = _mm512_maskz_loadu_epi8(firstLanes(static_cast<size_t>(width) - pixel), mr + pixel);
+      const __m512i raw =
+          _mm512_maskz_loadu_epi8(firstLanes(static_cast<size_t>(width) - pixel), mr + pixel);
       m = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, ch.pixelOfLane[p], raw);
       r = flat ? look(t[0], x) : lookChannels(t, p, x);
     }
@@ -166,8 +171,10 @@ void lookupBytes(const Raster& r, const BYTE* const tables[3]) {
   }
 #endif
   for (int32_t y = 0; y < r.height; ++y) {
-    if (flat) lookupRowScalar(rowAt(r, y), r.width * bpp, 1, tables);
-    else lookupRowScalar(rowAt(r, y), r.width, bpp, tables);
+    if (flat)
+      lookupRowScalar(rowAt(r, y), r.width * bpp, 1, tables);
+    else
+      lookupRowScalar(rowAt(r, y), r.width, bpp, tables);
   }
 }
 
@@ -179,11 +186,13 @@ void lookupBytesBlended(const Raster& r, const Raster& mask, const BYTE* const t
     const bool flat = bpp == 1 || sameTables(tables);
     Table512 t[3];
     for (int k = 0; k < (flat ? 1 : 3); ++k) t[k] = loadTable(tables[k]);
-    for (int32_t y = 0; y < r.height; ++y) blendRowAvx512(rowAt(r, y), rowAt(mask, y), r.width, bpp, flat, t);
+    for (int32_t y = 0; y < r.height; ++y)
+      blendRowAvx512(rowAt(r, y), rowAt(mask, y), r.width, bpp, flat, t);
     return;
   }
 #endif
-  for (int32_t y = 0; y < r.height; ++y) blendRowScalar(rowAt(r, y), rowAt(mask, y), r.width, bpp, tables);
+  for (int32_t y = 0; y < r.height; ++y)
+    blendRowScalar(rowAt(r, y), rowAt(mask, y), r.width, bpp, tables);
 }
 
 void lookupBytesByMask(const Raster& r, const Raster& mask, const BYTE* table) {

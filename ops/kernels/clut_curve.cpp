@@ -6,14 +6,18 @@
 #include "ops/kernels/byte_lookup.h"
 
 namespace {
-inline BYTE clampLevel(int64_t v) { return static_cast<BYTE>(std::min<int64_t>(255, std::max<int64_t>(0, v))); }
+inline BYTE clampLevel(int64_t v) {
+  return static_cast<BYTE>(std::min<int64_t>(255, std::max<int64_t>(0, v)));
+}
 }  // namespace
 
 ClutCurve::ClutCurve() { setLine(0, 0, 255, 255); }
 
 ClutCurve::~ClutCurve() = default;
 
-void ClutCurve::setEntry(int32_t input, int32_t output) { table_[input & 255] = static_cast<BYTE>(output); }
+void ClutCurve::setEntry(int32_t input, int32_t output) {
+  table_[input & 255] = static_cast<BYTE>(output);
+}
 
 void ClutCurve::setLine(BYTE x0, BYTE y0, BYTE x1, BYTE y1) {
   if (x1 < x0) {
@@ -22,7 +26,8 @@ void ClutCurve::setLine(BYTE x0, BYTE y0, BYTE x1, BYTE y1) {
   }
   if (x1 != x0) {
     const double slope = static_cast<double>(y1 - y0) / (x1 - x0);
-    for (int i = x0; i <= x1; ++i) table_[i] = static_cast<BYTE>(static_cast<int>((i - x0) * slope + y0));
+    for (int i = x0; i <= x1; ++i)
+      table_[i] = static_cast<BYTE>(static_cast<int>((i - x0) * slope + y0));
   }
   table_[x1] = y1;
 }
@@ -62,11 +67,8 @@ void ClutCurve::applyOperation(int32_t number, int32_t amount) {
     case CLUT_OP_REVERSE:
       for (int i = 0; i < 128; ++i) std::swap(t[i], t[255 - i]);
       break;
-    case CLUT_OP_IDENTITY:
-      setLine(0, 0, 255, 255);
-      break;
-    default:
-      break;
+    case CLUT_OP_IDENTITY: setLine(0, 0, 255, 255); break;
+    default: break;
   }
 }
 
@@ -90,7 +92,8 @@ void clutTablesFromSet(ClutCurve* const* curves, int32_t count, ClutTables& tabl
   for (BYTE* t : order)
     for (int i = 0; i < 256; ++i) t[i] = static_cast<BYTE>(i);
   if (!curves) return;
-  for (int32_t pos = 0; pos < 4 && pos < count && curves[pos]; ++pos) curves[pos]->copyTable(order[pos]);
+  for (int32_t pos = 0; pos < 4 && pos < count && curves[pos]; ++pos)
+    curves[pos]->copyTable(order[pos]);
 }
 
 int applyClutTables(Raster target, const Raster* mask, int useMask, const ClutTables& tables) {
@@ -112,8 +115,10 @@ int applyClutTables(Raster target, const Raster* mask, int useMask, const ClutTa
     }
     for (int k = 0; k < 3; ++k) tables3[k] = composed[k];
   }
-  if (weighting) lookupBytesBlended(target, *mask, tables3);
-  else lookupBytes(target, tables3);
+  if (weighting)
+    lookupBytesBlended(target, *mask, tables3);
+  else
+    lookupBytes(target, tables3);
   return 1;
 }
 
@@ -124,13 +129,15 @@ int applyClutToPixels(Raster target, const Raster* mask, int useMask, ClutCurve*
   return applyClutTables(target, mask, useMask, tables);
 }
 
-void applyClutToPalette(ColorValue* table, int32_t entries, ClutCurve* const* curves, int32_t count) {
+void applyClutToPalette(ColorValue* table, int32_t entries, ClutCurve* const* curves,
+                        int32_t count) {
   if (!table) return;
   ClutTables t;
   clutTablesFromSet(curves, count, t);
   for (int32_t i = 0; i < entries; ++i) {
     const ColorValue c = table[i];
-    table[i] = (c & 0xFF000000u) | makeColor(t.red[t.master[colorRed(c)]], t.green[t.master[colorGreen(c)]],
-                                             t.blue[t.master[colorBlue(c)]]);
+    table[i] = (c & 0xFF000000u) |
+               makeColor(t.red[t.master[colorRed(c)]], t.green[t.master[colorGreen(c)]],
+                         t.blue[t.master[colorBlue(c)]]);
   }
 }

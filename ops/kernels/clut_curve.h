@@ -11,15 +11,15 @@
 
 // The operations of ClutCurve::applyOperation, with what their amount means.
 enum ClutOperation : uint8_t {
-  CLUT_OP_RAISE = 0,      // levels added to every entry
-  CLUT_OP_LOWER = 1,      // levels subtracted
+  CLUT_OP_RAISE = 0,        // levels added to every entry
+  CLUT_OP_LOWER = 1,        // levels subtracted
   CLUT_OP_SHIFT_LEFT = 2,   // input offset
   CLUT_OP_SHIFT_RIGHT = 3,  // input offset
-  CLUT_OP_THRESHOLD = 4,  // 0 below the level, 255 from it on
-  CLUT_OP_STEPS = 5,      // number of output levels (2..128)
-  CLUT_OP_INVERT = 6,     // mirror at the horizontal axis; no amount
-  CLUT_OP_REVERSE = 7,    // mirror at the vertical axis; no amount
-  CLUT_OP_IDENTITY = 8,   // no amount
+  CLUT_OP_THRESHOLD = 4,    // 0 below the level, 255 from it on
+  CLUT_OP_STEPS = 5,        // number of output levels (2..128)
+  CLUT_OP_INVERT = 6,       // mirror at the horizontal axis; no amount
+  CLUT_OP_REVERSE = 7,      // mirror at the vertical axis; no amount
+  CLUT_OP_IDENTITY = 8,     // no amount
 };
 
 // The colour index a new curve is drawn in (the system's black, CLR_BLACK).

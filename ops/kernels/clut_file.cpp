@@ -97,7 +97,7 @@ int readClutFile(ClutCurve* curve, const std::string& path) {
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
     const size_t want = static_cast<size_t>(size) < kClutFileReadLimit ? static_cast<size_t>(size)
-                                                                        : kClutFileReadLimit;
+                                                                       : kClutFileReadLimit;
     std::vector<char> bytes(want);
     BYTE table[256];
     if (std::fread(bytes.data(), 1, want, f) == want && parseClutText(bytes.data(), want, table)) {

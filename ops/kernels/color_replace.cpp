@@ -142,7 +142,8 @@ struct ReplaceOrders {
   uint32_t bytesOf[256];
   ReplaceOrders() {
     for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < 32; ++k) channel[c][k] = static_cast<BYTE>(k % 4 == 0 ? 3 * (k / 4) + c : 0);
+      for (int k = 0; k < 32; ++k)
+        channel[c][k] = static_cast<BYTE>(k % 4 == 0 ? 3 * (k / 4) + c : 0);
     for (int k = 0; k < 32; ++k) {
       interleave[k] = static_cast<BYTE>(k < 24 ? 8 * (k % 3) + k / 3 : 0);
       maskOfByte[k] = static_cast<BYTE>(k < 24 ? k / 3 : 0);
@@ -176,14 +177,16 @@ VIREL_AVX512_TARGET inline __m512d hsvLimit(__m512d v) {
 
 // Eight values in 0..1 as bytes: times 255.0, truncated.
 VIREL_AVX512_TARGET inline __m128i bytesOfUnit(__m512d v) {
-  return _mm256_maskz_cvtepi32_epi8(0xFF, _mm512_maskz_cvttpd_epi32(0xFF, _mm512_mul_pd(v, _mm512_set1_pd(255.0))));
+  return _mm256_maskz_cvtepi32_epi8(
+      0xFF, _mm512_maskz_cvttpd_epi32(0xFF, _mm512_mul_pd(v, _mm512_set1_pd(255.0))));
 }
 
 // Eight pixels at a time: the operations of rgbToHsv, the window test and hsvToRgb (with the
 // replacing hue's fixed sector) in the same order on the same doubles, so the same bytes. The
 // comparisons keep the library's meaning: std::max(a, b) is a < b ? b : a, std::min(a, b) is
 // b < a ? b : a. Returns the pixels done; the rest are left to the caller.
-VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t width, const Replace& p) {
+VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t width,
+                                            const Replace& p) {
   const ReplaceOrders& o = replaceOrders();
   const __m256i ch[3] = {_mm256_load_si256(reinterpret_cast<const __m256i*>(o.channel[0])),
                          _mm256_load_si256(reinterpret_cast<const __m256i*>(o.channel[1])),
@@ -191,8 +194,8 @@ VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t w
   const __m256i interleave = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.interleave));
   const __m256i maskOfByte = _mm256_load_si256(reinterpret_cast<const __m256i*>(o.maskOfByte));
   const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0), c255 = _mm512_set1_pd(kC255);
-  const __m512d lo1 = _mm512_set1_pd(p.lo1), hi1 = _mm512_set1_pd(p.hi1), lo2 = _mm512_set1_pd(p.lo2),
-                hi2 = _mm512_set1_pd(p.hi2);
+  const __m512d lo1 = _mm512_set1_pd(p.lo1), hi1 = _mm512_set1_pd(p.hi1),
+                lo2 = _mm512_set1_pd(p.lo2), hi2 = _mm512_set1_pd(p.hi2);
   const __m512d ss = _mm512_set1_pd(p.ss), sr = _mm512_set1_pd(p.sr), vs = _mm512_set1_pd(p.vs),
                 vr = _mm512_set1_pd(p.vr);
   const double f = p.fraction;
@@ -201,9 +204,15 @@ VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t w
   for (; x + 8 <= width; x += 8) {
     BYTE* px = row + 3 * static_cast<size_t>(x);
     const __m256i raw = _mm256_maskz_loadu_epi8(0xFFFFFF, px);
-    const __m512d B = _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[0], raw)), c255);
-    const __m512d G = _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[1], raw)), c255);
-    const __m512d R = _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[2], raw)), c255);
+    const __m512d B = _mm512_mul_pd(
+        _mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[0], raw)),
+        c255);
+    const __m512d G = _mm512_mul_pd(
+        _mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[1], raw)),
+        c255);
+    const __m512d R = _mm512_mul_pd(
+        _mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[2], raw)),
+        c255);
     const __m512d mxgb = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(G, B, _CMP_LT_OQ), G, B);
     const __m512d mx = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(R, mxgb, _CMP_LT_OQ), R, mxgb);
     const __m512d mngb = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(B, G, _CMP_LT_OQ), G, B);
@@ -212,18 +221,21 @@ VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t w
     const __m512d s = _mm512_maskz_div_pd(nonBlack, _mm512_sub_pd(mx, mn), mx);
     const __mmask8 coloured = _mm512_cmp_pd_mask(s, zero, _CMP_NEQ_UQ);
     const __m512d dd = _mm512_sub_pd(mx, mn);
-    const __mmask8 redMax = _mm512_cmp_pd_mask(R, mx, _CMP_EQ_OQ), greenMax = _mm512_cmp_pd_mask(G, mx, _CMP_EQ_OQ);
+    const __mmask8 redMax = _mm512_cmp_pd_mask(R, mx, _CMP_EQ_OQ),
+                   greenMax = _mm512_cmp_pd_mask(G, mx, _CMP_EQ_OQ);
     // One division for the three cases: (g - b) / d, (b - r) / d + 2, (r - g) / d + 4.
     __m512d num = _mm512_sub_pd(R, G);
     num = _mm512_mask_blend_pd(greenMax, num, _mm512_sub_pd(B, R));
     num = _mm512_mask_blend_pd(redMax, num, _mm512_sub_pd(G, B));
     const __m512d quot = _mm512_maskz_div_pd(coloured, num, dd);
     const __m512d add = _mm512_mask_blend_pd(greenMax, _mm512_set1_pd(4.0), _mm512_set1_pd(2.0));
-    __m512d h = _mm512_maskz_mov_pd(coloured, _mm512_mask_add_pd(quot, static_cast<__mmask8>(~redMax), quot, add));
+    __m512d h = _mm512_maskz_mov_pd(
+        coloured, _mm512_mask_add_pd(quot, static_cast<__mmask8>(~redMax), quot, add));
     h = _mm512_mul_pd(h, _mm512_set1_pd(60.0));
     h = _mm512_mask_add_pd(h, _mm512_cmp_pd_mask(h, zero, _CMP_LT_OQ), h, _mm512_set1_pd(360.0));
-    const __mmask8 match = (_mm512_cmp_pd_mask(h, lo1, _CMP_GE_OQ) & _mm512_cmp_pd_mask(h, hi1, _CMP_LE_OQ)) |
-                           (_mm512_cmp_pd_mask(h, lo2, _CMP_GE_OQ) & _mm512_cmp_pd_mask(h, hi2, _CMP_LE_OQ));
+    const __mmask8 match =
+        (_mm512_cmp_pd_mask(h, lo1, _CMP_GE_OQ) & _mm512_cmp_pd_mask(h, hi1, _CMP_LE_OQ)) |
+        (_mm512_cmp_pd_mask(h, lo2, _CMP_GE_OQ) & _mm512_cmp_pd_mask(h, hi2, _CMP_LE_OQ));
     if (!match) continue;
     const __m512d s2 = hsvLimit(limit01(_mm512_add_pd(_mm512_sub_pd(s, ss), sr)));
     const __m512d v2 = hsvLimit(p.keep ? mx : limit01(_mm512_add_pd(_mm512_sub_pd(mx, vs), vr)));
@@ -232,28 +244,57 @@ VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t w
     const __m512d t = _mm512_mul_pd(v2, _mm512_sub_pd(one, _mm512_mul_pd(s2, vg)));
     __m512d r, g, b;
     switch (p.sector) {
-      case 0: r = v2; g = t; b = pp; break;
-      case 1: r = q; g = v2; b = pp; break;
-      case 2: r = pp; g = v2; b = t; break;
-      case 3: r = pp; g = q; b = v2; break;
-      case 4: r = t; g = pp; b = v2; break;
-      default: r = v2; g = pp; b = q; break;
+      case 0:
+        r = v2;
+        g = t;
+        b = pp;
+        break;
+      case 1:
+        r = q;
+        g = v2;
+        b = pp;
+        break;
+      case 2:
+        r = pp;
+        g = v2;
+        b = t;
+        break;
+      case 3:
+        r = pp;
+        g = q;
+        b = v2;
+        break;
+      case 4:
+        r = t;
+        g = pp;
+        b = v2;
+        break;
+      default:
+        r = v2;
+        g = pp;
+        b = q;
+        break;
     }
     const __mmask8 grey = _mm512_cmp_pd_mask(s2, zero, _CMP_EQ_OQ);
     r = _mm512_mask_blend_pd(grey, r, v2);
     g = _mm512_mask_blend_pd(grey, g, v2);
     b = _mm512_mask_blend_pd(grey, b, v2);
     const __m128i bg = _mm_unpacklo_epi64(bytesOfUnit(b), bytesOfUnit(g));
-    __m256i out = _mm256_maskz_permutexvar_epi8(0xFFFFFF, interleave, _mm256_set_m128i(bytesOfUnit(r), bg));
+    __m256i out =
+        _mm256_maskz_permutexvar_epi8(0xFFFFFF, interleave, _mm256_set_m128i(bytesOfUnit(r), bg));
     if (mr) {
       // (n * m + old * (255 - m)) / 255 in 16-bit lanes: q = (s + 1 + (s >> 8)) >> 8 is exact.
-      const __m256i m8 = _mm256_maskz_permutexvar_epi8(0xFFFFFF, maskOfByte,
-                                                       _mm256_zextsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mr + x))));
-      const __m512i n = _mm512_cvtepu8_epi16(out), old = _mm512_cvtepu8_epi16(raw), m = _mm512_cvtepu8_epi16(m8);
-      const __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(n, m),
-                                           _mm512_mullo_epi16(old, _mm512_sub_epi16(_mm512_set1_epi16(255), m)));
+      const __m256i m8 = _mm256_maskz_permutexvar_epi8(
+          0xFFFFFF, maskOfByte,
+          _mm256_zextsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mr + x))));
+      const __m512i n = _mm512_cvtepu8_epi16(out), old = _mm512_cvtepu8_epi16(raw),
+                    m = _mm512_cvtepu8_epi16(m8);
+      const __m512i sum =
+          _mm512_add_epi16(_mm512_mullo_epi16(n, m),
+                           _mm512_mullo_epi16(old, _mm512_sub_epi16(_mm512_set1_epi16(255), m)));
       const __m512i quot16 = _mm512_srli_epi16(
-          _mm512_add_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(1)), _mm512_srli_epi16(sum, 8)), 8);
+          _mm512_add_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(1)), _mm512_srli_epi16(sum, 8)),
+          8);
       out = _mm512_maskz_cvtepi16_epi8(0xFFFFFFFF, quot16);
     }
     // Merged in the register and stored as 16 + 8 bytes: masked stores are slow on some cores.
@@ -281,7 +322,8 @@ void colourMode(const Raster& r, const Raster* mask, const Replace& p) {
 // new value, blended with its blue channel.
 void greyMode24(const Raster& r, const Raster* mask, const Replace& p) {
   int16_t bySum[766];
-  for (int s = 0; s < 766; ++s) bySum[s] = static_cast<int16_t>(replaceGrey(p, s * 0.3333333333333333 * kC255));
+  for (int s = 0; s < 766; ++s)
+    bySum[s] = static_cast<int16_t>(replaceGrey(p, s * 0.3333333333333333 * kC255));
   for (int32_t y = 0; y < r.height; ++y) {
     BYTE* d = rowAt(r, y);
     const BYTE* mr = mask ? rowAt(*mask, y) : nullptr;
@@ -312,8 +354,10 @@ void colorReplaceKernel(Raster raster, const Raster* mask, int useMask, ColorVal
       table[v] = static_cast<BYTE>(n < 0 ? v : n);
     }
     const BYTE* const tables[3] = {table, table, table};
-    if (weighting) lookupBytesBlended(raster, *weighting, tables);
-    else lookupBytes(raster, tables);
+    if (weighting)
+      lookupBytesBlended(raster, *weighting, tables);
+    else
+      lookupBytes(raster, tables);
   } else if (greyFlag) {
     greyMode24(raster, weighting, p);
   } else {

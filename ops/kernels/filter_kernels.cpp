@@ -313,17 +313,16 @@ __attribute__((target("avx2"))) void convolveRowAvx2Narrow(const BYTE* const* ro
   convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
 }
 
-
 template <class Acc>
 VIREL_AVX512_TARGET void convolveRowAvx512(const BYTE* const* rows, const Taps& taps, int32_t count,
-                                    int32_t divisor, int32_t offset, bool clamp, BYTE* out) {
+                                           int32_t divisor, int32_t offset, bool clamp, BYTE* out) {
   const int32_t done = convolveVector<Acc>(rows, taps, count, divisor, offset, clamp, out);
   convolveScalar(rows, taps, done, count, divisor, offset, clamp, out);
 }
 
 // The quotient, offset and clamp or low byte of 32 sums in 16-bit lanes through float.
-VIREL_AVX512_TARGET inline __m256i finishWords512(__m512i acc, __m512 d, __m512i off, int32_t divisor,
-                                          bool clamp) {
+VIREL_AVX512_TARGET inline __m256i finishWords512(__m512i acc, __m512 d, __m512i off,
+                                                  int32_t divisor, bool clamp) {
   __m512i lo = _mm512_maskz_cvtepi16_epi32(0xFFFF, _mm512_maskz_extracti64x4_epi64(0xFF, acc, 0));
   __m512i hi = _mm512_maskz_cvtepi16_epi32(0xFFFF, _mm512_maskz_extracti64x4_epi64(0xFF, acc, 1));
   if (divisor != 1) {
@@ -334,18 +333,22 @@ VIREL_AVX512_TARGET inline __m256i finishWords512(__m512i acc, __m512 d, __m512i
   hi = _mm512_add_epi32(hi, off);
   const __m512i top = _mm512_set1_epi32(255);
   if (clamp) {
-    lo = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, lo, _mm512_setzero_si512()), top);
-    hi = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, hi, _mm512_setzero_si512()), top);
+    lo = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, lo, _mm512_setzero_si512()),
+                                top);
+    hi = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, hi, _mm512_setzero_si512()),
+                                top);
   } else {
     lo = _mm512_and_si512(lo, top);
     hi = _mm512_and_si512(hi, top);
   }
-  const __m128i a = _mm512_maskz_cvtepi32_epi8(0xFFFF, lo), b = _mm512_maskz_cvtepi32_epi8(0xFFFF, hi);
+  const __m128i a = _mm512_maskz_cvtepi32_epi8(0xFFFF, lo),
+                b = _mm512_maskz_cvtepi32_epi8(0xFFFF, hi);
   return _mm256_set_m128i(b, a);
 }
 
 // The fixed-divisor quotient of finishFixed on 32 lanes.
-VIREL_AVX512_TARGET inline __m256i finishFixed512(__m512i acc, const FixedQuotient& q, __m512i off16, bool clamp) {
+VIREL_AVX512_TARGET inline __m256i finishFixed512(__m512i acc, const FixedQuotient& q,
+                                                  __m512i off16, bool clamp) {
   const __m512i zero = _mm512_setzero_si512();
   if (q.negate) acc = _mm512_sub_epi16(zero, acc);
   __m512i v = acc;
@@ -357,14 +360,17 @@ VIREL_AVX512_TARGET inline __m256i finishFixed512(__m512i acc, const FixedQuotie
     v = _mm512_mask_sub_epi16(quot, _mm512_cmplt_epi16_mask(acc, zero), zero, quot);
   }
   v = _mm512_add_epi16(v, off16);
-  if (clamp) v = _mm512_min_epi16(_mm512_max_epi16(v, zero), _mm512_set1_epi16(255));
-  else v = _mm512_and_si512(v, _mm512_set1_epi16(255));
+  if (clamp)
+    v = _mm512_min_epi16(_mm512_max_epi16(v, zero), _mm512_set1_epi16(255));
+  else
+    v = _mm512_and_si512(v, _mm512_set1_epi16(255));
   return _mm512_maskz_cvtepi16_epi8(0xFFFFFFFF, v);
 }
 
 // The 16-bit case of convolveRowAvx2Narrow, 32 values per register.
-VIREL_AVX512_TARGET void convolveRowAvx512Narrow(const BYTE* const* rows, const Taps& taps, int32_t count,
-                                          int32_t divisor, int32_t offset, bool clamp, BYTE* out) {
+VIREL_AVX512_TARGET void convolveRowAvx512Narrow(const BYTE* const* rows, const Taps& taps,
+                                                 int32_t count, int32_t divisor, int32_t offset,
+                                                 bool clamp, BYTE* out) {
   const BYTE* src[25];
   for (int t = 0; t < taps.n; ++t) src[t] = rows[taps.r[t]] + taps.off[t];
   __m512i weight[25];
@@ -382,14 +388,19 @@ VIREL_AVX512_TARGET void convolveRowAvx512Narrow(const BYTE* const* rows, const 
       __m512i sum0 = zero, sum1 = zero;
       for (int t = taps.groupStart[g]; t < taps.groupStart[g + 1]; ++t) {
         const BYTE* p = src[t] + i;
-        sum0 = _mm512_add_epi16(sum0, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))));
-        sum1 = _mm512_add_epi16(sum1, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))));
+        sum0 = _mm512_add_epi16(
+            sum0, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))));
+        sum1 = _mm512_add_epi16(
+            sum1,
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32))));
       }
       acc0 = _mm512_add_epi16(acc0, _mm512_mullo_epi16(sum0, weight[g]));
       acc1 = _mm512_add_epi16(acc1, _mm512_mullo_epi16(sum1, weight[g]));
     }
-    const __m256i r0 = fixed.usable ? finishFixed512(acc0, fixed, off16, clamp) : finishWords512(acc0, d, off, divisor, clamp);
-    const __m256i r1 = fixed.usable ? finishFixed512(acc1, fixed, off16, clamp) : finishWords512(acc1, d, off, divisor, clamp);
+    const __m256i r0 = fixed.usable ? finishFixed512(acc0, fixed, off16, clamp)
+                                    : finishWords512(acc0, d, off, divisor, clamp);
+    const __m256i r1 = fixed.usable ? finishFixed512(acc1, fixed, off16, clamp)
+                                    : finishWords512(acc1, d, off, divisor, clamp);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r0);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32), r1);
   }
@@ -398,10 +409,13 @@ VIREL_AVX512_TARGET void convolveRowAvx512Narrow(const BYTE* const* rows, const 
     for (int g = 0; g < taps.groups; ++g) {
       __m512i sum = zero;
       for (int t = taps.groupStart[g]; t < taps.groupStart[g + 1]; ++t)
-        sum = _mm512_add_epi16(sum, _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[t] + i))));
+        sum = _mm512_add_epi16(
+            sum,
+            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[t] + i))));
       acc = _mm512_add_epi16(acc, _mm512_mullo_epi16(sum, weight[g]));
     }
-    const __m256i r = fixed.usable ? finishFixed512(acc, fixed, off16, clamp) : finishWords512(acc, d, off, divisor, clamp);
+    const __m256i r = fixed.usable ? finishFixed512(acc, fixed, off16, clamp)
+                                   : finishWords512(acc, d, off, divisor, clamp);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
   }
   convolveScalar(rows, taps, i, count, divisor, offset, clamp, out);
@@ -422,8 +436,10 @@ void convolveBytes(const BYTE* const* rows, const Taps& taps, int32_t count, int
   const bool narrow = taps.bound <= 32767;
 #if defined(__x86_64__) || defined(__i386__)
   if (cpuHasAvx512Vbmi()) {
-    if (narrow) convolveRowAvx512Narrow(rows, taps, count, divisor, offset, clamp, out);
-    else convolveRowAvx512<I32x16>(rows, taps, count, divisor, offset, clamp, out);
+    if (narrow)
+      convolveRowAvx512Narrow(rows, taps, count, divisor, offset, clamp, out);
+    else
+      convolveRowAvx512<I32x16>(rows, taps, count, divisor, offset, clamp, out);
     return;
   }
   if (cpuHasAvx2()) {

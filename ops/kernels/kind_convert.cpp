@@ -18,7 +18,8 @@ void bitsToIndices(const Raster& s, const Raster& d) {
 }
 
 void copyRows8(const Raster& s, const Raster& d) {
-  for (int32_t y = 0; y < s.height; ++y) std::memcpy(rowAt(d, y), rowAt(s, y), static_cast<size_t>(s.width));
+  for (int32_t y = 0; y < s.height; ++y)
+    std::memcpy(rowAt(d, y), rowAt(s, y), static_cast<size_t>(s.width));
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ int convertKindPixels(const Raster& source, PictureKind sourceKind, const Palett
                       const Raster& dest, PictureKind destKind, uint8_t threshold,
                       int errorDiffusion, KindPalette& palette) {
   if (!validKind(sourceKind) || !validKind(destKind) || sourceKind == destKind) return 0;
-  if (!source.data || !dest.data || !sameSize(source, dest) || source.width < 1 || source.height < 1)
+  if (!source.data || !dest.data || !sameSize(source, dest) || source.width < 1 ||
+      source.height < 1)
     return 0;
   if (source.bitsPerPixel != bitsForKind(sourceKind) || dest.bitsPerPixel != bitsForKind(destKind))
     return 0;
@@ -61,7 +63,9 @@ int convertKindPixels(const Raster& source, PictureKind sourceKind, const Palett
       } else {
         // Every index takes the luminance of its entry; entries beyond the count are black.
         ColorValue all[256] = {};
-        if (pal) std::memcpy(all, pal, sizeof(ColorValue) * static_cast<size_t>(count < 256 ? count : 256));
+        if (pal)
+          std::memcpy(all, pal,
+                      sizeof(ColorValue) * static_cast<size_t>(count < 256 ? count : 256));
         ok = convert8ToGray(&source, &dest, all, 256);
       }
       break;
@@ -77,7 +81,8 @@ int convertKindPixels(const Raster& source, PictureKind sourceKind, const Palett
         copyRows8(source, dest);
         if (pal) {
           std::memset(result.colors, 0, sizeof result.colors);
-          std::memcpy(result.colors, pal, sizeof(ColorValue) * static_cast<size_t>(count < 256 ? count : 256));
+          std::memcpy(result.colors, pal,
+                      sizeof(ColorValue) * static_cast<size_t>(count < 256 ? count : 256));
           result.count = count < 256 ? count : 256;
         } else {
           result.count = setDefaultPalette(result.colors, PIC_KIND_GRAY8);
@@ -90,8 +95,10 @@ int convertKindPixels(const Raster& source, PictureKind sourceKind, const Palett
       }
       break;
     default:
-      if (sourceKind == PIC_KIND_BW) ok = convertBwTo24(&source, &dest, bw);
-      else ok = convert8To24(&source, &dest, pal, count);
+      if (sourceKind == PIC_KIND_BW)
+        ok = convertBwTo24(&source, &dest, bw);
+      else
+        ok = convert8To24(&source, &dest, pal, count);
       break;
   }
   if (!ok) return 0;

@@ -136,8 +136,8 @@ void insideSpan(int32_t width, Inside inside, int32_t& lo, int32_t& hi) {
 // with AVX2. Every column given lies inside the source, and the rows a span of at most 1024
 // columns reaches lie within 1024 rows of each other, so the offsets fit 32 bits whatever the
 // picture's size.
-void sourceOffsetsScalar(const double* cdx, const double* sdx, double sdy, double cdy,
-                         int32_t cx, int32_t cy, int32_t sy0, int32_t bpl, int32_t a0, int32_t a1,
+void sourceOffsetsScalar(const double* cdx, const double* sdx, double sdy, double cdy, int32_t cx,
+                         int32_t cy, int32_t sy0, int32_t bpl, int32_t a0, int32_t a1,
                          int32_t* offsets) {
   for (int32_t j = a0; j < a1; ++j) {
     const int32_t sx = cx + static_cast<int32_t>(cdx[j] - sdy);
@@ -152,7 +152,8 @@ __attribute__((target("avx2"))) void sourceOffsetsAvx2(const double* cdx, const 
                                                        int32_t cy, int32_t sy0, int32_t bpl,
                                                        int32_t a0, int32_t a1, int32_t* offsets) {
   const __m256d vsdy = _mm256_set1_pd(sdy), vcdy = _mm256_set1_pd(cdy);
-  const __m128i vcx = _mm_set1_epi32(cx), vcy = _mm_set1_epi32(cy - sy0), vbpl = _mm_set1_epi32(bpl);
+  const __m128i vcx = _mm_set1_epi32(cx), vcy = _mm_set1_epi32(cy - sy0),
+                vbpl = _mm_set1_epi32(bpl);
   int32_t j = a0;
   for (; j + 4 <= a1; j += 4) {
     const __m128i sx = _mm_add_epi32(vcx, _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_loadu_pd(cdx + j), vsdy)));
@@ -194,7 +195,8 @@ struct Turn {
 
 bool turnOf(const Raster& source, double angle, Turn& t) {
   if (!source.data || source.width < 1 || source.height < 1 || !std::isfinite(angle)) return false;
-  if (source.bitsPerPixel != 1 && source.bitsPerPixel != 8 && source.bitsPerPixel != 24) return false;
+  if (source.bitsPerPixel != 1 && source.bitsPerPixel != 8 && source.bitsPerPixel != 24)
+    return false;
   if (std::fabs(angle) > 360.0 * 4096) angle = std::fmod(angle, 360.0);
   while (angle >= 360) angle -= 360;
   while (angle <= -360) angle += 360;
@@ -341,11 +343,14 @@ int rotateBitmapInto(const Raster& source, double angle, ColorValue fill, const 
               int32_t j = a0;
               // Offsets first (a loop the compiler can vectorise), then the copies; four bytes
               // at a time where the next pixel of the span overwrites the fourth.
-              sourceOffsets(cdx, sdx, sdy, cdy, centre.x, centre.y, sy0, s.bytesPerLine, j, a1, offsets);
+              sourceOffsets(cdx, sdx, sdy, cdy, centre.x, centre.y, sy0, s.bytesPerLine, j, a1,
+                            offsets);
               const bool spanEndsRow = a1 == hi[i];
               for (; j + 1 < a1 || (j < a1 && !spanEndsRow); ++j) {
-                if (offsets[j] <= limit) std::memcpy(out + 3 * j, base + offsets[j], 4);
-                else std::memcpy(out + 3 * j, base + offsets[j], 3);
+                if (offsets[j] <= limit)
+                  std::memcpy(out + 3 * j, base + offsets[j], 4);
+                else
+                  std::memcpy(out + 3 * j, base + offsets[j], 3);
               }
               if (j < a1) std::memcpy(out + 3 * j, base + offsets[j], 3);
             } else if (bpp == 8) {
@@ -395,8 +400,7 @@ void reverseRowScalar(BYTE* row, int32_t from, int32_t n, int bpp) {
 #if defined(__x86_64__) || defined(__i386__)
 // Blocks of 64 grey pixels or 21 colour pixels (63 bytes) from both ends, each reversed by a
 // byte permute and stored at the other end; the middle, less than two blocks, pixel by pixel.
-VIREL_AVX512_TARGET void reverseRowAvx512(BYTE* row, int32_t n,
-                                                                             int bpp) {
+VIREL_AVX512_TARGET void reverseRowAvx512(BYTE* row, int32_t n, int bpp) {
   const int32_t per = bpp == 1 ? 64 : 21;
   const __mmask64 lanes = bpp == 1 ? ~__mmask64{0} : (__mmask64{1} << 63) - 1;
   alignas(64) BYTE idx[64];
@@ -413,10 +417,14 @@ VIREL_AVX512_TARGET void reverseRowAvx512(BYTE* row, int32_t n,
     const bool inside = right < n || bpp == 1;
     const __m512i x = _mm512_loadu_si512(a);
     const __m512i y = inside ? _mm512_loadu_si512(b) : _mm512_maskz_loadu_epi8(lanes, b);
-    _mm512_storeu_si512(a, _mm512_mask_blend_epi8(lanes, x, _mm512_maskz_permutexvar_epi8(lanes, order, y)));
-    const __m512i toB = _mm512_mask_blend_epi8(lanes, y, _mm512_maskz_permutexvar_epi8(lanes, order, x));
-    if (inside) _mm512_storeu_si512(b, toB);
-    else _mm512_mask_storeu_epi8(b, lanes, toB);
+    _mm512_storeu_si512(
+        a, _mm512_mask_blend_epi8(lanes, x, _mm512_maskz_permutexvar_epi8(lanes, order, y)));
+    const __m512i toB =
+        _mm512_mask_blend_epi8(lanes, y, _mm512_maskz_permutexvar_epi8(lanes, order, x));
+    if (inside)
+      _mm512_storeu_si512(b, toB);
+    else
+      _mm512_mask_storeu_epi8(b, lanes, toB);
     left += per;
     right -= per;
   }

@@ -110,12 +110,14 @@ void halveRowScalar(const BYTE* r0, const BYTE* r1, int32_t width, int ch, BYTE*
 #if defined(__x86_64__) || defined(__i386__)
 // (a + b) / 2 in bytes: the rounding-up mean less the dropped half.
 VIREL_AVX512_TARGET inline __m512i floorMean(__m512i a, __m512i b) {
-  return _mm512_sub_epi8(_mm512_avg_epu8(a, b), _mm512_and_si512(_mm512_xor_si512(a, b), _mm512_set1_epi8(1)));
+  return _mm512_sub_epi8(_mm512_avg_epu8(a, b),
+                         _mm512_and_si512(_mm512_xor_si512(a, b), _mm512_set1_epi8(1)));
 }
 
 // 64 grey or 21 colour destination pixels from 128 or 126 source bytes of each row; the two
 // bytes of each box are picked by two-register permutes.
-VIREL_AVX512_TARGET void halveRowAvx512(const BYTE* r0, const BYTE* r1, int32_t width, int ch, BYTE* out) {
+VIREL_AVX512_TARGET void halveRowAvx512(const BYTE* r0, const BYTE* r1, int32_t width, int ch,
+                                        BYTE* out) {
   const int32_t per = ch == 1 ? 64 : 21;
   alignas(64) BYTE first[64], second[64];
   for (int k = 0; k < 64; ++k) {
@@ -128,7 +130,9 @@ VIREL_AVX512_TARGET void halveRowAvx512(const BYTE* r0, const BYTE* r1, int32_t 
     const int32_t n = std::min(per, width - j);
     const size_t inBytes = static_cast<size_t>(2 * n * ch), outBytes = static_cast<size_t>(n * ch);
     const __mmask64 lo = inBytes >= 64 ? ~__mmask64{0} : (__mmask64{1} << inBytes) - 1;
-    const __mmask64 hi = inBytes <= 64 ? 0 : inBytes >= 128 ? ~__mmask64{0} : (__mmask64{1} << (inBytes - 64)) - 1;
+    const __mmask64 hi = inBytes <= 64    ? 0
+                         : inBytes >= 128 ? ~__mmask64{0}
+                                          : (__mmask64{1} << (inBytes - 64)) - 1;
     const __mmask64 o = outBytes >= 64 ? ~__mmask64{0} : (__mmask64{1} << outBytes) - 1;
     const BYTE* p0 = r0 + 2 * static_cast<size_t>(j) * ch;
     const BYTE* p1 = r1 + 2 * static_cast<size_t>(j) * ch;
@@ -139,10 +143,14 @@ VIREL_AVX512_TARGET void halveRowAvx512(const BYTE* r0, const BYTE* r1, int32_t 
     const __m512i b0 = _mm512_maskz_loadu_epi8(hi, p0 + 64);
     const __m512i a1 = whole ? _mm512_loadu_si512(p1) : _mm512_maskz_loadu_epi8(lo, p1);
     const __m512i b1 = _mm512_maskz_loadu_epi8(hi, p1 + 64);
-    const __m512i u = floorMean(_mm512_permutex2var_epi8(a0, i0, b0), _mm512_permutex2var_epi8(a0, i1, b0));
-    const __m512i w = floorMean(_mm512_permutex2var_epi8(a1, i0, b1), _mm512_permutex2var_epi8(a1, i1, b1));
-    if (whole) _mm512_storeu_si512(out + static_cast<size_t>(j) * ch, floorMean(u, w));
-    else _mm512_mask_storeu_epi8(out + static_cast<size_t>(j) * ch, o, floorMean(u, w));
+    const __m512i u =
+        floorMean(_mm512_permutex2var_epi8(a0, i0, b0), _mm512_permutex2var_epi8(a0, i1, b0));
+    const __m512i w =
+        floorMean(_mm512_permutex2var_epi8(a1, i0, b1), _mm512_permutex2var_epi8(a1, i1, b1));
+    if (whole)
+      _mm512_storeu_si512(out + static_cast<size_t>(j) * ch, floorMean(u, w));
+    else
+      _mm512_mask_storeu_epi8(out + static_cast<size_t>(j) * ch, o, floorMean(u, w));
   }
 }
 #endif

@@ -10,7 +10,8 @@ namespace {
 // The rule for one channel value.
 int reference(int v, int m, bool weighted, int contrast, int brightness) {
   const double f = 1 + contrast * 0.01;
-  const int64_t t = weighted ? (int64_t{m} * (v + int64_t{brightness}) + v * (255 - m)) / 255 : v + int64_t{brightness};
+  const int64_t t = weighted ? (int64_t{m} * (v + int64_t{brightness}) + v * (255 - m)) / 255
+                             : v + int64_t{brightness};
   const int vb = t >= 255 ? 255 : t < 0 ? 0 : static_cast<int>(t);
   double d, r;
   if (vb <= 127) {

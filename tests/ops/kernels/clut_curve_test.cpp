@@ -45,8 +45,10 @@ void referenceApply(TestRaster& t, const TestRaster* mask, ClutCurve* const* set
       for (int c = 0; c < bpp; ++c) {
         int look = m[p[c]];
         if (bpp == 3) look = (c == 0 ? b : c == 1 ? g : r)[look];
-        if (!mask) p[c] = static_cast<BYTE>(look);
-        else if (mv != 0) p[c] = static_cast<BYTE>(std::min(255, (look * mv + p[c] * (255 - mv)) / 255));
+        if (!mask)
+          p[c] = static_cast<BYTE>(look);
+        else if (mv != 0)
+          p[c] = static_cast<BYTE>(std::min(255, (look * mv + p[c] * (255 - mv)) / 255));
       }
     }
 }
@@ -97,16 +99,57 @@ struct OperationCase {
 
 TEST(ClutCurve, OperationsOnTheIdentity) {
   const OperationCase cases[] = {
-      {CLUT_OP_RAISE, 64, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = std::min(255, i + 64); return v; }},
-      {CLUT_OP_LOWER, 64, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = std::max(0, i - 64); return v; }},
-      {CLUT_OP_SHIFT_LEFT, 10, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = std::min(255, i + 10); return v; }},
-      {CLUT_OP_SHIFT_RIGHT, 10, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = std::max(0, i - 10); return v; }},
+      {CLUT_OP_RAISE, 64,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = std::min(255, i + 64);
+         return v;
+       }},
+      {CLUT_OP_LOWER, 64,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = std::max(0, i - 64);
+         return v;
+       }},
+      {CLUT_OP_SHIFT_LEFT, 10,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = std::min(255, i + 10);
+         return v;
+       }},
+      {CLUT_OP_SHIFT_RIGHT, 10,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = std::max(0, i - 10);
+         return v;
+       }},
       {CLUT_OP_THRESHOLD, 0, [] { return std::vector<int>(256, 255); }},
-      {CLUT_OP_THRESHOLD, 128, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = i < 128 ? 0 : 255; return v; }},
-      {CLUT_OP_STEPS, 2, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = i < 128 ? 0 : 255; return v; }},
-      {CLUT_OP_STEPS, 3, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = i < 64 ? 0 : i < 192 ? 128 : 255; return v; }},
-      {CLUT_OP_STEPS, 1, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = i < 128 ? 0 : 255; return v; }},
-      {CLUT_OP_STEPS, 8, [] {
+      {CLUT_OP_THRESHOLD, 128,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = i < 128 ? 0 : 255;
+         return v;
+       }},
+      {CLUT_OP_STEPS, 2,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = i < 128 ? 0 : 255;
+         return v;
+       }},
+      {CLUT_OP_STEPS, 3,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = i < 64 ? 0 : i < 192 ? 128 : 255;
+         return v;
+       }},
+      {CLUT_OP_STEPS, 1,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = i < 128 ? 0 : 255;
+         return v;
+       }},
+      {CLUT_OP_STEPS, 8,
+       [] {
          const int levels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
          const int from[8] = {0, 19, 55, 92, 128, 165, 202, 238};
          std::vector<int> v(256);
@@ -117,11 +160,26 @@ TEST(ClutCurve, OperationsOnTheIdentity) {
          }
          return v;
        }},
-      {CLUT_OP_INVERT, 0, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = 255 - i; return v; }},
-      {CLUT_OP_REVERSE, 0, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = 255 - i; return v; }},
+      {CLUT_OP_INVERT, 0,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = 255 - i;
+         return v;
+       }},
+      {CLUT_OP_REVERSE, 0,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = 255 - i;
+         return v;
+       }},
       {CLUT_OP_IDENTITY, 0, identity},
       {9, 50, identity},
-      {256 + CLUT_OP_INVERT, 0, [] { std::vector<int> v(256); for (int i = 0; i < 256; ++i) v[i] = 255 - i; return v; }},
+      {256 + CLUT_OP_INVERT, 0,
+       [] {
+         std::vector<int> v(256);
+         for (int i = 0; i < 256; ++i) v[i] = 255 - i;
+         return v;
+       }},
   };
   for (const OperationCase& k : cases) {
     SCOPED_TRACE(testing::Message() << "operation " << k.number << " amount " << k.amount);
@@ -181,7 +239,7 @@ TEST(ClutCurve, CurveFromLevels) {
   EXPECT_EQ(entries(c), identity());
   setCurveFromLevels(c, 20, 100, 200);
   for (int i = 0; i <= 20; ++i) ASSERT_EQ(c.entry(i), 0) << i;
-  EXPECT_EQ(c.entry(60), 64);    // (60 - 20) * 128 / 80
+  EXPECT_EQ(c.entry(60), 64);  // (60 - 20) * 128 / 80
   EXPECT_EQ(c.entry(100), 128);
   EXPECT_EQ(c.entry(150), 191);  // 128 + (150 - 100) * 127 / 100, truncated
   for (int i = 200; i <= 255; ++i) ASSERT_EQ(c.entry(i), 255) << i;

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -110,13 +110,15 @@ TEST_F(ClutFile, AcceptsAndRefusesByTheRules) {
       {"fewer lines ending in a line feed", header() + lines(0, 99, inverted), false},
       {"only the two header lines", header(), false},
       {"header without its last line feed", "Virelmanta_CLUT\n19990830", false},
-      {"magic, a space and other text", "Virelmanta_CLUT x\n19990830\n" + lines(0, 255, inverted), false},
+      {"magic, a space and other text", "Virelmanta_CLUT x\n19990830\n" + lines(0, 255, inverted),
+       false},
       {"a space before the magic", " " + full, false},
       {"magic in other case", "virelmanta_clut\n19990830\n" + lines(0, 255, inverted), false},
       {"other version", "Virelmanta_CLUT\n19990831\n" + lines(0, 255, inverted), false},
       {"a long first word without white space", longWord + full, false},
       {"nothing but one long word", std::string(4000, 'x'), false},
-      {"a NUL inside the magic", std::string("Virelmanta\0_CLUT\n19990830\n", 26) + lines(0, 255, inverted), false},
+      {"a NUL inside the magic",
+       std::string("Virelmanta\0_CLUT\n19990830\n", 26) + lines(0, 255, inverted), false},
       {"white space only", "  \n\r\n  ", false},
       {"empty", "", false},
       {"a line with one number only", header() + "005->x\n" + lines(1, 255, inverted), true},
@@ -142,8 +144,8 @@ TEST_F(ClutFile, WhatAnAcceptedFileGives) {
   mark(c);
   ASSERT_EQ(readClutFile(&c, path("p.vmc")), 1);
   EXPECT_EQ(c.entry(10), 201);
-  EXPECT_EQ(c.entry(0), 255);    // input -5 limited to 0, output 300 to 255
-  EXPECT_EQ(c.entry(255), 0);    // input 300 limited to 255, output -7 to 0
+  EXPECT_EQ(c.entry(0), 255);  // input -5 limited to 0, output 300 to 255
+  EXPECT_EQ(c.entry(255), 0);  // input 300 limited to 255, output -7 to 0
   EXPECT_EQ(c.entry(20), 255);
   EXPECT_EQ(c.entry(11), 11);
   EXPECT_EQ(c.entry(128), 128);

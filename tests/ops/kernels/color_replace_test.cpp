@@ -17,15 +17,19 @@ struct Windows {
 Windows windowsFor(ColorValue search, int tolerance) {
   const double t = tolerance * 0.00390625;
   double hs, ss, vs;
-  rgbToHsv(colorRed(search) * kC255, colorGreen(search) * kC255, colorBlue(search) * kC255, &hs, &ss, &vs);
+  rgbToHsv(colorRed(search) * kC255, colorGreen(search) * kC255, colorBlue(search) * kC255, &hs,
+           &ss, &vs);
   Windows w{};
   if (t >= 0.5) {
     w = {0, 360, 0, 360, 0, 0};
   } else {
     const double lo = hs - 360 * t, hi = hs + 360 * t;
-    if (lo < 0) w = {0, hi, lo + 360, 360, 0, 0};
-    else if (hi > 360) w = {lo, 360, 0, hi - 360, 0, 0};
-    else w = {lo, hi, lo, hi, 0, 0};
+    if (lo < 0)
+      w = {0, hi, lo + 360, 360, 0, 0};
+    else if (hi > 360)
+      w = {lo, 360, 0, hi - 360, 0, 0};
+    else
+      w = {lo, hi, lo, hi, 0, 0};
   }
   w.low = vs - t < 0 ? 0 : vs - t;
   w.high = vs + t > 1 ? 1 : vs + t;
@@ -40,19 +44,22 @@ BYTE mix(int n, int old, int m) {
 }
 
 // The rule written out pixel by pixel.
-void reference(TestRaster& t, const TestRaster* mask, ColorValue search, ColorValue repl, int tol, bool keep,
-               bool grey) {
+void reference(TestRaster& t, const TestRaster* mask, ColorValue search, ColorValue repl, int tol,
+               bool keep, bool grey) {
   const Windows w = windowsFor(search, tol);
   double hs, ss, vs, hr, sr, vr;
-  rgbToHsv(colorRed(search) * kC255, colorGreen(search) * kC255, colorBlue(search) * kC255, &hs, &ss, &vs);
-  rgbToHsv(colorRed(repl) * kC255, colorGreen(repl) * kC255, colorBlue(repl) * kC255, &hr, &sr, &vr);
+  rgbToHsv(colorRed(search) * kC255, colorGreen(search) * kC255, colorBlue(search) * kC255, &hs,
+           &ss, &vs);
+  rgbToHsv(colorRed(repl) * kC255, colorGreen(repl) * kC255, colorBlue(repl) * kC255, &hr, &sr,
+           &vr);
   for (int y = 0; y < t.r.height; ++y)
     for (int x = 0; x < t.r.width; ++x) {
       BYTE* p = t.px(x, y);
       const int m = mask ? rowAt(mask->r, y)[x] : 255;
       if (m == 0) continue;
       if (t.r.bitsPerPixel == 8 || grey) {
-        const double i = t.r.bitsPerPixel == 8 ? p[0] * kC255 : (p[0] + p[1] + p[2]) * 0.3333333333333333 * kC255;
+        const double i = t.r.bitsPerPixel == 8 ? p[0] * kC255
+                                               : (p[0] + p[1] + p[2]) * 0.3333333333333333 * kC255;
         if (i > w.high || i < w.low) continue;
         const int n = byteOf(lim((i - vs) + vr));
         const BYTE v = mask ? mix(n, p[0], m) : static_cast<BYTE>(n);
@@ -117,8 +124,9 @@ TEST_P(ColorReplacePaths, MatchesTheRuleOverColoursTolerancesAndMasks) {
     const ColorValue repl = makeColor(next(256), next(256), next(256));
     const int tol = round % 5 == 0 ? 128 + next(128) : next(64);
     const bool keep = next(2), grey = bits == 24 && round % 7 == 0, masked = next(2);
-    SCOPED_TRACE(testing::Message() << "round " << round << " " << w << "x" << h << "x" << bits << " tol "
-                                    << tol << " keep " << keep << " grey " << grey << " masked " << masked);
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << " " << w << "x" << h << "x" << bits << " tol " << tol
+                 << " keep " << keep << " grey " << grey << " masked " << masked);
     colorReplaceKernel(a.r, &mask.r, masked, search, repl, tol, keep, grey);
     reference(b, masked ? &mask : nullptr, search, repl, tol, keep, grey);
     ASSERT_EQ(a.bytes, b.bytes);
@@ -126,7 +134,8 @@ TEST_P(ColorReplacePaths, MatchesTheRuleOverColoursTolerancesAndMasks) {
 }
 
 TEST_P(ColorReplacePaths, TrueColourCases) {
-  const ColorValue red = makeColor(255, 0, 0), green = makeColor(0, 255, 0), blue = makeColor(0, 0, 255);
+  const ColorValue red = makeColor(255, 0, 0), green = makeColor(0, 255, 0),
+                   blue = makeColor(0, 0, 255);
   // Pure red to pure blue at tolerance 0; a grey pixel keeps its grey.
   TestRaster t(16, 1, 24);
   pixel(t, 0, 255, 0, 0);
@@ -179,7 +188,8 @@ TEST_P(ColorReplacePaths, GreyCases) {
   colorReplaceKernel(t.r, nullptr, 0, g200, g100, 0, 0, 0);
   for (int v = 0; v < 256; ++v) ASSERT_EQ(*t.px(v, 0), v == 200 ? 100 : v) << v;
   colorReplaceKernel(u.r, nullptr, 0, g200, g100, 10, 1, 0);
-  const std::pair<int, int> want[] = {{190, 190}, {191, 91}, {194, 93}, {200, 100}, {202, 101}, {209, 109}, {210, 210}};
+  const std::pair<int, int> want[] = {{190, 190}, {191, 91},  {194, 93}, {200, 100},
+                                      {202, 101}, {209, 109}, {210, 210}};
   for (auto [in, out] : want) EXPECT_EQ(*u.px(in, 0), out) << in;
   // Equal colours: a value whose scaled result falls just below a whole number loses one.
   colorReplaceKernel(same.r, nullptr, 0, makeColor(98, 98, 98), makeColor(98, 98, 98), 0, 0, 0);

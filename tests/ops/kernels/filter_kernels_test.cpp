@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "picture/random.h"
 #include "kernel_paths.h"
+#include "picture/random.h"
 #include "picture/raster_fixtures.h"
 
 namespace {

@@ -82,9 +82,7 @@ TEST(KindConvert, EveryPairOfKinds) {
                 ASSERT_EQ(out, in) << x << "," << y;
               }
               break;
-            default:
-              ASSERT_EQ(out, in) << x << "," << y;
-              break;
+            default: ASSERT_EQ(out, in) << x << "," << y; break;
           }
         }
       // The palette of the result.
@@ -112,7 +110,9 @@ TEST(KindConvert, BlackAndWhiteToPaletteKeepsBothColours) {
   src.palette[1] = makeColor(0, 0, 90);
   TestRaster dst(12, 3, 8);
   KindPalette pal;
-  ASSERT_EQ(convertKindPixels(src.raster.r, PIC_KIND_BW, src.ref(), dst.r, PIC_KIND_COLOR8, 128, 0, pal), 1);
+  ASSERT_EQ(
+      convertKindPixels(src.raster.r, PIC_KIND_BW, src.ref(), dst.r, PIC_KIND_COLOR8, 128, 0, pal),
+      1);
   EXPECT_EQ(pal.count, 2);
   EXPECT_EQ(pal.colors[0], makeColor(250, 240, 10));
   EXPECT_EQ(pal.colors[1], makeColor(0, 0, 90));
@@ -121,7 +121,9 @@ TEST(KindConvert, BlackAndWhiteToPaletteKeepsBothColours) {
     for (int x = 0; x < 12; ++x) ASSERT_EQ(rowAt(dst.r, y)[x], rowBit(rowAt(src.raster.r, y), x));
   // Without a palette of two entries: white and black.
   TestRaster d2(12, 3, 8);
-  ASSERT_EQ(convertKindPixels(src.raster.r, PIC_KIND_BW, PaletteRef{nullptr, 0}, d2.r, PIC_KIND_COLOR8, 128, 0, pal), 1);
+  ASSERT_EQ(convertKindPixels(src.raster.r, PIC_KIND_BW, PaletteRef{nullptr, 0}, d2.r,
+                              PIC_KIND_COLOR8, 128, 0, pal),
+            1);
   EXPECT_EQ(pal.colors[0], makeColor(255, 255, 255));
   EXPECT_EQ(pal.colors[1], 0u);
 }
@@ -134,12 +136,16 @@ TEST(KindConvert, ThresholdsOfGreyAndTrueColour) {
   TestRaster out(2, 1, 1);
   KindPalette pal;
   const ColorValue ramp[1] = {0};
-  ASSERT_EQ(convertKindPixels(g.r, PIC_KIND_GRAY8, PaletteRef{ramp, 0}, out.r, PIC_KIND_BW, 200, 0, pal), 1);
+  ASSERT_EQ(
+      convertKindPixels(g.r, PIC_KIND_GRAY8, PaletteRef{ramp, 0}, out.r, PIC_KIND_BW, 200, 0, pal),
+      1);
   EXPECT_EQ(out.bytes[0], 0x80);
   TestRaster c(2, 1, 24);
   std::memset(c.px(0, 0), 150, 3);
   std::memset(c.px(1, 0), 210, 3);
-  ASSERT_EQ(convertKindPixels(c.r, PIC_KIND_COLOR24, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW, 200, 0, pal), 1);
+  ASSERT_EQ(convertKindPixels(c.r, PIC_KIND_COLOR24, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW,
+                              200, 0, pal),
+            1);
   EXPECT_EQ(out.bytes[0], 0x80);
 }
 
@@ -147,10 +153,14 @@ TEST(KindConvert, ErrorDiffusion) {
   TestRaster white(20, 5, 8, 255), black(20, 5, 8, 0), out(20, 5, 1, 0x5A);
   KindPalette pal;
   programSrand(3);
-  ASSERT_EQ(convertKindPixels(white.r, PIC_KIND_GRAY8, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW, 128, 1, pal), 1);
+  ASSERT_EQ(convertKindPixels(white.r, PIC_KIND_GRAY8, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW,
+                              128, 1, pal),
+            1);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 20; ++x) ASSERT_EQ(rowBit(rowAt(out.r, y), x), 0);
-  ASSERT_EQ(convertKindPixels(black.r, PIC_KIND_GRAY8, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW, 128, 1, pal), 1);
+  ASSERT_EQ(convertKindPixels(black.r, PIC_KIND_GRAY8, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW,
+                              128, 1, pal),
+            1);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 20; ++x) ASSERT_EQ(rowBit(rowAt(out.r, y), x), 1);
   EXPECT_EQ(pal.count, 2);
@@ -166,7 +176,9 @@ TEST(KindConvert, ErrorDiffusionShortOfMemoryFailsVisibly) {
   static int refuse;
   refuse = 1;
   rawFailureHook = [](size_t) { return refuse-- > 0; };
-  EXPECT_EQ(convertKindPixels(grey.r, PIC_KIND_GRAY8, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW, 128, 1, pal), 0);
+  EXPECT_EQ(convertKindPixels(grey.r, PIC_KIND_GRAY8, PaletteRef{nullptr, 0}, out.r, PIC_KIND_BW,
+                              128, 1, pal),
+            0);
   rawFailureHook = nullptr;
   EXPECT_EQ(out.bytes, before.bytes);
   EXPECT_EQ(pal.count, 77);
@@ -179,10 +191,20 @@ TEST(KindConvert, Refusals) {
   TestRaster wrongSize(11, 3, 24), wrongDepth(12, 3, 8), ok(12, 3, 24);
   KindPalette pal;
   pal.count = 5;
-  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_GRAY8, grey.ref(), wrongSize.r, PIC_KIND_COLOR24, 128, 0, pal), 0);
-  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_GRAY8, grey.ref(), wrongDepth.r, PIC_KIND_COLOR24, 128, 0, pal), 0);
-  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_GRAY8, grey.ref(), ok.r, PIC_KIND_GRAY8, 128, 0, pal), 0);
-  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_COLOR24, grey.ref(), ok.r, PIC_KIND_GRAY8, 128, 0, pal), 0);
-  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_UNKNOWN, grey.ref(), ok.r, PIC_KIND_COLOR24, 128, 0, pal), 0);
+  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_GRAY8, grey.ref(), wrongSize.r,
+                              PIC_KIND_COLOR24, 128, 0, pal),
+            0);
+  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_GRAY8, grey.ref(), wrongDepth.r,
+                              PIC_KIND_COLOR24, 128, 0, pal),
+            0);
+  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_GRAY8, grey.ref(), ok.r, PIC_KIND_GRAY8, 128,
+                              0, pal),
+            0);
+  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_COLOR24, grey.ref(), ok.r, PIC_KIND_GRAY8,
+                              128, 0, pal),
+            0);
+  EXPECT_EQ(convertKindPixels(grey.raster.r, PIC_KIND_UNKNOWN, grey.ref(), ok.r, PIC_KIND_COLOR24,
+                              128, 0, pal),
+            0);
   EXPECT_EQ(pal.count, 5);
 }

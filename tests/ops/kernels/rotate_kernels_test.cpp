@@ -128,7 +128,8 @@ TEST_P(RotatePaths, MirrorMatchesTheRuleOverSizes) {
         }
       // The padding of each row stays.
       for (int y = 0; y < 5; ++y)
-        for (int i = w * bpp; i < a.r.bytesPerLine; ++i) ASSERT_EQ(rowAt(h.r, y)[i], rowAt(a.r, y)[i]);
+        for (int i = w * bpp; i < a.r.bytesPerLine; ++i)
+          ASSERT_EQ(rowAt(h.r, y)[i], rowAt(a.r, y)[i]);
       ASSERT_EQ(mirrorRaster(h.r, 1), 1);
       EXPECT_EQ(h.bytes, a.bytes);
     }

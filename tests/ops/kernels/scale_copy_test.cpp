@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "kernel_paths.h"
 #include "ops/kernels/copy_raster.h"
 #include "ops/kernels/scale.h"
-#include "kernel_paths.h"
 #include "picture/raster_fixtures.h"
 
 class ScalePaths : public KernelPaths {};
@@ -21,8 +21,10 @@ TEST_P(ScalePaths, BoxPathMatchesPerPixelRuleOnRandomSizes) {
     const int dbits = kind == 0 ? 8 : kind == 1 ? 24 : kind == 2 ? 8 : 24;
     const ColorValue* p = kind == 3 ? pal : nullptr;
     const bool halve = round % 3 == 0 && kind < 2;
-    const int sw = halve ? 2 * (1 + next(100)) : 1 + next(40), sh = halve ? 2 * (1 + next(6)) + next(2) : 1 + next(30);
-    TestRaster s(sw, sh, sbits), d(halve ? sw / 2 : 1 + next(40), halve ? sh / 2 : 1 + next(30), dbits);
+    const int sw = halve ? 2 * (1 + next(100)) : 1 + next(40),
+              sh = halve ? 2 * (1 + next(6)) + next(2) : 1 + next(30);
+    TestRaster s(sw, sh, sbits),
+        d(halve ? sw / 2 : 1 + next(40), halve ? sh / 2 : 1 + next(30), dbits);
     s.randomize(round);
     ASSERT_EQ(scaleRaster(s.r, d.r, p), 1);
     const double rx = double(s.r.width) / d.r.width, ry = double(s.r.height) / d.r.height;
