@@ -203,6 +203,11 @@ VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t w
   int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
     BYTE* px = row + 3 * static_cast<size_t>(x);
+    // Eight protected pixels stay without any work; eight fully open ones need no blend.
+    uint64_t mask8 = ~uint64_t{0};
+    if (mr) std::memcpy(&mask8, mr + x, 8);
+    if (mask8 == 0) continue;
+    const bool blend = mask8 != ~uint64_t{0};
     const __m256i raw = _mm256_maskz_loadu_epi8(0xFFFFFF, px);
     const __m512d B = _mm512_mul_pd(
         _mm512_maskz_cvtepi32_pd(0xFF, _mm256_maskz_permutexvar_epi8(0x11111111, ch[0], raw)),
@@ -282,11 +287,11 @@ VIREL_AVX512_TARGET int32_t colourRowAvx512(BYTE* row, const BYTE* mr, int32_t w
     const __m128i bg = _mm_unpacklo_epi64(bytesOfUnit(b), bytesOfUnit(g));
     __m256i out =
         _mm256_maskz_permutexvar_epi8(0xFFFFFF, interleave, _mm256_set_m128i(bytesOfUnit(r), bg));
-    if (mr) {
+    if (blend) {
       // (n * m + old * (255 - m)) / 255 in 16-bit lanes: q = (s + 1 + (s >> 8)) >> 8 is exact.
       const __m256i m8 = _mm256_maskz_permutexvar_epi8(
           0xFFFFFF, maskOfByte,
-          _mm256_zextsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mr + x))));
+          _mm256_zextsi128_si256(_mm_cvtsi64_si128(static_cast<int64_t>(mask8))));
       const __m512i n = _mm512_cvtepu8_epi16(out), old = _mm512_cvtepu8_epi16(raw),
                     m = _mm512_cvtepu8_epi16(m8);
       const __m512i sum =
