@@ -122,7 +122,10 @@ TEST_P(ColorReplacePaths, MatchesTheRuleOverColoursTolerancesAndMasks) {
     for (int x = 0; x < w; x += 4) rowAt(mask.r, 0)[x] = next(2) ? 0 : 255;
     // Runs of eight and more protected and fully open pixels.
     for (int y = 1; y < h; ++y)
-      for (int x = 0; x < w; ++x) rowAt(mask.r, y)[x] = (x / 11 + y) % 3 == 0 ? 0 : (x / 11 + y) % 3 == 1 ? 255 : rowAt(mask.r, y)[x];
+      for (int x = 0; x < w; ++x)
+        rowAt(mask.r, y)[x] = (x / 11 + y) % 3 == 0   ? 0
+                              : (x / 11 + y) % 3 == 1 ? 255
+                                                      : rowAt(mask.r, y)[x];
     const ColorValue search = makeColor(next(256), next(256), next(256));
     const ColorValue repl = makeColor(next(256), next(256), next(256));
     const int tol = round % 5 == 0 ? 128 + next(128) : next(64);
