@@ -202,11 +202,11 @@ void ScanDialog::buildPreview() {
   const KeyValueStore* c = applicationRecord().config;
   maxWidth = clampScanArea(c ? c->getDouble("CONFIG_SCANMAXX", 8.5) : 8.5);
   maxHeight = clampScanArea(c ? c->getDouble("CONFIG_SCANMAXY", 13.0) : 13.0);
-  const double aspect = maxWidth / maxHeight;
-  int32_t w = areaWidth, h = static_cast<int32_t>(w / aspect);
+  const double ratio = maxWidth / maxHeight;
+  int32_t w = areaWidth, h = static_cast<int32_t>(w / ratio);
   if (h > areaHeight) {
     h = areaHeight;
-    w = static_cast<int32_t>(h * aspect);
+    w = static_cast<int32_t>(h * ratio);
   }
   previewWidth = w < 1 ? 1 : w;
   previewHeight = h < 1 ? 1 : h;

@@ -21,7 +21,7 @@ std::string cacheFile(const char* name) {
 
 // A path as one word of a shell command that itself stands inside double quotes of the
 // parameter line: single quotes for the shell (a quote in the path closes, escapes and
-// reopens), then the characters that double quotes still treat specially escaped.
+// reopens), then escaped what double quotes still give a meaning: \ " $ `.
 std::string quotedForShellLine(const std::string& path) {
   std::string shell = "'";
   for (char c : path) shell += c == '\'' ? std::string("'\\''") : std::string(1, c);

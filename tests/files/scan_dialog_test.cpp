@@ -27,7 +27,12 @@ bool exists(const std::string& path) {
 
 TEST_F(ScanTest, APreviewAndAnAreaDrawnOnItScanIntoANewPictureWindow) {
   useTestScanner();
-  writeConfig({{"CONFIG_SCAN_DPI_X", "100"}, {"CONFIG_SCAN_MODE", "4"}});
+  // Each run waits for a word from the test, which looks at it while it runs.
+  const std::string goPreview = dir + "/go-preview", goScan = dir + "/go-scan";
+  writeConfig({{"CONFIG_SCAN_DPI_X", "100"},
+               {"CONFIG_SCAN_MODE", "4"},
+               {"CONFIG_PRESCANPARAM", waitingFor(goPreview, withTestDevice(scanSettingDefault("CONFIG_PRESCANPARAM")))},
+               {"CONFIG_SCANPARAM4", waitingFor(goScan, withTestDevice(scanSettingDefault("CONFIG_SCANPARAM4")))}});
   ASSERT_EQ(start(), 0);
   HWND view = 0;
   SWP viewPos{};
@@ -46,7 +51,9 @@ TEST_F(ScanTest, APreviewAndAnAreaDrawnOnItScanIntoANewPictureWindow) {
       },
       [&] {
         previewProgram = rec().settings.prescanProgram;
+        EXPECT_NE(previewProgram, 0u);
         EXPECT_EQ(rec().settings.scanPhase, SCAN_PHASE_PREVIEW);
+        touch(goPreview);
         waitForProgram(previewProgram);
       },
       [&] {
@@ -71,7 +78,9 @@ TEST_F(ScanTest, APreviewAndAnAreaDrawnOnItScanIntoANewPictureWindow) {
   });
   steps.push_back([&] {
     scanProgram = rec().settings.scanProgram;
+    EXPECT_NE(scanProgram, 0u);
     EXPECT_EQ(rec().settings.scanPhase, SCAN_PHASE_SCAN);
+    touch(goScan);
     waitForProgram(scanProgram);
   });
   steps.push_back([&] {

@@ -42,6 +42,17 @@ inline std::string withTestDevice(std::string line, const std::string& options =
   return line;
 }
 
+// The line waits until the file exists, then does what it did: a test can look at a running
+// program before it ends.
+inline std::string waitingFor(const std::string& flag, std::string line) {
+  const std::string head = "-c \"";
+  if (line.compare(0, head.size(), head) == 0)
+    line.insert(head.size(), "while [ ! -e '" + flag + "' ]; do sleep 0.02; done; ");
+  return line;
+}
+
+inline void touch(const std::string& path) { std::ofstream(path).put('x'); }
+
 struct ScanTest : shelltest::ShellTest {
   std::string savedCache;
   bool hadCache = false;
@@ -112,13 +123,15 @@ struct ScanTest : shelltest::ShellTest {
     WinQueryWindowPos(field, &swp);
     drv.click(field, 8, swp.cy / 2);
     drv.key(VK_END);
-    for (int i = 0; i < 24; ++i) drv.key(VK_BACKSPACE);
+    drv.key(VK_HOME, 0, KC_SHIFT);
+    drv.key(VK_DELETE);
     drv.typeText(text);
     drv.key(VK_TAB);
   }
   // Blocks until the started program has ended, then lets its watcher post the end message.
+  // No program: its end was handled already.
   static void waitForProgram(HAPP program) {
-    ASSERT_NE(program, 0u);
+    if (!program) return;
     siginfo_t info{};
     while (waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
