@@ -19,10 +19,6 @@ using namespace picwintest;
 namespace {
 
 struct PictureWindowPaint : ProgramTest {
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_EQ(start(), 0);
-  }
   // A frame of a fixed size at the lower left of the main client.
   void place(PictureWindow* w, LONG cx, LONG cy) {
     WinSetWindowPos(w->frameWindow, 0, 10, 10, cx, cy, SWP_SIZE | SWP_MOVE);

@@ -21,15 +21,6 @@ using namespace picwintest;
 namespace {
 
 struct PictureWindowProc : ProgramTest {
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_EQ(start(), 0);
-  }
-  SWP pos(HWND h) const {
-    SWP swp{};
-    WinQueryWindowPos(h, &swp);
-    return swp;
-  }
   // The minimise button: the first of the frame's buttons at the right of its title bar.
   void clickMinimize(PictureWindow* w) {
     HWND buttons = WinWindowFromID(w->frameWindow, FID_MINMAX);

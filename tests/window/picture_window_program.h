@@ -22,6 +22,8 @@
 #include "platform/testing/driver.h"
 #include "window/picture_window.h"
 
+#include "app/shell_test_support.h"
+
 namespace picwintest {
 
 // A pixel of a test picture: neighbours differ in every channel.
@@ -29,52 +31,25 @@ inline BYTE patternByte(int32_t x, int32_t y, int channel) {
   return static_cast<BYTE>((x * (37 + 8 * channel) + y * (101 - 16 * channel) + ((x ^ y) << channel)) & 255);
 }
 
-// A picture of the kind with the test pattern (palette pictures index a 216-colour cube, black
-// and white ones form a checker of 3-pixel squares); the caller releases its block.
-inline Raster patternRaster(PictureKind kind, int32_t width, int32_t height) {
+// A picture of the kind from a colour per pixel: grey and black and white by luminance (black
+// below 128), palette pictures as the index of the 216-colour cube.
+template <typename Colour>
+Raster kindRaster(PictureKind kind, int32_t width, int32_t height, Colour colour) {
   Raster r;
   const int32_t bpp = kind == PIC_KIND_BW ? 1 : kind == PIC_KIND_COLOR24 ? 24 : 8;
   EXPECT_TRUE(allocRaster(r, width, height, bpp, true));
   for (int32_t y = 0; y < height; ++y) {
     BYTE* row = rowAt(r, y);
     for (int32_t x = 0; x < width; ++x) {
-      if (kind == PIC_KIND_BW) {
-        if (((x / 3) + (y / 3)) & 1) row[x / 8] |= static_cast<BYTE>(0x80 >> (x & 7));
-      } else if (kind == PIC_KIND_COLOR24) {
-        for (int c = 0; c < 3; ++c) row[3 * x + c] = patternByte(x, y, c);
-      } else if (kind == PIC_KIND_COLOR8) {
-        row[x] = static_cast<BYTE>(patternByte(x, y, 0) % 216);
-      } else {
-        row[x] = patternByte(x, y, 1);
-      }
-    }
-  }
-  return r;
-}
-
-// A picture to look at: colour ramps with a ring, as the kind shows them.
-inline Raster smoothRaster(PictureKind kind, int32_t width, int32_t height) {
-  Raster r;
-  const int32_t bpp = kind == PIC_KIND_BW ? 1 : kind == PIC_KIND_COLOR24 ? 24 : 8;
-  EXPECT_TRUE(allocRaster(r, width, height, bpp, true));
-  for (int32_t y = 0; y < height; ++y) {
-    BYTE* row = rowAt(r, y);
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t dx = x - width / 2, dy = y - height / 2, d2 = dx * dx + dy * dy;
-      const int32_t radius = height / 3;
-      const bool ring = d2 < radius * radius && d2 > (radius - 12) * (radius - 12);
-      const BYTE red = static_cast<BYTE>(ring ? 255 : 255 * x / width);
-      const BYTE green = static_cast<BYTE>(ring ? 255 : 255 * y / height);
-      const BYTE blue = static_cast<BYTE>(ring ? 40 : 255 - 255 * (x + y) / (width + height));
-      const int grey = (212671 * red + 715160 * green + 72169 * blue) / 1000000;
+      BYTE bgr[3];
+      colour(x, y, bgr);
+      const int grey = (212671 * bgr[2] + 715160 * bgr[1] + 72169 * bgr[0]) / 1000000;
       if (kind == PIC_KIND_BW) {
         if (grey < 128) row[x / 8] |= static_cast<BYTE>(0x80 >> (x & 7));
       } else if (kind == PIC_KIND_COLOR24) {
-        row[3 * x] = blue;
-        row[3 * x + 1] = green;
-        row[3 * x + 2] = red;
+        std::memcpy(row + 3 * x, bgr, 3);
       } else if (kind == PIC_KIND_COLOR8) {
-        row[x] = static_cast<BYTE>(36 * ((red + 25) / 51) + 6 * ((green + 25) / 51) + (blue + 25) / 51);
+        row[x] = static_cast<BYTE>(36 * ((bgr[2] + 25) / 51) + 6 * ((bgr[1] + 25) / 51) + (bgr[0] + 25) / 51);
       } else {
         row[x] = static_cast<BYTE>(grey);
       }
@@ -83,52 +58,38 @@ inline Raster smoothRaster(PictureKind kind, int32_t width, int32_t height) {
   return r;
 }
 
-struct ProgramTest : ::testing::Test {
-  pmtest::Driver drv;
-  std::string dir;
-  std::vector<std::string> args;
-  std::vector<char*> argv;
-  bool running = false;
+// The test pattern, neighbours different; the caller releases the block.
+inline Raster patternRaster(PictureKind kind, int32_t width, int32_t height) {
+  return kindRaster(kind, width, height, [](int32_t x, int32_t y, BYTE* bgr) {
+    for (int c = 0; c < 3; ++c) bgr[c] = patternByte(x, y, c);
+  });
+}
 
+// A picture to look at: colour ramps with a ring.
+inline Raster smoothRaster(PictureKind kind, int32_t width, int32_t height) {
+  return kindRaster(kind, width, height, [width, height](int32_t x, int32_t y, BYTE* bgr) {
+    const int32_t dx = x - width / 2, dy = y - height / 2, d2 = dx * dx + dy * dy, radius = height / 3;
+    const bool ring = d2 < radius * radius && d2 > (radius - 12) * (radius - 12);
+    bgr[0] = static_cast<BYTE>(ring ? 40 : 255 - 255 * (x + y) / (width + height));
+    bgr[1] = static_cast<BYTE>(ring ? 255 : 255 * y / height);
+    bgr[2] = static_cast<BYTE>(ring ? 255 : 255 * x / width);
+  });
+}
+
+// The running program with the picture windows' settings for these tests: new pictures are
+// zoomed to fit.
+struct ProgramTest : shelltest::ShellTest {
+  using shelltest::ShellTest::command;
   void SetUp() override {
-    char pattern[] = "/tmp/virel-picwin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    writeConfig({{"CONFIG_WHATSNEW251", "0"}, {"CONFIG_ZOOMNEWPIC", "1"}});
+    ShellTest::SetUp();
+    writeConfig({{"CONFIG_ZOOMNEWPIC", "1"}});
+    ASSERT_EQ(start(), 0);
   }
-  void TearDown() override {
-    if (running) finish();
-    const std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  SWP pos(HWND h) const {
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    return swp;
   }
-
-  void writeConfig(const std::map<std::string, std::string>& pairs) {
-    KeyValueStore store(configFilePath(dir));
-    for (const auto& kv : pairs) store.set(kv.first.c_str(), kv.second.c_str());
-    ASSERT_EQ(store.save(), 1);
-  }
-
-  // Starts the program; the start-up timer has run when it returns.
-  int start(std::vector<std::string> extra = {}) {
-    args = {"virelmanta", "-CONFIGPATH", dir, "-ENGLISH"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    argv.clear();
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    const int r = startProgram(static_cast<int>(args.size()), argv.data());
-    running = r == 0;
-    if (running) drv.pumpFor(600);
-    return r;
-  }
-  int finish() {
-    WinPostMsg(rec().mainClient, WM_CLOSE, 0, 0);
-    runMessageLoop();
-    const int r = shutDown();
-    running = r != 0;
-    return r;
-  }
-
-  static ApplicationRecord& rec() { return applicationRecord(); }
 
   // A picture window of the pattern, opened in the main window as a loaded picture is.
   PictureWindow* open(PictureKind kind, int32_t width, int32_t height, const char* name = "/pictures/test.bmp",

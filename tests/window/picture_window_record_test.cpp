@@ -144,10 +144,6 @@ TEST(PictureWindowZoom, StepsRunThroughUnitFractionsAndWholeNumbers) {
 // ---- Windows of the running program ------------------------------------------------------------
 
 struct PictureWindowRecordInProgram : ProgramTest {
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_EQ(start(), 0);
-  }
   // Sizes the frame so that its client is cx x cy.
   void clientSize(PictureWindow* w, LONG cx, LONG cy) {
     // Twice: the menu bar may take another number of lines at the new width.

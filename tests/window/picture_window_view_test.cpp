@@ -11,17 +11,7 @@ using namespace picwintest;
 
 namespace {
 
-struct PictureWindowView : ProgramTest {
-  void SetUp() override {
-    ProgramTest::SetUp();
-    ASSERT_EQ(start(), 0);
-  }
-  SWP pos(HWND h) const {
-    SWP swp{};
-    WinQueryWindowPos(h, &swp);
-    return swp;
-  }
-};
+using PictureWindowView = ProgramTest;
 
 TEST_F(PictureWindowView, APictureOpensTitledPlacedAndZoomedToFit) {
   PictureWindow* w = open(PIC_KIND_COLOR24, 3000, 2000, "/pictures/holiday.jpg");
