@@ -2,6 +2,7 @@
 // painting, the two frame scroll bars, keys, the mouse (handed to the tools for paintable
 // pictures), the picture menu's bubble help, dropped files and the menu's commands.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/application_record.h"

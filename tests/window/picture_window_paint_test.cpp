@@ -246,6 +246,22 @@ TEST_F(PictureWindow256, TrueColourIsDitheredWithThePatternFixedToThePicture) {
   drv.pump();
   EXPECT_EQ(check(), 0);
   drv.saveScreenshot("picture_window_256_colours.png");
+  // Minimised, the thumbnail is dithered too: cube colours inside a black frame.
+  WinSetWindowPos(w->frameWindow, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  drv.pump();
+  SWP thumb{};
+  WinQueryWindowPos(w->frameWindow, &thumb);
+  ASSERT_EQ(thumb.cx, 60);
+  EXPECT_EQ(drv.pixelIn(w->clientWindow, 0, 0) & 0xFFFFFF, 0u);
+  int offCube = 0;
+  for (LONG y = 1; y < thumb.cy - 1; ++y)
+    for (LONG x = 1; x < thumb.cx - 1; ++x) {
+      const ULONG c = drv.pixelIn(w->clientWindow, x, y);
+      for (int shift : {0, 8, 16}) offCube += ((c >> shift) & 255) % 51 != 0;
+    }
+  EXPECT_EQ(offCube, 0);
+  WinSetWindowPos(w->frameWindow, 0, 0, 0, 0, 0, SWP_RESTORE);
+  drv.pump();
   // Palette pictures need no dithering: their colours are realised.
   PictureWindow* p = open(PIC_KIND_COLOR8, 200, 150);
   ASSERT_NE(p, nullptr);
