@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/application_record.h"
 #include "base/memory.h"
@@ -240,8 +241,13 @@ void PictureWindow::arrangeMinimized() {
 }
 
 void PictureWindow::minimizeAll() {
-  for (PictureWindow* w : applicationRecord().pictureWindows)
-    if (w && w->frameWindow) WinSetWindowPos(w->frameWindow, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+  // A minimised window is activated, which moves it to the front of the list: walk a copy.
+  PictureWindowList& list = applicationRecord().pictureWindows;
+  std::vector<PictureWindow*> windows;
+  for (PictureWindow* w : list) windows.push_back(w);
+  for (PictureWindow* w : windows)
+    if (list.indexOf(w) >= 0 && w->frameWindow)
+      WinSetWindowPos(w->frameWindow, 0, 0, 0, 0, 0, SWP_MINIMIZE);
 }
 
 // ---- Shape outline -----------------------------------------------------------------------------
