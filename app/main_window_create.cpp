@@ -221,8 +221,7 @@ void prepareLogo() {
     }
     ditherRow(copy, 0, 0, kLogoBytesPerRow, bits, 0, 0, rowBytes, kLogoWidth, kLogoHeight, 0, 0);
     releaseBlock(copy);
-    // The dither header is its 64-byte fixed part and 256 colours: 1088 bytes.
-    std::memcpy(header, rec.ditherHeader, 64 + 256 * 4);
+    std::memcpy(header, rec.ditherHeader, kDisplayDitherHeaderSize);
     BITMAPINFOHEADER2* h = reinterpret_cast<BITMAPINFOHEADER2*>(header);
     h->cx = kLogoWidth;
     h->cy = kLogoHeight;

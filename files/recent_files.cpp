@@ -9,12 +9,14 @@
 #include "app/menu.h"
 #include "app/menu_text.h"
 #include "app/message_box.h"
+#include "app/picture_window_list.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/utf8.h"
 #include "files/file_dialogs.h"
 #include "platform/pm.h"
 #include "window/free_stamp.h"
+#include "window/picture_window.h"
 
 namespace {
 
@@ -150,7 +152,14 @@ int32_t handleDroppedFiles(DRAGINFO* info, int32_t mode) {
     }
     if (mode == DROP_OPEN) {
       // A folder or an unreadable file gets the load message from the driver.
-      if (loadPicture(applicationRecord().mainClient, path.c_str(), 0, addToRecent)) ++result;
+      if (PictureWindow* w = loadPicture(applicationRecord().mainClient, path.c_str(), 0, addToRecent)) {
+        ++result;
+        // Without a main window to live in (it is gone at shutdown) the record has no owner.
+        if (!w->frameWindow) {
+          destroyPictureWindow(w);
+          delete w;
+        }
+      }
     }
     if (mode == DROP_STAMP && picture) {
       result = stampFromFile(path.c_str());

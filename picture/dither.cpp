@@ -123,7 +123,7 @@ DisplayDitherBuffer& displayDitherBuffer() {
 bool createDisplayDitherBuffer() {
   DisplayDitherBuffer& b = displayDitherBuffer();
   releaseDisplayDitherBuffer();
-  b.header = static_cast<BYTE*>(memoryManager().alloc(64 + 1024, true));
+  b.header = static_cast<BYTE*>(memoryManager().alloc(kDisplayDitherHeaderSize, true));
   b.pixels = static_cast<BYTE*>(memoryManager().alloc(10000, true));
   if (!b.header || !b.pixels) {
     releaseDisplayDitherBuffer();

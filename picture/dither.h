@@ -2,6 +2,7 @@
 // shared display buffer, also zoomed) and the bilevel conversion by error diffusion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "picture/raster.h"
@@ -19,8 +20,11 @@ int32_t ditherRow(const BYTE* source, int32_t sourceX, int32_t sourceY, int32_t 
                   int32_t width, int32_t height, int32_t ditherX, int32_t ditherY);
 
 // The display dither buffer shared by all picture windows and views (256-colour screens).
+// The display buffer's header block: the 64-byte bitmap header, then 256 colour values.
+constexpr size_t kDisplayDitherHeaderSize = 64 + 256 * 4;
+
 struct DisplayDitherBuffer {
-  BYTE* header = nullptr;  // 64-byte bitmap header (cx at byte 4, cy at 8) and 256 colours
+  BYTE* header = nullptr;  // kDisplayDitherHeaderSize bytes: the 64-byte bitmap header (cx at byte 4, cy at 8) and 256 colours
   BYTE* pixels = nullptr;
   size_t size = 0;
   int32_t bytesPerLine = 0;
