@@ -36,6 +36,12 @@ struct MouseTools : ProgramTest {
     s.brushStep = 10;
     s.keepHsv = 0;
   }
+  // Changed pictures would ask before closing; the tests keep nothing.
+  void TearDown() override {
+    if (running)
+      for (PictureWindow* w : rec().pictureWindows) PictureWindow::setChangeFlags(w, 0, 7);
+    ProgramTest::TearDown();
+  }
   void mainCommand(USHORT id) {
     WinSendMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     drv.pump();
