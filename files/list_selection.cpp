@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/application_record.h"
+#include "app/slider_view.h"
 #include "base/utf8.h"
 #include "files/named_list.h"
+#include "files/picture_composer.h"
 #include "files/picture_entry.h"
 #include "platform/pm.h"
 #include "window/picture_window.h"
@@ -60,4 +62,18 @@ void addOpenPictureEntries(NamedList& list) {
     list.add(entry);
     entry->releaseNow();
   }
+}
+
+SliderView* createColumnsSlider(HWND dialog, int32_t columns, USHORT frameId, USHORT sliderId, USHORT plusId,
+                                USHORT minusId, USHORT textId, ValueFormatter* listener) {
+  auto* slider = new (std::nothrow) SliderView(1, kMaxComposeColumns, columns, 0, dialog, frameId, sliderId);
+  if (!slider) return nullptr;
+  slider->show();
+  slider->attachPlusButton(dialog, plusId);
+  slider->attachMinusButton(dialog, minusId);
+  slider->attachValueText(dialog, textId);
+  // A modal dialog keeps the activation.
+  slider->setReturnsFocus(0);
+  slider->setListener(listener);
+  return slider;
 }

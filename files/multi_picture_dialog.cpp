@@ -67,7 +67,7 @@ const ControlKeyTable kMultiPictureKeys = {
     {0, nullptr},
 };
 
-constexpr int32_t kMinTile = 16, kMaxTile = 9999, kMaxColumns = 999;
+constexpr int32_t kMinTile = 16, kMaxTile = 9999;
 
 KeyValueStore* config() { return applicationRecord().config; }
 
@@ -109,7 +109,7 @@ void MultiPictureDialog::readSettings() {
   p.proportional = c ? static_cast<int32_t>(c->getLong("CONFIG_proportional", 1, 0, 1)) : 1;
   p.tileWidth = c ? static_cast<int32_t>(c->getLong("CONFIG_singlePicSize_x", 64, kMinTile, kMaxTile)) : 64;
   p.tileHeight = c ? static_cast<int32_t>(c->getLong("CONFIG_singlePicSize_y", 64, kMinTile, kMaxTile)) : 64;
-  p.columns = c ? static_cast<int32_t>(c->getLong("CONFIG_columns", kMaxColumns, 1, kMaxColumns)) : kMaxColumns;
+  p.columns = c ? static_cast<int32_t>(c->getLong("CONFIG_columns", kMaxComposeColumns, 1, kMaxComposeColumns)) : kMaxComposeColumns;
   // A tiled picture has no gaps, captions or link table.
   p.spacing = 0;
   p.captions = 0;
@@ -123,16 +123,8 @@ void MultiPictureDialog::init() {
   addOpenPictureEntries(sourceList);
   sourceList.fillControl(-1);
   delete slider_;
-  slider_ = new (std::nothrow) SliderView(1, kMaxColumns, composer_.columns, 0, window_, MP_ID_SLIDER_FRAME,
-                                          MP_ID_SLIDER);
-  if (slider_) {
-    slider_->show();
-    slider_->attachPlusButton(window_, MP_ID_COLUMNS_PLUS);
-    slider_->attachMinusButton(window_, MP_ID_COLUMNS_MINUS);
-    slider_->attachValueText(window_, MP_ID_COLUMNS_TEXT);
-    slider_->setReturnsFocus(0);
-    slider_->setListener(this);
-  }
+  slider_ = createColumnsSlider(window_, composer_.columns, MP_ID_SLIDER_FRAME, MP_ID_SLIDER, MP_ID_COLUMNS_PLUS,
+                                MP_ID_COLUMNS_MINUS, MP_ID_COLUMNS_TEXT, this);
   update();
 }
 
@@ -160,7 +152,7 @@ void MultiPictureDialog::update() {
 }
 
 void MultiPictureDialog::setColumns(int32_t columns) {
-  columns = std::min(std::max(columns, 1), kMaxColumns);
+  columns = std::min(std::max(columns, 1), kMaxComposeColumns);
   if (columns == composer_.columns) return;
   composer_.columns = columns;
   update();

@@ -17,6 +17,7 @@
 #include "base/key_value_store.h"
 #include "base/utf8.h"
 #include "files/file_dialogs.h"
+#include "files/list_selection.h"
 #include "files/file_driver.h"
 #include "files/picture_entry.h"
 #include "window/font_panel.h"
@@ -69,7 +70,7 @@ const ControlKeyTable kOverviewKeys = {
     {0, nullptr},
 };
 
-constexpr int32_t kMaxTile = 9999, kMaxSpacing = 100, kMaxColumns = 999;
+constexpr int32_t kMaxTile = 9999, kMaxSpacing = 100;
 // The longest status text.
 constexpr size_t kMaxStatus = 300;
 
@@ -172,7 +173,7 @@ void OverviewDialog::readSettings() {
   p.tileWidth = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_singlePicSize_x", 64, 1, kMaxTile)) : 64;
   p.tileHeight = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_singlePicSize_y", 64, 1, kMaxTile)) : 64;
   p.spacing = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_spacing", 2, 0, kMaxSpacing)) : 2;
-  p.columns = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_columns", 10, 1, kMaxColumns)) : 10;
+  p.columns = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_columns", 10, 1, kMaxComposeColumns)) : 10;
   sort_ = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_sort", 1, 0, 1)) : 1;
   p.captions = c ? static_cast<int32_t>(c->getLong("CONFIG_OV_setText", 1, 0, 1)) : 1;
   FATTRS textToolFont;
@@ -214,16 +215,8 @@ void OverviewDialog::init() {
 void OverviewDialog::beforeRun() {
   scan(0);
   delete slider_;
-  slider_ = new (std::nothrow) SliderView(1, kMaxColumns, composer_.columns, 0, window_, OV_ID_SLIDER_FRAME,
-                                          OV_ID_SLIDER);
-  if (slider_) {
-    slider_->show();
-    slider_->attachPlusButton(window_, OV_ID_COLUMNS_PLUS);
-    slider_->attachMinusButton(window_, OV_ID_COLUMNS_MINUS);
-    slider_->attachValueText(window_, OV_ID_COLUMNS_TEXT);
-    slider_->setReturnsFocus(0);
-    slider_->setListener(this);
-  }
+  slider_ = createColumnsSlider(window_, composer_.columns, OV_ID_SLIDER_FRAME, OV_ID_SLIDER, OV_ID_COLUMNS_PLUS,
+                                OV_ID_COLUMNS_MINUS, OV_ID_COLUMNS_TEXT, this);
   update(OV_UPDATE_ALL);
 }
 
@@ -332,7 +325,7 @@ void OverviewDialog::update(int32_t parts) {
 }
 
 void OverviewDialog::setColumns(int32_t columns) {
-  columns = std::min(std::max(columns, 1), kMaxColumns);
+  columns = std::min(std::max(columns, 1), kMaxComposeColumns);
   if (columns == composer_.columns) return;
   composer_.columns = columns;
   update(OV_UPDATE_ALL);

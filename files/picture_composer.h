@@ -23,8 +23,9 @@ enum : int32_t {
   COMPOSE_FORMAT_UPRIGHT = 3,  // every tile at least as high as wide
 };
 
-// The largest side a composed picture may have.
+// The largest side a composed picture may have, and the most tiles a row may hold.
 constexpr int64_t kMaxComposedSide = 30000;
+constexpr int32_t kMaxComposeColumns = 999;
 
 class PictureComposer : public NamedList {
  public:

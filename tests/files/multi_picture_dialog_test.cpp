@@ -26,17 +26,7 @@ struct MultiPictureTest : PrintTest {
   }
   HWND control(USHORT id) const { return item(MP_ID_CREATE, id); }
   std::string text(USHORT id) const { return drv.text(control(id)); }
-  std::vector<std::string> lines(USHORT listId) {
-    std::vector<std::string> out;
-    HWND list = control(listId);
-    const SHORT n = SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    for (SHORT i = 0; i < n; ++i) {
-      char buf[300] = "";
-      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-      out.push_back(buf);
-    }
-    return out;
-  }
+  std::vector<std::string> lines(USHORT listId) { return listLines(control(listId)); }
   void selectLines(USHORT listId, std::initializer_list<SHORT> indexes) {
     for (SHORT i : indexes) WinSendMsg(control(listId), LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
   }

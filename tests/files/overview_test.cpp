@@ -162,6 +162,18 @@ struct OverviewProgram : ProgramTest {
     drv.click(h, swp.cx / 2, swp.cy / 2);
   }
   std::string text(USHORT id) const { return drv.text(item(id)); }
+  // Types the text into the name field of the directory dialog and presses Enter; a text with a
+  // path changes into its directory first, so OK follows once more while the dialog stays.
+  void chooseInDirectoryDialog(const std::string& name) {
+    drv.whenIdle([this, name] {
+      WinSetDlgItemText(drv.findById(DID_FILE_DIALOG), DID_FILENAME_ED, name.c_str());
+      drv.key(VK_NEWLINE);
+    });
+    drv.whenIdle([this] {
+      if (const HWND files = drv.findById(DID_FILE_DIALOG))
+        WinSendMsg(files, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+  }
   // The colour of a picture pixel counted from the top left, 0x00RRGGBB.
   static uint32_t pixel(const PictureWindow* w, int32_t x, int32_t y) {
     const BYTE* p = rowAt(w->picture, w->picture.height - 1 - y) + 3 * x;
@@ -212,28 +224,12 @@ TEST_F(OverviewProgram, AFolderBecomesAnOverviewWhoseTilesLeadBackToTheirFiles) 
     clickItem(OV_ID_CHANGE_DIR);
   });
   // The directory dialog: another mask for the same folder.
-  drv.whenIdle([&] {
-    const HWND files = drv.findById(DID_FILE_DIALOG);
-    WinSetDlgItemText(files, DID_FILENAME_ED, "*.PNG");
-    drv.key(VK_NEWLINE);
-  });
-  drv.whenIdle([&] {
-    const HWND files = drv.findById(DID_FILE_DIALOG);
-    if (files) WinSendMsg(files, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-  });
+  chooseInDirectoryDialog("*.PNG");
   drv.whenIdle([&] {
     masked = text(OV_ID_PATH) + " " + text(OV_ID_COUNT);
     clickItem(OV_ID_CHANGE_DIR);
   });
-  drv.whenIdle([&] {
-    const HWND files = drv.findById(DID_FILE_DIALOG);
-    WinSetDlgItemText(files, DID_FILENAME_ED, "*.*");
-    drv.key(VK_NEWLINE);
-  });
-  drv.whenIdle([&] {
-    const HWND files = drv.findById(DID_FILE_DIALOG);
-    if (files) WinSendMsg(files, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-  });
+  chooseInDirectoryDialog("*.*");
   drv.whenIdle([&] { clickItem(OV_ID_CREATE); });
   const int32_t windows = rec().pictureWindows.count();
   mainCommand(IDM_OPENOVERVIEW);
@@ -328,15 +324,7 @@ TEST_F(OverviewProgram, AFolderThatCannotBeReadIsToldAndTooLargeOverviewsCannotB
     points = dynamic_cast<const OverviewDialog*>(rec().overviewDialog)->composer().captionPointSize;
     clickItem(OV_ID_CHANGE_DIR);
   });
-  drv.whenIdle([&] {
-    const HWND files = drv.findById(DID_FILE_DIALOG);
-    WinSetDlgItemText(files, DID_FILENAME_ED, (pics + "/*.png").c_str());
-    drv.key(VK_NEWLINE);
-  });
-  drv.whenIdle([&] {
-    const HWND files = drv.findById(DID_FILE_DIALOG);
-    if (files) WinSendMsg(files, WM_COMMAND, MPFROMSHORT(DID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-  });
+  chooseInDirectoryDialog((pics + "/*.png"));
   drv.whenIdle([&] {
     width = text(OV_ID_WIDTH);
     tooLargeShown = text(OV_ID_STATUS).find("30000") != std::string::npos;
@@ -391,6 +379,8 @@ TEST_F(OverviewProgram, TheLinkPanelWorksOutTheDirectoryByItsMode) {
   EXPECT_EQ(panel->linkDirectory(w), "/pics/sub");
   filetest::replaceNameForTest(w, "/over.jpg");
   EXPECT_EQ(panel->linkDirectory(w), "/");
+  filetest::replaceNameForTest(w, "over.jpg");  // a name without a folder: the current one
+  EXPECT_EQ(panel->linkDirectory(w), cwd());
   choose(MAP_ID_EXTRA);
   EXPECT_EQ(shown(), "");  // an empty extra path
   WinSetWindowText(WinWindowFromID(panel->window(), MAP_ID_EXTRA_PATH), "/mounted/pictures");

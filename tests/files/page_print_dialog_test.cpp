@@ -13,17 +13,7 @@ using namespace printtest;
 struct PagePrintTest : PrintTest {
   PagePrintDialog dlg;
   HWND control(USHORT id) const { return item(PP_ID_PRINT, id); }
-  std::vector<std::string> lines(USHORT listId) {
-    std::vector<std::string> out;
-    HWND list = control(listId);
-    const SHORT n = SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    for (SHORT i = 0; i < n; ++i) {
-      char buf[300] = "";
-      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-      out.push_back(buf);
-    }
-    return out;
-  }
+  std::vector<std::string> lines(USHORT listId) { return listLines(control(listId)); }
   void selectLines(USHORT listId, std::initializer_list<SHORT> indexes) {
     HWND list = control(listId);
     for (SHORT i : indexes) WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
