@@ -186,12 +186,11 @@ void PictureWindow::allocMasks(PictureWindow* w, int32_t which) {
   if ((which & ALLOC_MASK) && w->picture.data && sizePlaneToPicture(w->mask, w->picture, resized) &&
       resized)
     std::memset(w->mask.data, 255, rasterByteSize(w->mask));
+  // Without a picture there is nothing to size a temporary mask to, and no shortage to report;
+  // a failed allocation has shown its message.
   if (which & ALLOC_TEMP_MASK) {
     if (w->picture.data) sizePlaneToPicture(w->tempMask, w->picture, resized);
-    if (w->tempMask.data)
-      std::memset(w->tempMask.data, 0, rasterByteSize(w->tempMask));
-    else
-      showOutOfMemory();
+    if (w->tempMask.data) std::memset(w->tempMask.data, 0, rasterByteSize(w->tempMask));
   }
 }
 

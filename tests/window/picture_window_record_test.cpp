@@ -130,6 +130,22 @@ TEST_F(PictureWindowRecord, APictureCopyOfAnotherSizeUpdatesTheDisplayHeader) {
   freeRecord(big);
 }
 
+// A temporary mask for a record without a picture: nothing to make and no shortage to report.
+TEST_F(PictureWindowRecord, ATemporaryMaskWithoutAPictureIsNoShortage) {
+  RecordedMessages messages;
+  PictureWindow* w = newRecord(PIC_KIND_GRAY8, 40, 30);
+  ASSERT_NE(w, nullptr);
+  Raster picture = w->picture;
+  w->picture.data = nullptr;
+  PictureWindow::allocMasks(w, ALLOC_TEMP_MASK);
+  EXPECT_EQ(w->tempMask.data, nullptr);
+  EXPECT_TRUE(RecordedMessages::titles().empty());
+  w->picture = picture;
+  PictureWindow::allocMasks(w, ALLOC_TEMP_MASK);
+  EXPECT_NE(w->tempMask.data, nullptr);
+  freeRecord(w);
+}
+
 TEST(PictureWindowZoom, StepsRunThroughUnitFractionsAndWholeNumbers) {
   EXPECT_DOUBLE_EQ(nextSmallerZoom(2), 1);
   EXPECT_DOUBLE_EQ(nextSmallerZoom(1), 0.5);
