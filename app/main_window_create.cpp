@@ -20,9 +20,14 @@
 #include "app/tool_dialog.h"
 #include "window/brush_set.h"
 #include "window/flood_fill.h"
+#include "window/brush_dialog.h"
 #include "window/color_chooser.h"
+#include "window/empty_picture_dialog.h"
+#include "window/flood_fill_dialog.h"
 #include "window/font_panel.h"
 #include "window/free_stamp.h"
+#include "window/lasso_dialog.h"
+#include "window/stamp_dialog.h"
 #include "base/config_file.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -98,9 +103,8 @@ void installProgramHooks() {
 
 // The dialog and panel objects, in their order of construction. A class that is not part of
 // the program yet leaves its object null, as a failed allocation does; every user tests the
-// pointer. Still to come: the brush dialog, new
-// picture, conversion, rotation and mirror dialogs, border, resize, brightness, colour
-// replace dialogs, flood fill dialog, lasso and stamp panels.
+// pointer. Still to come: the conversion, rotation and mirror dialogs, border, resize,
+// brightness and colour replace dialogs.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -112,14 +116,19 @@ void constructDialogObjects() {
   new (std::nothrow) ToolDialogHost;
   // The record owns the brush set; the brush dialog only borrows it.
   rec.brushSet = new (std::nothrow) BrushSet(BrushSet::kBrushCount, rec.config);
+  rec.brushDialog = new (std::nothrow) BrushDialog;
+  rec.emptyPictureDialog = new (std::nothrow) EmptyPictureDialog;
   rec.fontPanel = new (std::nothrow) FontPanel;
   rec.floodFill = new (std::nothrow) FloodFill(rec.config);
+  rec.floodFillDialog = new (std::nothrow) FloodFillDialog;
   rec.scanSettingsDialog = new (std::nothrow) ScanSettingsDialog;
   rec.animationDialog = new (std::nothrow) AnimationDialog;
   rec.mapDialog = new (std::nothrow) MapDialog;
   rec.scanDialog = new (std::nothrow) ScanDialog;
   rec.fileSettingsDialog = new (std::nothrow) FileSettingsDialog;
   rec.recentFilesDialog = new (std::nothrow) RecentFilesDialog;
+  rec.lassoDialog = new (std::nothrow) LassoDialog;
+  rec.stampDialog = new (std::nothrow) StampDialog;
   rec.freeStamp = new (std::nothrow) FreeStamp;
   rec.printDialog = new (std::nothrow) PrintDialog;
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;

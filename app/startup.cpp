@@ -52,6 +52,7 @@
 #include "platform/pm.h"
 #include "resources/dictionaries.h"
 #include "resources/pointers.h"
+#include "resources/tool_icons.h"
 #include "resources/templates.h"
 #include "window/brush_dialog.h"
 #include "window/brush_set.h"
@@ -371,6 +372,7 @@ int startProgram(int argc, char** argv) {
   installMessageBoxes();
   registerDialogTemplates();
   registerProgramPointers();
+  registerToolIcons();
   if (!initPrinter(r.anchorBlock)) {
     s.noPrinter = 1;
     WinAlarm(HWND_DESKTOP, WA_ERROR);
@@ -400,7 +402,6 @@ int startProgram(int argc, char** argv) {
   r.mainFrame = frame;
   r.mainClient = client;
   placeMainFrame();
-  // The tool window has no window of its own yet: the object keeps the current tool.
   r.toolWindow = new (std::nothrow) ToolWindow;
   r.statusLine = WinLoadDlg(frame, frame, InfoBar::dialogProc, 0, STATUS_LINE_TEMPLATE, nullptr);
   r.layoutReady = 1;

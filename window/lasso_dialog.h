@@ -1,15 +1,24 @@
-// The lasso panel: the lasso commands as buttons, enabled while the current picture window's
-// lasso has an area.
+// The lasso panel: fills the lasso area of the current picture window's picture or mask, makes
+// the free stamp from the lasso, and holds the fill intensity and the two mask options of
+// lasso fills. Its buttons follow the current picture window's lasso.
 #pragma once
 
-class LassoDialog {
+#include "app/tool_dialog.h"
+
+class LassoDialog : public ToolDialog {
  public:
+  static constexpr ULONG kTemplateId = 700;
+
   LassoDialog();
-  virtual ~LassoDialog();
-  LassoDialog(const LassoDialog&) = delete;
-  LassoDialog& operator=(const LassoDialog&) = delete;
-  // Shows the panel in the tool dialog host.
+
+  // Refreshes the buttons, shows the panel in the host and refreshes once more 3 s later.
   void show();
-  // Enables the buttons for the current picture window's lasso.
-  void refresh();
+  // Enables the three action buttons while the current picture window's lasso has an area;
+  // then refreshes the free stamp panel.
+  void refresh() override;
+
+  const char* titleText() override;
+  int onCommand(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  int onControl(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+  void onTimer(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2) override;
 };

@@ -18,33 +18,33 @@ constexpr ULONG kFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
 // ---- Tool window ----
 
 const DlgItemTemplate kToolWindowItems[] = {
-    // Show: at 43, height 96.
-    {WC_STATIC, 5004, SS_GROUPBOX, "Zeigen", 1, 43, 93, 96, 0, nullptr},
-    {WC_BUTTON, 5001, kSmall, "Bild", 5, 97, 42, 22, 0, nullptr},
-    {WC_BUTTON, 5002, kSmall, "Maske", 48, 97, 42, 22, 0, nullptr},
-    {WC_SPINBUTTON, 1003, SPBS_READONLY | SPBS_JUSTCENTER | SPBS_MASTER, "", 5, 73, 85, 22, 0, nullptr},
-    {WC_BUTTON, 1004, kSmall, "1:1", 5, 48, 85, 22, 0, nullptr},
-    // Modify: at 141, height 72.
-    {WC_STATIC, 5005, SS_GROUPBOX, "Bearbeiten", 1, 141, 93, 72, 0, nullptr},
-    {WC_BUTTON, 1002, kSmall, "H", 5, 171, 28, 22, 0, nullptr},
-    {WC_BUTTON, 1005, kSmall, "S", 34, 171, 28, 22, 0, nullptr},
-    {WC_BUTTON, 1006, kSmall, "H", 63, 171, 27, 22, 0, nullptr},
-    {WC_BUTTON, 5006, kSmall, "Bild", 5, 146, 42, 22, 0, nullptr},
-    {WC_BUTTON, 5007, kSmall, "Maske", 48, 146, 42, 22, 0, nullptr},
-    // Gamma: at 215, height 72.
-    {WC_STATIC, 1077, SS_GROUPBOX, "Gamma", 1, 215, 93, 72, 0, nullptr},
-    {WC_BUTTON, 1069, kSmall, "<", 5, 245, 16, 22, 0, nullptr},
-    {WC_STATIC, 1007, kPlace, "", 22, 245, 52, 22, DLGI_HIDDEN, nullptr},
-    {WC_BUTTON, 1009, kSmall, ">", 75, 245, 16, 22, 0, nullptr},
-    {WC_BUTTON, 1079, kSmall, "1.0", 5, 220, 30, 22, 0, nullptr},
-    {WC_BUTTON, 1078, kSmall, "anwenden", 36, 220, 55, 22, 0, nullptr},
-    // Mask: at 289, height 72.
-    {WC_STATIC, 5008, SS_GROUPBOX, "Maske", 1, 289, 93, 72, 0, nullptr},
-    {WC_STATIC, 5011, kPlace, "", 5, 319, 85, 22, DLGI_HIDDEN, nullptr},
-    {WC_BUTTON, 5009, BS_AUTOCHECKBOX | BS_NOPOINTERFOCUS, "Beachten", 5, 294, 85, 22, 0, nullptr},
+    // Show: at 43, height 90.
+    {WC_STATIC, 5004, SS_GROUPBOX, "Zeigen", 1, 43, 93, 90, 0, nullptr},
+    {WC_BUTTON, 5001, kSmall, "Bild", 5, 93, 42, 22, 0, nullptr},
+    {WC_BUTTON, 5002, kSmall, "Maske", 48, 93, 42, 22, 0, nullptr},
+    {WC_SPINBUTTON, 1003, SPBS_READONLY | SPBS_JUSTCENTER | SPBS_MASTER, "", 5, 70, 85, 22, 0, nullptr},
+    {WC_BUTTON, 1004, kSmall, "1:1", 5, 47, 85, 22, 0, nullptr},
+    // Modify: at 135, height 66.
+    {WC_STATIC, 5005, SS_GROUPBOX, "Bearbeiten", 1, 135, 93, 66, 0, nullptr},
+    {WC_BUTTON, 1002, kSmall, "H", 5, 162, 28, 22, 0, nullptr},
+    {WC_BUTTON, 1005, kSmall, "S", 34, 162, 28, 22, 0, nullptr},
+    {WC_BUTTON, 1006, kSmall, "H", 63, 162, 27, 22, 0, nullptr},
+    {WC_BUTTON, 5006, kSmall, "Bild", 5, 139, 42, 22, 0, nullptr},
+    {WC_BUTTON, 5007, kSmall, "Maske", 48, 139, 42, 22, 0, nullptr},
+    // Gamma: at 203, height 66.
+    {WC_STATIC, 1077, SS_GROUPBOX, "Gamma", 1, 203, 93, 66, 0, nullptr},
+    {WC_BUTTON, 1069, kSmall, "<", 5, 230, 16, 22, 0, nullptr},
+    {WC_STATIC, 1007, kPlace, "", 22, 230, 52, 22, DLGI_HIDDEN, nullptr},
+    {WC_BUTTON, 1009, kSmall, ">", 75, 230, 16, 22, 0, nullptr},
+    {WC_BUTTON, 1079, kSmall, "1.0", 5, 207, 30, 22, 0, nullptr},
+    {WC_BUTTON, 1078, kSmall, "anwenden", 36, 207, 55, 22, 0, nullptr},
+    // Mask: at 271, height 66.
+    {WC_STATIC, 5008, SS_GROUPBOX, "Maske", 1, 271, 93, 66, 0, nullptr},
+    {WC_STATIC, 5011, kPlace, "", 5, 298, 85, 22, DLGI_HIDDEN, nullptr},
+    {WC_BUTTON, 5009, BS_AUTOCHECKBOX | BS_NOPOINTERFOCUS, "Beachten", 5, 275, 85, 22, 0, nullptr},
 };
 
-const DlgTemplate kToolWindow = {1000, "", 0, 0, 96, 687, 0, FS_BORDER, kToolWindowItems,
+const DlgTemplate kToolWindow = {1000, "", 0, 0, 96, 660, 0, FS_BORDER, kToolWindowItems,
                                  sizeof kToolWindowItems / sizeof kToolWindowItems[0], nullptr};
 
 // ---- Colour chooser ----

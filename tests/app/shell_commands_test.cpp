@@ -61,18 +61,19 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
   command(IDM_EDIT1_SWAPCOLORS);
   EXPECT_EQ(s.foreColor, makeColor(4, 5, 6));
   EXPECT_EQ(s.backColor, makeColor(1, 2, 3));
+  // The three channels are never all kept: the third bit is cleared again at once.
   struct Keep {
     USHORT id;
     int32_t after;
   } keeps[] = {
-      {IDM_EDIT1_H, 1}, {IDM_EDIT1_S, 3}, {IDM_EDIT1_V, 7}, {IDM_EDIT1_S, 5}, {IDM_EDIT1_H, 4}};
+      {IDM_EDIT1_H, 1}, {IDM_EDIT1_S, 3}, {IDM_EDIT1_V, 3}, {IDM_EDIT1_S, 1}, {IDM_EDIT1_H, 0}};
   for (const Keep& k : keeps) {
     command(k.id);
     EXPECT_EQ(s.keepHsv, k.after) << k.id;
   }
   // The commands whose dialogs, panels and tools come from other parts of the program: with
   // their objects not there, each does nothing and the program goes on.
-  const USHORT others[] = {IDM_EMPTYWINDOW,
+  const USHORT others[] = {
                            IDM_TOOL_COLORBRUSH,
                            IDM_TOOL_BRUSH,
                            IDM_TOOL_STAMPLINE,
@@ -117,6 +118,7 @@ TEST_F(ShellTest, EveryMainMenuCommandReachesItsHandler) {
                {IDM_ACCEL, "Shortcuts"},
                {IDM_CONFIGNEWWIN, "Settings: Create new windows."},
                {IDM_CONFIG, "Settings"},
+               {IDM_EMPTYWINDOW, "New Picture"},
                {IDM_EDIT1_FORECOLOR, "Colors"},
                {IDM_EDIT1_BACKCOLOR, "Colors"}};
   for (const Opens& o : opens) {

@@ -91,7 +91,8 @@ TEST_F(ShellTest, ConfigurationWrittenAtExitIsReadBackAtTheNextStart) {
   rec().settings.foreColor = makeColor(10, 20, 30);
   rec().settings.maxUndoSteps = 12;
   rec().settings.keepHsv = KEEP_SATURATION;
-  WinSetWindowPos(rec().mainFrame, 0, 100, 80, 900, 600, SWP_MOVE | SWP_SIZE);
+  // Tall enough for the tool window beside the client.
+  WinSetWindowPos(rec().mainFrame, 0, 100, 10, 900, 780, SWP_MOVE | SWP_SIZE);
   drv.pump();
   EXPECT_EQ(finish(), 0);
 
@@ -114,9 +115,9 @@ TEST_F(ShellTest, ConfigurationWrittenAtExitIsReadBackAtTheNextStart) {
   SWP swp{};
   WinQueryWindowPos(rec().mainFrame, &swp);
   EXPECT_EQ(swp.x, 100);
-  EXPECT_EQ(swp.y, 80);
+  EXPECT_EQ(swp.y, 10);
   EXPECT_EQ(swp.cx, 900);
-  EXPECT_EQ(swp.cy, 600);
+  EXPECT_EQ(swp.cy, 780);
   EXPECT_EQ(finish(), 0);
 }
 
@@ -309,7 +310,7 @@ TEST_F(ShellTest, TheMainWindowKeepsItsLeastSizeAndItsPictureWindowsTheirPlaceFr
   EXPECT_LE(f.x + f.cx, r.screenWidth);
   EXPECT_LE(f.y + f.cy, r.screenHeight);
   // Minimised, the frame is left alone.
-  WinSetWindowPos(r.mainFrame, 0, 100, 100, 900, 700, SWP_SIZE | SWP_MOVE);
+  WinSetWindowPos(r.mainFrame, 0, 100, 0, 900, 800, SWP_SIZE | SWP_MOVE);
   drv.pump();
   WinSetWindowPos(r.mainFrame, 0, 0, 0, 0, 0, SWP_MINIMIZE);
   drv.pump();
@@ -333,7 +334,7 @@ TEST_F(ShellTest, TheMainWindowKeepsItsLeastSizeAndItsPictureWindowsTheirPlaceFr
 
 TEST_F(ShellTest, ClosingWhileMinimisedStoresTheRestoredRectangle) {
   ASSERT_EQ(start(), 0);
-  WinSetWindowPos(rec().mainFrame, 0, 120, 90, 800, 560, SWP_SIZE | SWP_MOVE);
+  WinSetWindowPos(rec().mainFrame, 0, 120, 20, 800, 770, SWP_SIZE | SWP_MOVE);
   drv.pump();
   WinSetWindowPos(rec().mainFrame, 0, 0, 0, 0, 0, SWP_MINIMIZE);
   drv.pump();
@@ -343,7 +344,7 @@ TEST_F(ShellTest, ClosingWhileMinimisedStoresTheRestoredRectangle) {
   WinQueryWindowPos(rec().mainFrame, &swp);
   EXPECT_EQ(swp.x, 120);
   EXPECT_EQ(swp.cx, 800);
-  EXPECT_EQ(swp.cy, 560);
+  EXPECT_EQ(swp.cy, 770);
   EXPECT_EQ(finish(), 0);
 }
 

@@ -45,6 +45,11 @@ struct MouseTools : ProgramTest {
   void mainCommand(USHORT id) {
     WinSendMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     drv.pump();
+    // The tool's panel comes up active; the picture window takes the activation back, as the
+    // click that activates it would.
+    if (PictureWindow* w = rec().settings.currentPicture)
+      WinSetWindowPos(w->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_ZORDER);
+    drv.pump();
   }
   // The window point in the middle of a picture pixel.
   static POINTL win(const PictureWindow* w, POINTL p) {

@@ -14,6 +14,7 @@
 #include "app/command_ids.h"
 #include "app/picture_window_list.h"
 #include "app/startup.h"
+#include "app/tool_dialog.h"
 #include "base/config_file.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -84,6 +85,14 @@ struct ProgramTest : shelltest::ShellTest {
     ShellTest::SetUp();
     writeConfig({{"CONFIG_ZOOMNEWPIC", "1"}});
     ASSERT_EQ(start(), 0);
+    parkToolDialogHost();
+  }
+  // The tool panels' host comes up where a tool is chosen; it waits in the lower right corner of
+  // the screen, clear of the pictures the tests click in.
+  void parkToolDialogHost() {
+    ToolDialogHost* host = rec().settings.toolDialogHost;
+    if (host && host->window()) WinSetWindowPos(host->window(), 0, rec().screenWidth, 0, 0, 0, SWP_MOVE);
+    drv.pump();
   }
   SWP pos(HWND h) const {
     SWP swp{};
