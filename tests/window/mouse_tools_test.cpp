@@ -30,6 +30,7 @@ struct MouseTools : ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     ASSERT_EQ(start(), 0);
+    parkToolDialogHost();
     SettingsBlock& s = rec().settings;
     s.foreColor = makeColor(255, 0, 0);
     s.backColor = makeColor(0, 0, 255);

@@ -103,7 +103,6 @@ struct TextToolTest : ProgramTest {
 };
 
 TEST_F(TextToolTest, TheRasterIsTheInkOfTheTextAtEverySizeAndAngle) {
-  ASSERT_EQ(start(), 0);
   ASSERT_NE(panel(), nullptr);
   struct Case {
     const char* text;
@@ -137,7 +136,6 @@ TEST_F(TextToolTest, TheRasterIsTheInkOfTheTextAtEverySizeAndAngle) {
 }
 
 TEST_F(TextToolTest, UpwardsTextIsTallAndAntialiasingSoftensOnlyTheEdges) {
-  ASSERT_EQ(start(), 0);
   ASSERT_EQ(render("Upwards", 30, 0, 90), 1);
   const Raster& r = panel()->textRaster();
   EXPECT_GT(r.height, 2 * r.width);
@@ -152,7 +150,6 @@ TEST_F(TextToolTest, UpwardsTextIsTallAndAntialiasingSoftensOnlyTheEdges) {
 }
 
 TEST_F(TextToolTest, EmptyAndBlankTextsGiveOnePixelWithoutInk) {
-  ASSERT_EQ(start(), 0);
   for (const char* text : {"", "   "}) {
     ASSERT_EQ(render(text, 24, 1, 45), 1);
     const Raster& r = panel()->textRaster();
@@ -166,7 +163,6 @@ TEST_F(TextToolTest, EmptyAndBlankTextsGiveOnePixelWithoutInk) {
 }
 
 TEST_F(TextToolTest, CharactersBeyondLatin1AreMeasuredAndDrawnWhole) {
-  ASSERT_EQ(start(), 0);
   const char* texts[] = {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE2\x82\xAC 5", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
                          "\xD0\x96\xD0\xB8\xD0\xB2\xD0\xBE", "\xFF\x80 raw bytes"};
   for (const char* text : texts) {
@@ -180,7 +176,8 @@ TEST_F(TextToolTest, CharactersBeyondLatin1AreMeasuredAndDrawnWhole) {
 }
 
 TEST_F(TextToolTest, StoredSettingsAreClampedWhenRead) {
-  writeConfig({{"CONFIG_WHATSNEW251", "0"}, {"CONFIG_FONT_intensity", "0"}, {"CONFIG_FONT_doAntiAlias", "7"},
+  ASSERT_EQ(finish(), 0);
+  writeConfig({{"CONFIG_FONT_intensity", "0"}, {"CONFIG_FONT_doAntiAlias", "7"},
                {"CONFIG_FONTSIZE1", "-5"}, {"CONFIG_TEXTTOOL_text", "Stored"}, {"CONFIG_FONT_textAngle", "-1.5707963"}});
   ASSERT_EQ(start(), 0);
   EXPECT_EQ(panel()->intensity(), 1);
@@ -195,7 +192,6 @@ TEST_F(TextToolTest, StoredSettingsAreClampedWhenRead) {
 }
 
 TEST_F(TextToolTest, ALongTextIsCutOnACharacterBoundary) {
-  ASSERT_EQ(start(), 0);
   std::string text;
   while (text.size() < 3000) text += "\xC3\xA4";
   panel()->setTextAndFont(text.c_str(), panel()->fontAttrs(), 4, 0, 0, 100);
@@ -205,7 +201,6 @@ TEST_F(TextToolTest, ALongTextIsCutOnACharacterBoundary) {
 // Ctrl and a click with the text stamp take the picture around the point; a click elsewhere
 // stamps it there through the text's shape; undo takes it back.
 TEST_F(TextToolTest, TheTextStampCopiesThroughTheTextAndUndoes) {
-  ASSERT_EQ(start(), 0);
   PictureWindow* w = open(PIC_KIND_COLOR24, 240, 160);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(render("Stamp", 30, 0, 0), 1);
@@ -243,7 +238,6 @@ TEST_F(TextToolTest, TheTextStampCopiesThroughTheTextAndUndoes) {
 }
 
 TEST_F(TextToolTest, ColouredTextPaintsTheForegroundAndCreatesAMissingMask) {
-  ASSERT_EQ(start(), 0);
   PictureWindow* w = open(PIC_KIND_GRAY8, 200, 120);
   ASSERT_NE(w, nullptr);
   rec().settings.foreColor = makeColor(0, 0, 0);
@@ -296,7 +290,6 @@ TEST_F(TextToolTest, ColouredTextPaintsTheForegroundAndCreatesAMissingMask) {
 }
 
 TEST_F(TextToolTest, ARenderingOfTheSameSizeKeepsTheStampAndAnotherSizeClearsIt) {
-  ASSERT_EQ(start(), 0);
   PictureWindow* w = open(PIC_KIND_COLOR24, 200, 120);
   ASSERT_EQ(render("ABC", 30, 0, 0), 1);
   panel()->fillStamp(w, POINTL{100, 60});
@@ -315,7 +308,6 @@ TEST_F(TextToolTest, ARenderingOfTheSameSizeKeepsTheStampAndAnotherSizeClearsIt)
 
 // A stamp that could not follow the text raster's new size is not stamped through it.
 TEST_F(TextToolTest, AStampThatKeptItsOldSizeIsRefused) {
-  ASSERT_EQ(start(), 0);
   PictureWindow* w = open(PIC_KIND_COLOR24, 300, 200);
   ASSERT_EQ(render("ab", 20, 0, 0), 1);
   const int32_t oldWidth = panel()->stampRaster().width;
@@ -334,7 +326,6 @@ TEST_F(TextToolTest, AStampThatKeptItsOldSizeIsRefused) {
 // The panel as the user works it: the typed text is rendered by "Calculate Text", the angle
 // and intensity are clamped, and the keys are stored.
 TEST_F(TextToolTest, ThePanelRendersTheTypedTextWithItsAngleAndIntensity) {
-  ASSERT_EQ(start(), 0);
   mainCommand(IDM_TOOL_TEXT);
   const HWND pw = panel()->window();
   ASSERT_TRUE(drv.visible(pw));
@@ -373,7 +364,6 @@ TEST_F(TextToolTest, ThePanelRendersTheTypedTextWithItsAngleAndIntensity) {
 // Cancel in the font dialog changes neither font nor raster, but stores the tool keys and
 // rewrites the font button, and the other dialogs are enabled again.
 TEST_F(TextToolTest, TheFontDialogCancelledKeepsTheFontAndEnablesTheOthers) {
-  ASSERT_EQ(start(), 0);
   mainCommand(IDM_TOOL_TEXT);
   const HWND pw = panel()->window();
   const Raster& r = panel()->textRaster();

@@ -54,7 +54,6 @@ struct ToolWindowTest : ProgramTest {
 };
 
 TEST_F(ToolWindowTest, TwoColumnsOnAScreenOf800AndEveryButtonChoosesItsTool) {
-  ASSERT_EQ(start(), 0);
   ASSERT_NE(tools(), nullptr);
   ASSERT_NE(tw(), 0u);
   EXPECT_EQ(rec().screenHeight, 800);
