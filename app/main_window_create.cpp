@@ -40,10 +40,19 @@
 #include "files/page_print_dialog.h"
 #include "files/print_dialog.h"
 #include "files/recent_files_dialog.h"
-#include "ops/clut_dialog.h"
-#include "ops/new_window_dialog.h"
 #include "files/scan_dialog.h"
 #include "files/scan_settings_dialog.h"
+#include "ops/border_dialog.h"
+#include "ops/clut_dialog.h"
+#include "ops/color_replace_dialog.h"
+#include "ops/convert_dialog.h"
+#include "ops/kernels/scale.h"
+#include "ops/kontrast_dialog.h"
+#include "ops/mirror_dialog.h"
+#include "ops/new_window_dialog.h"
+#include "ops/operation_frame.h"
+#include "ops/rotate_dialog.h"
+#include "ops/size_dialog.h"
 #include "picture/dither.h"
 #include "platform/pm.h"
 #include "resources/logo.h"
@@ -94,6 +103,9 @@ void installProgramHooks() {
   m.pictureMenu = [] { return applicationRecord().pictureMenu; };
   m.mainFrame = [] { return applicationRecord().mainFrame; };
   m.currentPicture = [] { return applicationRecord().settings.currentPicture; };
+  // The scaler shows the wait pointer around its pixel loops.
+  waitPointerHooks().showWait = showOperationWaitPointer;
+  waitPointerHooks().showArrow = showOperationArrowPointer;
   memoryHooks().startReleaseTimer = [] {
     const ApplicationRecord& rec = applicationRecord();
     return rec.mainClient &&
@@ -103,8 +115,7 @@ void installProgramHooks() {
 
 // The dialog and panel objects, in their order of construction. A class that is not part of
 // the program yet leaves its object null, as a failed allocation does; every user tests the
-// pointer. Still to come: the conversion, rotation and mirror dialogs, border, resize,
-// brightness and colour replace dialogs.
+// pointer.
 void constructDialogObjects() {
   ApplicationRecord& rec = applicationRecord();
   rec.debugPanel = new (std::nothrow) DebugPanel;
@@ -132,12 +143,19 @@ void constructDialogObjects() {
   rec.freeStamp = new (std::nothrow) FreeStamp;
   rec.printDialog = new (std::nothrow) PrintDialog;
   rec.pagePrintDialog = new (std::nothrow) PagePrintDialog;
+  rec.borderDialog = new (std::nothrow) BorderDialog;
+  rec.sizeDialog = new (std::nothrow) SizeDialog;
+  rec.kontrastDialog = new (std::nothrow) KontrastDialog;
+  rec.colorReplaceDialog = new (std::nothrow) ColorReplaceDialog;
   rec.clutDialog = new (std::nothrow) ClutDialog;
   rec.newWindowDialog = new (std::nothrow) NewWindowDialog;
   rec.overviewDialog = new (std::nothrow) OverviewDialog;
   rec.colorChooser = new (std::nothrow) ColorChooser;
   rec.multiPictureDialog = new (std::nothrow) MultiPictureDialog;
   rec.messageDialog = new (std::nothrow) MessageDialog;
+  rec.convertDialog = new (std::nothrow) ConvertDialog;
+  rec.rotateDialog = new (std::nothrow) RotateDialog;
+  rec.mirrorDialog = new (std::nothrow) MirrorDialog;
   rec.aboutDialog = new (std::nothrow) AboutDialog;
   rec.configDialog = new (std::nothrow) ConfigDialog;
   rec.accDialog = new (std::nothrow) AccDialog;

@@ -43,6 +43,7 @@
 #include "ops/clut_dialog.h"
 #include "ops/color_replace_dialog.h"
 #include "ops/convert_dialog.h"
+#include "ops/kernels/scale.h"
 #include "ops/kontrast_dialog.h"
 #include "ops/mirror_dialog.h"
 #include "ops/new_window_dialog.h"
@@ -444,6 +445,7 @@ int shutDown() {
   // Static objects release blocks after main returns, when nothing is left to log to.
   beginMemoryShutdown();
   memoryHooks().startReleaseTimer = nullptr;
+  waitPointerHooks() = WaitPointerHooks();
   // 11. The frame before the queue its windows belong to.
   if (r.mainFrame) WinDestroyWindow(r.mainFrame);
   r.mainFrame = r.mainClient = r.statusLine = 0;

@@ -1,7 +1,6 @@
-// The mirror dialog.
+// The mirror dialog object. Mirroring runs straight from the picture menu and shows nothing;
+// the application record keeps the object beside those of the other operations.
 #pragma once
-
-#include <cstdint>
 
 class MirrorDialog {
  public:

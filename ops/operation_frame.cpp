@@ -7,8 +7,10 @@
 #include "app/application_record.h"
 #include "app/menu.h"
 #include "app/message_box.h"
+#include "base/key_value_store.h"
 #include "base/memory.h"
 #include "window/lasso.h"
+#include "window/mouse_tools.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
 
@@ -61,7 +63,13 @@ PictureWindow* createResultWindow(const PictureWindow* source, const Raster& pic
                                   const ColorValue* palette, int32_t paletteCount,
                                   int copyFileType) {
   if (!source) return nullptr;
-  const std::string name = nextNewWindowName();
+  return createResultWindow(source, picture, palette, paletteCount, copyFileType, nextNewWindowName());
+}
+
+PictureWindow* createResultWindow(const PictureWindow* source, const Raster& picture,
+                                  const ColorValue* palette, int32_t paletteCount,
+                                  int copyFileType, const std::string& name) {
+  if (!source) return nullptr;
   PictureWindow* w = PictureWindow::createNew(applicationRecord().mainClient, source->kind, picture,
                                               name.c_str(), palette, paletteCount, nullptr);
   if (w && copyFileType) w->fileType = source->fileType;
@@ -108,4 +116,69 @@ void finishInPlace(PictureWindow* window, int32_t changeBits) {
 
 void finishNewWindow(PictureWindow* window, int32_t changeBits) {
   PictureWindow::setChangeFlags(window, 1, changeBits);
+}
+
+bool undoRecording() { return applicationRecord().settings.maxUndoSteps > 0; }
+
+int recordReplacingSnapshot(PictureWindow* window, uint32_t parts, int reshaping) {
+  if (!recordOperationSnapshot(window, parts | PART_SHARE_PIXELS)) return 0;
+  if (reshaping && !undoRecording() && window->undo) window->undo->clear();
+  return 1;
+}
+
+Raster rasterRows(const Raster& raster, int32_t firstRow, int32_t rows) {
+  Raster part = raster;
+  part.data = raster.data ? rowAt(raster, firstRow) : nullptr;
+  part.height = rows;
+  return part;
+}
+
+int32_t operationBandRows(const Raster& raster) {
+  const int32_t perRow = raster.bytesPerLine > 0 ? raster.bytesPerLine : 1;
+  const int32_t rows = (256 * 1024) / perRow;
+  return rows > 0 ? rows : 1;
+}
+
+void copyRowsOf(const Raster& source, int32_t firstRow, const Raster& band) {
+  std::memcpy(band.data, rowAt(source, firstRow), rasterByteSize(band));
+}
+
+namespace {
+
+void dropPaintHeader(PictureWindow* w) {
+  if (!w->paintHeader) return;
+  memoryManager().release(w->paintHeader);
+  w->paintHeader = nullptr;
+}
+
+}  // namespace
+
+void replacePicturePixels(PictureWindow* window, const Raster& fresh) {
+  if (window->picture.data && window->picture.data != fresh.data) memoryManager().release(window->picture.data);
+  window->picture = fresh;
+  dropPaintHeader(window);
+}
+
+ColorValue pictureBackgroundFill(const PictureWindow* window) {
+  const ColorValue colour = choosePaintColor(0, 0, 1);
+  if (!window) return colour;
+  if (window->kind == PIC_KIND_GRAY8) return makeColor(luminance(colour), 0, 0);
+  if (window->kind == PIC_KIND_COLOR8) {
+    const int32_t index = nearestPaletteIndex(colour, displayPalette(window), displayPaletteCount(window));
+    return makeColor(index > 0 ? index : 0, 0, 0);
+  }
+  return colour;
+}
+
+ColorValue maskBackgroundFill() { return makeColor(colorRed(choosePaintColor(1, 0, 1)), 0, 0); }
+
+void showResultTooLargeMessage() { showMessage("BILD_ZU_GROSS", "ERGEBNIS_GROESSER_30000", kMessageError); }
+
+long operationSetting(const char* key, long fallback, long lo, long hi) {
+  const KeyValueStore* config = applicationRecord().config;
+  return config ? config->getLong(key, fallback, lo, hi) : fallback;
+}
+
+void storeOperationSetting(const char* key, long value) {
+  if (KeyValueStore* config = applicationRecord().config) config->setLong(key, value);
 }

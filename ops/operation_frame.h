@@ -46,6 +46,11 @@ std::string nextNewWindowName();
 PictureWindow* createResultWindow(const PictureWindow* source, const Raster& picture,
                                   const ColorValue* palette, int32_t paletteCount,
                                   int copyFileType);
+// The same with a name formed before (operations that form it first, so that a later failure
+// still uses up its number).
+PictureWindow* createResultWindow(const PictureWindow* source, const Raster& picture,
+                                  const ColorValue* palette, int32_t paletteCount,
+                                  int copyFileType, const std::string& name);
 
 // When the source's lasso has an area: replaces the target's lasso by a copy owned by the
 // target, enables the target's menu for it and returns the copy, for the caller to transform
@@ -63,3 +68,69 @@ int recordOperationSnapshot(PictureWindow* window, uint32_t parts);
 // flags set. A new window gets only the flags (it paints itself).
 void finishInPlace(PictureWindow* window, int32_t changeBits);
 void finishNewWindow(PictureWindow* window, int32_t changeBits);
+
+// ---- Operations that replace the picture or the mask by a new raster ----
+
+// True while undo steps are recorded (the configured number of steps is above 0).
+bool undoRecording();
+
+// In place, for an operation that has made its new rasters and now replaces the window's:
+// records the parts in a new step, sharing the old picture and mask blocks with the step
+// instead of copying them (the window's rasters are then replaced, never changed). With
+// reshaping (the picture's size or kind changes) and undo switched off, the window's history
+// is cleared, since none of its records fits the new picture. 1 to go on; 0 after the no-undo
+// message.
+int recordReplacingSnapshot(PictureWindow* window, uint32_t parts, int reshaping);
+
+// A band of rows of a raster as a raster of its own (the same pixels).
+Raster rasterRows(const Raster& raster, int32_t firstRow, int32_t rows);
+
+// A new raster of the source's geometry, copied in bands of rows; each band is handed to
+// `work` with its first row right after it is copied, while it is still in the cache, so
+// that an in-place kernel run on the bands costs little more than on the source itself. Empty
+// after the shortage report.
+template <typename Work>
+Raster copyRasterThrough(const Raster& source, Work work);
+
+// Replaces the pixels of the window's picture by a raster of the same geometry; the window
+// takes the block over and drops its own reference. The view stays where it is. (The mask is
+// replaced with PictureWindow::setMask.)
+void replacePicturePixels(PictureWindow* window, const Raster& fresh);
+
+// The background colour as the picture of the window takes it: a true-colour picture the
+// colour itself, a grey one its luminance in the red byte, a palette picture the nearest entry
+// of its palette in the red byte.
+ColorValue pictureBackgroundFill(const PictureWindow* window);
+// The background as a mask takes it in the red byte: white while masks are painted in black
+// and white, else the background colour.
+ColorValue maskBackgroundFill();
+
+// The message of a result that would pass kMaxRasterSide pixels on a side.
+void showResultTooLargeMessage();
+
+// ---- Template bodies ----
+
+// Rows of a band: about 256 KB of them, at least one.
+int32_t operationBandRows(const Raster& raster);
+// Copies the rows of band (same width, depth and bytes per row) from the source's row on.
+void copyRowsOf(const Raster& source, int32_t firstRow, const Raster& band);
+
+template <typename Work>
+Raster copyRasterThrough(const Raster& source, Work work) {
+  Raster result;
+  if (!source.data || !allocRaster(result, source.width, source.height, source.bitsPerPixel, false))
+    return Raster{};
+  const int32_t band = operationBandRows(source);
+  for (int32_t y = 0; y < source.height; y += band) {
+    const int32_t rows = source.height - y < band ? source.height - y : band;
+    Raster part = rasterRows(result, y, rows);
+    copyRowsOf(source, y, part);
+    work(part, y);
+  }
+  return result;
+}
+
+// The operation dialogs' configuration keys: a number clamped to what its dialog allows
+// (the fallback without a configuration), and a number stored.
+long operationSetting(const char* key, long fallback, long lo, long hi);
+void storeOperationSetting(const char* key, long value);

@@ -9,5 +9,6 @@ const DictionaryPair germanDictionary[] = {
 #include "resources/dictionary_de_files.inc"
 #include "resources/dictionary_de_print.inc"
 #include "resources/dictionary_de_composition.inc"
+#include "resources/dictionary_de_operations.inc"
     {nullptr, nullptr},
 };

@@ -9,5 +9,6 @@ const DictionaryPair englishDictionary[] = {
 #include "resources/dictionary_en_files.inc"
 #include "resources/dictionary_en_print.inc"
 #include "resources/dictionary_en_composition.inc"
+#include "resources/dictionary_en_operations.inc"
     {nullptr, nullptr},
 };

@@ -14,6 +14,7 @@ void registerDialogTemplates() {
       scanTemplates(),
       shellDialogTemplates(),
       opsTemplates(),
+      operationTemplates(),
       compositionTemplates(),
       toolPanelTemplates(),
       toolWindowTemplates(),

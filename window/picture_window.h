@@ -24,6 +24,9 @@ enum : PartFlags {
   PART_PALETTE = 4,      // the display header with its palette, and a new palette handle
   PART_LASSO = 8,        // a copy of the lasso
   PART_TEMP_MASK = 0x10,  // renews (clears) the destination's temporary mask when it has one
+  // Undo snapshots only: the picture's and the mask's blocks are shared with the window instead
+  // of copied, for an operation that then replaces those rasters (never changes them in place).
+  PART_SHARE_PIXELS = 0x40000000u,
   // Keeps the destination's settings; without it fileType, hasPicture, paintable, kind,
   // useMask, editMask, showFlags, useTempMask and zoom are copied too.
   PART_KEEP_SETTINGS = 0x80000000u,

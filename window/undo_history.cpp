@@ -111,11 +111,23 @@ SnapshotUndoRecord::~SnapshotUndoRecord() {
 }
 
 int SnapshotUndoRecord::save(const PictureWindow* window, uint32_t partFlags) {
+  const bool share = (partFlags & PART_SHARE_PIXELS) != 0;
+  partFlags &= ~PART_SHARE_PIXELS;
   partFlags_ = partFlags;
   ok_ = 0;
   if (!window || !partFlags) return 0;
   saved_ = new (std::nothrow) PictureWindow();
-  if (saved_) ok_ = PictureWindow::copyFrom(saved_, window, partFlags, 0);
+  if (!saved_) return 0;
+  // A shared block is the one copyFrom finds in place already, so it copies no pixels of it.
+  if (share && (partFlags & PART_PICTURE) && window->picture.data) {
+    memoryManager().addRef(window->picture.data);
+    saved_->picture = window->picture;
+  }
+  if (share && (partFlags & PART_MASK) && window->mask.data) {
+    memoryManager().addRef(window->mask.data);
+    saved_->mask = window->mask;
+  }
+  ok_ = PictureWindow::copyFrom(saved_, window, partFlags, 0);
   return ok_;
 }
 

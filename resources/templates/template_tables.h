@@ -21,6 +21,7 @@ TemplateTable printTemplates();
 TemplateTable scanTemplates();
 TemplateTable shellDialogTemplates();
 TemplateTable opsTemplates();
+TemplateTable operationTemplates();
 TemplateTable compositionTemplates();
 TemplateTable toolPanelTemplates();
 TemplateTable toolWindowTemplates();

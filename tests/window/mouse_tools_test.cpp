@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_driver.h"
+#include "ops/rotate_dialog.h"
 #include "picture/lasso_file.h"
 #include "picture_window_program.h"
 #include "window/brush_set.h"
@@ -253,10 +254,18 @@ TEST_F(MouseTools, AFreeStampFromALassoIsStampedAndDrawnAsALine) {
 TEST_F(MouseTools, TheRotationLineShowsItsAngleAndPaintsNothing) {
   PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
   mainCommand(IDM_TOOL_ROTATE);
+  // The command brings up the rotation panel; the picture window is activated again to draw.
+  ASSERT_NE(rec().rotateDialog, nullptr);
+  HWND panel = rec().rotateDialog->window();
+  EXPECT_TRUE(drv.visible(panel));
+  WinSetActiveWindow(HWND_DESKTOP, w->frameWindow);
+  drv.pump();
   const std::vector<BYTE> before = bytesOf(w->picture);
   drag(w, {{50, 50}, {100, 80}, {137, 100}});
   const std::string status = drv.text(WinWindowFromID(rec().statusLine, 502));
   EXPECT_EQ(status.substr(0, 13), "Rotation: 330") << status;
+  // The panel shows the angle drawn, as the rotation tool hands it (within -180 .. 180).
+  EXPECT_EQ(drv.text(WinWindowFromID(panel, 1172)), "-29.9");
   EXPECT_EQ(bytesOf(w->picture), before);
   EXPECT_EQ(mismatches(w), 0);
 }

@@ -1,0 +1,82 @@
+// The filters of the picture window: convolutions with a kernel table and the pixel effects, on
+// the picture (through the mask and the keep switches) or on the mask, always in place with an
+// undo step.
+#include <ctime>
+
+#include "app/application_record.h"
+#include "ops/kernels/filter_kernels.h"
+#include "ops/operation_frame.h"
+#include "ops/picture_operations.h"
+#include "window/picture_window.h"
+
+namespace {
+
+// The plane a filter works on and how the result is blended in.
+struct FilterTarget {
+  Raster* plane = nullptr;
+  const Raster* weighting = nullptr;
+  int32_t keepFlags = 0;
+  uint32_t part = PART_PICTURE;
+  int32_t changeBit = CHANGE_PICTURE;
+};
+
+// Null plane: the filter refuses (no window or picture, another kind, or a mask to work on that
+// the window does not have; a filter never makes a mask).
+FilterTarget targetOf(PictureWindow* w) {
+  FilterTarget t;
+  if (!w || !w->picture.data || (w->kind != PIC_KIND_GRAY8 && w->kind != PIC_KIND_COLOR24)) return t;
+  if (w->editMask) {
+    if (!w->mask.data) return t;
+    t.plane = &w->mask;
+    t.part = PART_MASK;
+    t.changeBit = CHANGE_MASK;
+    return t;
+  }
+  t.plane = &w->picture;
+  t.weighting = w->useMask && fitsAsMask(&w->mask, w->picture) ? &w->mask : nullptr;
+  t.keepFlags = applicationRecord().settings.keepHsv;
+  return t;
+}
+
+// The frame around a filter kernel: wait pointer, undo step, the kernel, repaint and flags. The
+// step stays when the kernel lacks its working rows (undoing it restores the same picture).
+template <typename Kernel>
+int32_t runFilter(PictureWindow* w, Kernel kernel) {
+  const FilterTarget t = targetOf(w);
+  if (!t.plane) return 0;
+  showOperationWaitPointer();
+  if (!recordOperationSnapshot(w, t.part)) {
+    showOperationArrowPointer();
+    return 0;
+  }
+  const int ok = kernel(*t.plane, t.weighting, t.keepFlags);
+  showOperationArrowPointer();
+  if (!ok) return 0;
+  finishInPlace(w, t.changeBit);
+  return 1;
+}
+
+}  // namespace
+
+int32_t convolve3x3(PictureWindow* window, const int32_t* kernel) {
+  if (!kernel) return 0;
+  return runFilter(window, [kernel](const Raster& r, const Raster* weighting, int32_t keep) {
+    return convolveRaster(r, kernel, 3, weighting, keep);
+  });
+}
+
+int32_t convolve5x5(PictureWindow* window, const int32_t* kernel) {
+  if (!kernel) return 0;
+  return runFilter(window, [kernel](const Raster& r, const Raster* weighting, int32_t keep) {
+    return convolveRaster(r, kernel, 5, weighting, keep);
+  });
+}
+
+int32_t applyEffectFilter(PictureWindow* window, int32_t mode) {
+  if (mode < EFFECT_NOISE || mode > EFFECT_STRIPES) return 0;
+  // Seeded from the clock in seconds: two runs within one second give the same pattern.
+  const uint32_t seed = static_cast<uint32_t>(std::time(nullptr));
+  return runFilter(window, [mode, seed](const Raster& r, const Raster* weighting, int32_t keep) {
+    return applyEffectRaster(r, mode, weighting, keep, seed);
+  });
+}

@@ -1,0 +1,4 @@
+#include "ops/mirror_dialog.h"
+
+MirrorDialog::MirrorDialog() {}
+MirrorDialog::~MirrorDialog() {}
