@@ -92,13 +92,18 @@ void timersWindowDestroyed(HWND hwnd) {
 }
 
 // The deadline of the next timer (or of the alarm flash), ~0u when none runs.
-ULONG nextTimerDue() {
+ULONG nextTimerDue() { return nextTimerDueFor(0, 0, 0); }
+
+ULONG nextTimerDueFor(HWND filt, ULONG first, ULONG last) {
   ULONG now = host().now();
   ULONG best = input::nextDeadline();
-  if (!timerOrder.empty()) {
-    ULONG due = timerOrder.begin()->first + timerBase;
+  for (const auto& e : timerOrder) {
+    QMSG q{e.second.first, WM_TIMER, 0, 0, 0, {0, 0}, 0};
+    if (!matches(q, filt, first, last)) continue;
+    ULONG due = e.first + timerBase;
     if (static_cast<LONG>(due - now) <= 0) return now;
     if (best == ~0u || static_cast<LONG>(due - best) < 0) best = due;
+    break;
   }
   return best;
 }
@@ -140,7 +145,8 @@ bool getMessage(QMSG* q, HWND filt, ULONG first, ULONG last, bool remove, bool w
     }
     if (!wait) return false;
     winPresentDirty();
-    ULONG deadline = nextTimerDue();
+    // A due timer the filter leaves out must not cut the wait short, or a filtered loop spins.
+    ULONG deadline = nextTimerDueFor(filt, first, last);
     if (host().nextEvent(ev, deadline)) input::hostEvent(ev);
     if (host().starved()) {
       // Nothing can ever arrive: end the loops instead of hanging.

@@ -142,6 +142,8 @@ std::string className(PCSZ cls);
 // Timers
 void timersWindowDestroyed(HWND hwnd);
 ULONG nextTimerDue();
+// The same for the timers whose messages a filtered wait takes.
+ULONG nextTimerDueFor(HWND filt, ULONG first, ULONG last);
 void fillDesktopClipped(const std::vector<RECTL>& clip, const RECTL& desk, ULONG rgb);
 
 }  // namespace wm

@@ -282,3 +282,48 @@ TEST(WinHandles, DestroySendsDestroyToDescendantsAndDropsCapture) {
 }
 
 }  // namespace
+
+// A loop that waits for mouse messages alone, while a timer of its window is due: the timer
+// stays queued and the wait goes on until the move arrives, neither spinning nor hanging.
+TEST(WinTimers, AFilteredWaitIsNotCutShortByATimerItLeavesOut) {
+  Fixture fx;
+  HWND a;
+  fx.frame(HWND_DESKTOP, 10, 10, 200, 150, &a);
+  WinStartTimer(fx.drv.hab(), a, 5, 10);
+  fx.drv.pumpFor(50);
+  const ULONG start = fx.drv.now();
+  bool gotMove = false, gotTimer = false;
+  hook() = [&](HWND, ULONG m, MPARAM, MPARAM, MRESULT*) {
+    if (m == WM_USER + 9) {
+      QMSG q;
+      // The timer falls due while the loop waits; only the move may end the wait.
+      if (WinGetMsg(fx.drv.hab(), &q, 0, WM_MOUSEMOVE, WM_MOUSEMOVE)) gotMove = q.msg == WM_MOUSEMOVE;
+    }
+    if (m == WM_TIMER) gotTimer = true;
+    return false;
+  };
+  fx.drv.whenIdle([&] {
+    hostAdvanceClock(30);
+    fx.drv.queueMove(a, 20, 20);
+  });
+  WinPostMsg(a, WM_USER + 9, 0, 0);
+  fx.drv.runSteps();
+  EXPECT_TRUE(gotMove);
+  EXPECT_GE(fx.drv.now() - start, 30u);
+  fx.drv.pumpFor(20);
+  EXPECT_TRUE(gotTimer);  // left in the queue, not lost
+  WinStopTimer(fx.drv.hab(), a, 5);
+}
+
+// The same wait with nothing to come: it ends as a starved loop does, not spinning on the
+// timer it leaves out.
+TEST(WinTimers, AFilteredWaitWithNothingToComeEndsInsteadOfSpinning) {
+  Fixture fx;
+  HWND a;
+  fx.frame(HWND_DESKTOP, 10, 10, 200, 150, &a);
+  WinStartTimer(fx.drv.hab(), a, 5, 10);
+  hostAdvanceClock(50);
+  QMSG q;
+  EXPECT_FALSE(WinGetMsg(fx.drv.hab(), &q, 0, WM_MOUSEMOVE, WM_MOUSEMOVE));
+  WinStopTimer(fx.drv.hab(), a, 5);
+}
