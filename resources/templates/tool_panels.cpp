@@ -51,20 +51,21 @@ const DlgTemplate kBrushPanel = {1900, "Pinsel", 0, 0, 332, 258, 0, 0, kBrushIte
 // ---- Lasso panel ----
 
 const DlgItemTemplate kLassoItems[] = {
-    {WC_STATIC, 704, SS_GROUPBOX, "Lassofl\xC3\xA4" "che mit Farbe f\xC3\xBCllen", 6, 78, 258, 170, 0, nullptr},
+    // Group boxes go below the other controls in their order: the inner ones come first.
     {WC_STATIC, 709, SS_GROUPBOX, "Im Bild", 14, 176, 116, 50, 0, nullptr},
     {WC_BUTTON, 719, BS_PUSHBUTTON, "F\xC3\xBCllen", 22, 182, 100, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, 702, kText, "Intensit\xC3\xA4t", 140, 204, 116, 20, 0, nullptr},
     {WC_SPINBUTTON, 708, kSpin, "", 140, 180, 80, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_STATIC, 703, SS_GROUPBOX, "In der Maske", 14, 86, 242, 84, 0, nullptr},
+    {WC_STATIC, 703, SS_GROUPBOX, "In der Maske", 14, 86, 252, 84, 0, nullptr},
     {WC_BUTTON, 716, BS_PUSHBUTTON, "F\xC3\xBCllen", 22, 94, 100, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, 707, BS_AUTOCHECKBOX, "Vorher l\xC3\xB6schen", 128, 124, 124, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, 706, BS_AUTOCHECKBOX, "Automatisch", 128, 98, 124, 22, DLGI_TABSTOP, nullptr},
-    {WC_STATIC, 705, SS_GROUPBOX, "Stempel", 6, 6, 258, 64, 0, nullptr},
+    {WC_BUTTON, 707, BS_AUTOCHECKBOX, "Vorher l\xC3\xB6schen", 128, 124, 134, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 706, BS_AUTOCHECKBOX, "Automatisch", 128, 98, 134, 22, DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 704, SS_GROUPBOX, "Lassofl\xC3\xA4" "che mit Farbe f\xC3\xBCllen", 6, 78, 268, 170, 0, nullptr},
+    {WC_STATIC, 705, SS_GROUPBOX, "Stempel", 6, 6, 268, 64, 0, nullptr},
     {WC_BUTTON, 717, BS_PUSHBUTTON, "Erzeugen", 22, 14, 100, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
 };
 
-const DlgTemplate kLassoPanel = {700, "Lasso", 0, 0, 270, 254, 0, 0, kLassoItems,
+const DlgTemplate kLassoPanel = {700, "Lasso", 0, 0, 280, 254, 0, 0, kLassoItems,
                                  sizeof kLassoItems / sizeof kLassoItems[0], nullptr};
 
 // ---- Free stamp panel ----
