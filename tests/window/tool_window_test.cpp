@@ -3,6 +3,7 @@
 // controls on the current picture window, the colour swatch, and what it does without one.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,40 @@ TEST_F(ToolWindowTest, TheMaskColourFieldSetsTheWindowsMaskColour) {
   drv.runSteps();
   EXPECT_TRUE(sameColor(w->maskColor, makeColor(255, 255, 0)));
   EXPECT_TRUE(sameColor(field->color(), makeColor(255, 255, 0)));
+}
+
+// Changing the tool repaints the two buttons whose highlight changed, no other.
+std::map<HWND, PFNWP>& countedProcs() {
+  static std::map<HWND, PFNWP> procs;
+  return procs;
+}
+std::map<HWND, int>& paints() {
+  static std::map<HWND, int> counts;
+  return counts;
+}
+MRESULT countingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) ++paints()[hwnd];
+  return countedProcs()[hwnd](hwnd, msg, mp1, mp2);
+}
+
+TEST_F(ToolWindowTest, ChangingTheToolRepaintsOnlyTheButtonsThatChange) {
+  for (int32_t id = TOOL_BRUSH_STAMP; id <= TOOL_LINK; ++id) {
+    const HWND b = tools()->buttonWindow(id);
+    countedProcs()[b] = WinSubclassWindow(b, countingProc);
+  }
+  drv.pump();
+  paints().clear();
+  tools()->selectTool(TOOL_FLOOD_FILL);
+  drv.pump();
+  EXPECT_EQ(paints().size(), 2u);
+  EXPECT_EQ(paints()[tools()->buttonWindow(TOOL_FLOOD_FILL)], 1);
+  EXPECT_EQ(paints()[tools()->buttonWindow(TOOL_COLOR_BRUSH)], 1);
+  paints().clear();
+  tools()->selectTool(TOOL_FLOOD_FILL);
+  drv.pump();
+  EXPECT_TRUE(paints().empty());
+  for (auto& kv : countedProcs()) WinSubclassWindow(kv.first, kv.second);
+  countedProcs().clear();
 }
 
 }  // namespace
