@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
+#include <ctime>
 #include <sstream>
 
 #include "app/debug_log.h"
@@ -125,14 +125,21 @@ TEST_F(DebugPanelTest, TheFileHoldsTwoHeaderLinesAndEveryLineWithABlankAfterItsL
   panel.print(1, "B");
   panel.print(1, "C");
   const std::string log = logFile();
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(log, m,
-                               std::regex("DEBUG LOGFILE OF: /opt/virelmanta/virelmanta\n"
-                                          "Today is (Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day "
-                                          "(January|February|March|April|May|June|July|August|September|"
-                                          "October|November|December) \\d\\d, \\d{4} \\d\\d:\\d\\d:\\d\\d\n"
-                                          "A\n B\n C\n ")))
-      << log;
+  const std::string head = "DEBUG LOGFILE OF: /opt/virelmanta/virelmanta\n";
+  ASSERT_EQ(log.compare(0, head.size(), head), 0) << log;
+  const size_t lineEnd = log.find('\n', head.size());
+  ASSERT_NE(lineEnd, std::string::npos) << log;
+  const std::string today = log.substr(head.size(), lineEnd - head.size());
+  ASSERT_EQ(today.rfind("Today is ", 0), 0u) << today;
+  // The date reads back with the header's format and prints again to the same text, so names
+  // and widths are exactly the format's.
+  std::tm t{};
+  const char* end = strptime(today.c_str() + 9, "%A %B %d, %Y %H:%M:%S", &t);
+  ASSERT_TRUE(end && *end == '\0') << today;
+  char again[100];
+  std::strftime(again, sizeof again, "Today is %A %B %d, %Y %H:%M:%S", &t);
+  EXPECT_EQ(today, again);
+  EXPECT_EQ(log.substr(lineEnd + 1), "A\n B\n C\n ");
 }
 
 TEST_F(DebugPanelTest, WritingSwitchedOnAgainAppendsHeadersWithoutEmptyingTheFile) {

@@ -51,6 +51,13 @@ struct ShellTest : ::testing::Test {
   }
   void TearDown() override {
     if (running) finish();
+    if (running) {
+      // A test that left unsaved pictures behind: let them go, so that the program ends and
+      // frees what it made.
+      for (PictureWindow* w : rec().pictureWindows)
+        if (w) w->pictureChanged = w->maskChanged = w->lassoChanged = 0;
+      finish();
+    }
     saveOnCloseHook = nullptr;
     std::string cmd = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -73,6 +80,8 @@ struct ShellTest : ::testing::Test {
   // Starts the program with "-CONFIGPATH dir" and the arguments; the start-up timer has run
   // when it returns.
   int start(std::vector<std::string> extra = {"-ENGLISH"}, bool runStartupTimer = true) {
+    // A second start would leave the first run's objects behind.
+    if (running) ADD_FAILURE() << "the program is running already";
     args = {"virelmanta", "-CONFIGPATH", dir};
     args.insert(args.end(), extra.begin(), extra.end());
     argv.clear();

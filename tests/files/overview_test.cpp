@@ -201,6 +201,7 @@ struct OverviewProgram : ProgramTest {
 
 TEST_F(OverviewProgram, AFolderBecomesAnOverviewWhoseTilesLeadBackToTheirFiles) {
   makeFolder();
+  ASSERT_EQ(finish(), 0);  // started again below with the folder's settings
   writeConfig({{"CONFIG_WHATSNEW251", "0"},
                {"CONFIG_OV_path", pics},
                {"CONFIG_OV_mask", "*.*"},
@@ -306,6 +307,7 @@ TEST_F(OverviewProgram, AFolderThatCannotBeReadIsToldAndTooLargeOverviewsCannotB
     ASSERT_TRUE(writeAs(w, FILE_TYPE_PNG, pics + "/" + name));
     destroyRecord(w);
   }
+  ASSERT_EQ(finish(), 0);  // started again below with the folder's settings
   writeConfig({{"CONFIG_WHATSNEW251", "0"},
                {"CONFIG_OV_path", dir + "/missing"},
                {"CONFIG_OV_singlePicSize_x", "9999"},
@@ -343,6 +345,7 @@ TEST_F(OverviewProgram, AFolderThatCannotBeReadIsToldAndTooLargeOverviewsCannotB
 }
 
 TEST_F(OverviewProgram, TheLinkPanelWorksOutTheDirectoryByItsMode) {
+  ASSERT_EQ(finish(), 0);  // started again below with the folder's settings
   writeConfig({{"CONFIG_WHATSNEW251", "0"}, {"CONFIG_MAP_mapMode", "7"}});
   ASSERT_EQ(start(), 0);
   MapDialog* panel = rec().mapDialog;

@@ -21,7 +21,6 @@ namespace {
 struct ClutDialogTest : OpsProgram {
   void SetUp() override {
     OpsProgram::SetUp();
-    ASSERT_EQ(start(), 0);
   }
   HWND previewWindow() const { return clut()->preview() ? clut()->preview()->window() : 0; }
   HWND curveWindow() const { return clut()->curveView() ? clut()->curveView()->window() : 0; }

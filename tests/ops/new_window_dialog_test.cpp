@@ -11,9 +11,8 @@ namespace {
 
 struct NewWindowTest : OpsProgram {
   void SetUp() override {
+    startConfig = {{"CONFIG_NEWWINLASSOFILLING", "0"}, {"CONFIG_NEWWINROTATING", "1"}};
     OpsProgram::SetUp();
-    writeConfig({{"CONFIG_WHATSNEW251", "0"}, {"CONFIG_NEWWINLASSOFILLING", "0"}, {"CONFIG_NEWWINROTATING", "1"}});
-    ASSERT_EQ(start(), 0);
   }
   void openOptions(std::vector<Step> steps) {
     script(std::move(steps));

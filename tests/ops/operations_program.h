@@ -94,7 +94,6 @@ struct OperationsTest : OpsProgram {
 
   void SetUp() override {
     OpsProgram::SetUp();
-    ASSERT_EQ(start(), 0);
     savedHooks = messageBoxHooks();
     messageBoxHooks().messageBox = recordMessage;
     shownMessages().clear();

@@ -30,8 +30,6 @@ std::vector<BYTE> bytesOf(const Raster& r) {
 struct MouseTools : ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
-    ASSERT_EQ(start(), 0);
-    parkToolDialogHost();
     SettingsBlock& s = rec().settings;
     s.foreColor = makeColor(255, 0, 0);
     s.backColor = makeColor(0, 0, 255);

@@ -81,9 +81,12 @@ inline Raster smoothRaster(PictureKind kind, int32_t width, int32_t height) {
 // zoomed to fit.
 struct ProgramTest : shelltest::ShellTest {
   using shelltest::ShellTest::command;
+  // Settings of a fixture's own, written before the start.
+  std::map<std::string, std::string> startConfig;
   void SetUp() override {
     ShellTest::SetUp();
-    writeConfig({{"CONFIG_ZOOMNEWPIC", "1"}});
+    startConfig["CONFIG_ZOOMNEWPIC"] = "1";
+    writeConfig(startConfig);
     ASSERT_EQ(start(), 0);
     parkToolDialogHost();
   }
