@@ -191,6 +191,25 @@ TEST_F(TextToolTest, StoredSettingsAreClampedWhenRead) {
   EXPECT_EQ(panel()->intensity(), 1);
 }
 
+// A text too long for a bitmap of at most 30000 pels a side: the out-of-memory message, and
+// the text raster of the last rendering stays.
+TEST_F(TextToolTest, ATextTooLargeForABitmapKeepsThePreviousRaster) {
+  ASSERT_EQ(render("before", 30, 1, 0), 1);
+  const Raster before = copyRaster(panel()->textRaster());
+  const int32_t outline = panel()->outline()->count;
+  std::string text(300, 'W');
+  RecordedMessages messages;
+  EXPECT_EQ(render(text.c_str(), 400, 1, 0), 1);
+  EXPECT_EQ(messages.titles(), (std::vector<std::string>{"Not enough memory"}));
+  const Raster& r = panel()->textRaster();
+  ASSERT_EQ(r.width, before.width);
+  ASSERT_EQ(r.height, before.height);
+  EXPECT_EQ(std::memcmp(r.data, before.data, rasterByteSize(r)), 0);
+  EXPECT_EQ(panel()->outline()->count, outline);
+  Raster copy = before;
+  releaseRaster(copy);
+}
+
 TEST_F(TextToolTest, ALongTextIsCutOnACharacterBoundary) {
   std::string text;
   while (text.size() < 3000) text += "\xC3\xA4";

@@ -120,6 +120,13 @@ TEST_F(ToolPanelsTest, TheBrushPanelPicksAndEditsTheFourBrushes) {
   EXPECT_EQ(rec().settings.brushStep, steps + 1);
   EXPECT_EQ(panel->sizeSlider()->value(), 38);
   EXPECT_EQ(panel->intensitySlider()->value(), 64);
+  // Intensity and scale reach the brush set too.
+  clickIn(panel->window(), 1908);
+  clickIn(panel->window(), 1906);
+  ASSERT_TRUE(set->getBrush(2, &shape, &size, &intensity, &scale));
+  EXPECT_EQ(intensity, 63);
+  EXPECT_EQ(scale, 21);
+  EXPECT_NE(std::string(rec().config->getOr("BRUSHVALUES 2", "")).find(" 63 21"), std::string::npos);
   // The free stamp panel shows the new step when it comes up.
   command(IDM_TOOL_STAMP);
   ASSERT_NE(rec().stampDialog, nullptr);

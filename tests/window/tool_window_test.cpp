@@ -75,9 +75,27 @@ TEST_F(ToolWindowTest, TwoColumnsOnAScreenOf800AndEveryButtonChoosesItsTool) {
                                                    {1, 6}, {1, 1}, {1, 5}, {1, 4}, {0, 1}, {1, 2}, {0, 7}, {1, 7}};
   EXPECT_EQ(places(), want);
   drv.saveScreenshot("tool_window.png");
+  // Each tool's panel, where it has one, comes up in the host.
+  auto panelOf = [&](int32_t id) -> HWND {
+    ApplicationRecord& a = rec();
+    switch (id) {
+      case TOOL_BRUSH_STAMP: case TOOL_COLOR_BRUSH: case TOOL_COLOR_LINE: case TOOL_STAMP_LINE:
+        return a.brushDialog ? a.brushDialog->window() : 0;
+      case TOOL_TEXT_STAMP: case TOOL_COLOR_TEXT: return a.fontPanel ? a.fontPanel->window() : 0;
+      case TOOL_FREE_LASSO: case TOOL_RECT_LASSO: case TOOL_CIRCLE_LASSO: case TOOL_LASSO_MOVER:
+        return a.lassoDialog ? a.lassoDialog->window() : 0;
+      case TOOL_FREE_STAMP: case TOOL_FREE_STAMP_LINE: return a.stampDialog ? a.stampDialog->window() : 0;
+      case TOOL_FLOOD_FILL: return a.floodFillDialog ? a.floodFillDialog->window() : 0;
+      default: return 0;
+    }
+  };
   for (int32_t id = TOOL_BRUSH_STAMP; id <= TOOL_LINK; ++id) {
     clickItem(static_cast<ULONG>(id));
     EXPECT_EQ(tools()->currentTool(), id);
+    if (const HWND panel = panelOf(id)) {
+      EXPECT_EQ(hostedPanel(), panel) << id;
+      EXPECT_TRUE(drv.visible(panel)) << id;
+    }
     int lit = 0;
     for (int32_t other = TOOL_BRUSH_STAMP; other <= TOOL_LINK; ++other) lit += hilited(static_cast<ULONG>(other));
     EXPECT_EQ(lit, 1) << id;
