@@ -347,28 +347,26 @@ void ColorSwatch::onTimer(HWND, ULONG, MPARAM mp1, MPARAM) {
   if (!sameColor(f, fore) || !sameColor(b, back)) setColors(f, b);
 }
 
-int ColorSwatch::choose(ColorValue* color) { return runChooser(color); }
+// The shown colour takes a linked one that changed first, then the chooser's choice, which the
+// linked variable gets too.
+void ColorSwatch::pick(ColorValue& shown, ColorValue* linked) {
+  if (linked && !sameColor(*linked, shown)) shown = *linked & 0xFFFFFFu;
+  ColorValue chosen = shown;
+  if (runChooser(&chosen)) {
+    shown = chosen & 0xFFFFFFu;
+    if (linked) *linked = shown;
+  }
+  setColors(fore, back);
+}
 
 void ColorSwatch::onButton1Down(HWND, ULONG, MPARAM mp1, MPARAM) {
   const POINTL p = toRasterPoint(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
   const LONG w = raster_.width, h = raster_.height;
   if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return;
   if (p.x < 2 * w / 3 && p.y < 2 * h / 3) {
-    if (!forePickable) return;
-    if (linkedFore && !sameColor(*linkedFore, fore)) fore = *linkedFore & 0xFFFFFFu;
-    ColorValue chosen = fore;
-    if (choose(&chosen)) {
-      setColors(chosen, back);
-      if (linkedFore) *linkedFore = fore;
-    }
+    if (forePickable) pick(fore, linkedFore);
   } else if (p.x >= w / 3 && p.y >= h / 3) {
-    if (!backPickable) return;
-    if (linkedBack && !sameColor(*linkedBack, back)) back = *linkedBack & 0xFFFFFFu;
-    ColorValue chosen = back;
-    if (choose(&chosen)) {
-      setColors(fore, chosen);
-      if (linkedBack) *linkedBack = back;
-    }
+    if (backPickable) pick(back, linkedBack);
   } else if (swappable) {
     if (linkedFore) *linkedFore = back;
     if (linkedBack) *linkedBack = fore;

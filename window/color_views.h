@@ -124,8 +124,8 @@ class ColorSwatch : public View {
 
  private:
   void drawSwatch();
-  // Runs the chooser on the colour; 1 and the choice in *color after OK.
-  static int choose(ColorValue* color);
+  // Lets the user pick the shown colour (the foreground or the background) in the chooser.
+  void pick(ColorValue& shown, ColorValue* linked);
 
   ColorValue fore = 0;
   ColorValue back = 0;

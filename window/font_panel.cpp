@@ -160,43 +160,38 @@ void FontPanel::showFontButtonText() {
 }
 
 // The text, angle, intensity and antialias switch as the panel shows them.
-void FontPanel::takeControls(int32_t* antialias, double* angle) {
+void FontPanel::takeControls() {
   if (!window_) return;
   char entered[kTextSize];
   WinQueryDlgItemText(window_, ID_TEXT, sizeof entered, entered);
   setText(entered);
-  const LONG degrees = spinClamp(ID_ANGLE, 359, 0);
-  *angle = degrees * (1.0 / 180) * kPi;
+  angle_ = spinClamp(ID_ANGLE, 359, 0) * (1.0 / 180) * kPi;
   intensity_ = static_cast<uint8_t>(spinClamp(ID_INTENSITY, 100, 1));
-  *antialias = queryCheck(ID_ANTIALIAS) ? 1 : 0;
+  antialias_ = queryCheck(ID_ANTIALIAS) ? 1 : 0;
+}
+
+// Renders with the current values under the wait pointer.
+void FontPanel::renderWaiting() {
+  ApplicationRecord& a = app();
+  showPointer(a.waitPointer);
+  setFont(fontAttrs_, fontSize_, antialias_, angle_, intensity_);
+  showPointer(a.arrowPointer);
 }
 
 int FontPanel::onCommand(HWND, ULONG, MPARAM mp1, MPARAM) {
-  ApplicationRecord& a = app();
-  const USHORT id = SHORT1FROMMP(mp1);
-  int32_t antialias = antialias_;
-  double angle = angle_;
-  switch (id) {
+  switch (SHORT1FROMMP(mp1)) {
     case ID_CALCULATE:
-      takeControls(&antialias, &angle);
-      angle_ = angle;
-      antialias_ = antialias;
+      takeControls();
       storeToolKeys();
-      showPointer(a.waitPointer);
-      setFont(fontAttrs_, fontSize_, antialias, angle, intensity_);
-      showPointer(a.arrowPointer);
+      renderWaiting();
       return 1;
     case ID_FONT: {
       const HWND button = WinWindowFromID(window_, ID_FONT);
       WinEnableWindow(button, FALSE);
-      takeControls(&antialias, &angle);
-      angle_ = angle;
-      antialias_ = antialias;
+      takeControls();
       if (chooseFont()) {
-        showPointer(a.waitPointer);
-        setFont(fontAttrs_, fontSize_, antialias, angle, intensity_);
-        showPointer(a.arrowPointer);
-        if (KeyValueStore* config = a.config) {
+        renderWaiting();
+        if (KeyValueStore* config = app().config) {
           config->setFontAttrs("CONFIG_FONT1", fontAttrs_);
           config->setLong("CONFIG_FONTSIZE1", fontSize_);
         }

@@ -94,7 +94,8 @@ class FontPanel : public ToolDialog {
   void traceOutline();
   LONG estimatedWidth() const;
   LONG charWidth(uint32_t codePoint) const;
-  void takeControls(int32_t* antialias, double* angle);
+  void takeControls();
+  void renderWaiting();
   void storeToolKeys();
   void showFontButtonText();
   RECTL centredRect(POINTL point, int32_t width, int32_t height) const;

@@ -75,6 +75,12 @@ std::vector<BYTE> referenceRaster(const FontPanel& panel, const char* text, LONG
 }
 
 struct TextToolTest : ProgramTest {
+  // Changed pictures would ask before closing; the tests keep nothing.
+  void TearDown() override {
+    if (running)
+      for (PictureWindow* w : rec().pictureWindows) PictureWindow::setChangeFlags(w, 0, 7);
+    ProgramTest::TearDown();
+  }
   FontPanel* panel() { return rec().fontPanel; }
   void mainCommand(USHORT id) {
     WinSendMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));

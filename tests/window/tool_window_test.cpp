@@ -29,6 +29,12 @@ namespace picwintest {
 namespace {
 
 struct ToolWindowTest : ProgramTest {
+  // Changed pictures would ask before closing; the tests keep nothing.
+  void TearDown() override {
+    if (running)
+      for (PictureWindow* w : rec().pictureWindows) PictureWindow::setChangeFlags(w, 0, 7);
+    ProgramTest::TearDown();
+  }
   ToolWindow* tools() { return rec().toolWindow; }
   HWND tw() { return tools()->window(); }
   HWND item(ULONG id) { return WinWindowFromID(tw(), id); }
