@@ -62,11 +62,13 @@ ColorField* fieldInPlace(ColorValue color, HWND dialog, ULONG place, ULONG id) {
       ColorField(color, dialog, swp.x, swp.y, swp.cx - 4, swp.cy - 4, 2, 2, id);
 }
 
-}  // namespace
-
+// User colour i (1..20) by default: white, light grey, grey, black, blue, green, red, yellow,
+// magenta, cyan, then black.
 ColorValue defaultUserColor(int32_t index) {
   return index >= 1 && index <= 10 ? kDefaultUserColors[index - 1] : 0;
 }
+
+}  // namespace
 
 ColorChooser::ColorChooser() : ModalDialog(1010, kKeys) {}
 

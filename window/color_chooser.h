@@ -56,7 +56,3 @@ class ColorChooser : public ModalDialog, public ControlListener, public ChannelL
   uint8_t mode_ = kModeRgb;
   int32_t busy = 0;
 };
-
-// User colour i (1..20) by default: white, light grey, grey, black, blue, green, red, yellow,
-// magenta, cyan, then black.
-ColorValue defaultUserColor(int32_t index);

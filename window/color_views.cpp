@@ -93,8 +93,6 @@ SWP controlRect(HWND dialog, ULONG id) {
 
 // ---- ChannelListener ----
 
-LONG ChannelListener::value(ChannelSlider*, LONG v) { return v; }
-
 void ChannelListener::text(ChannelSlider*, LONG v, char* buffer, size_t size) {
   if (!buffer || size == 0) return;
   std::snprintf(buffer, size, "%3d", static_cast<int>(v));

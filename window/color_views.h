@@ -28,8 +28,6 @@ enum : int32_t {
 class ChannelListener {
  public:
   virtual ~ChannelListener() = default;
-  // The value unchanged.
-  virtual LONG value(ChannelSlider* slider, LONG value);
   // "%3d".
   virtual void text(ChannelSlider* slider, LONG value, char* buffer, size_t size);
   virtual void valueChanged(ChannelSlider* slider);
@@ -88,7 +86,6 @@ class ColorField : public View {
   void setColor(ColorValue color);
   ColorValue color() const { return color_; }
   void setPickable(int flag) { pickable = flag; }
-  int isPickable() const { return pickable; }
   // Follows the variable (null for none), polling it every period.
   void followColor(ULONG periodMs, ColorValue* variable);
 

@@ -55,7 +55,6 @@ class ToolWindow : public Dialog, public ControlListener, public ValueFormatter 
   // Moves the gamma slider to the gamma (not while it is dragged).
   void setGamma(double gamma);
 
-  const ToolButton& button(int32_t index) const { return buttons_[index]; }
   HWND buttonWindow(int32_t toolId) const;
   ColorSwatch* swatch() const { return swatch_; }
   ColorField* maskColorField() const { return maskColorField_; }
