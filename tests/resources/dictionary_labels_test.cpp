@@ -376,7 +376,7 @@ TEST(DictionaryLabels, TextsOtherCodeReliesOnAreExact) {
       {"IDM_KONTRAST_KPLUS25", "Contrast +25%", nullptr},
       {"IDM_WINDOW_ALLSAMEPOS", "Arrange ~Same Pos", nullptr},
       {"IDM_SIZEPIC_LASTVALUESPIXEL", "Repeat: ~absolute", nullptr},
-      {"FF_PUSH_V", "B", nullptr},
+      {"FF_PUSH_V", "V", nullptr},
       {"CFG_BUBBLE_SHORTCUT", "Ctrl+Shift", "Strg-Umschalt"},
   };
   const auto en = lookup(english());
