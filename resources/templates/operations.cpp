@@ -115,13 +115,14 @@ const DlgTemplate kRotatePanel = {1170, "bildDrehen", 0, 0, 232 + 2 * kBorder, 1
 const DlgItemTemplate kSizeItems[] = {
     {WC_STATIC, 1503, kText, "momentane bildgroesse in pixel:", PX(12, 262, 336, 22), 0, nullptr},
     {WC_STATIC, 1504, kText, "breite:99999  hoehe:99999", PX(12, 240, 336, 22), 0, nullptr},
-    {WC_STATIC, 1507, SS_GROUPBOX, "neue bildgroesse", PX(6, 84, 348, 150), 0, nullptr},
     {WC_STATIC, 1508, SS_GROUPBOX, "in pixel", PX(16, 128, 160, 90), 0, nullptr},
     {WC_SPINBUTTON, 1516, kSpin, "", PX(26, 170, 140, 26), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_SPINBUTTON, 1517, kSpin, "", PX(26, 136, 140, 26), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, 1509, SS_GROUPBOX, "in prozent", PX(184, 128, 160, 90), 0, nullptr},
     {WC_SPINBUTTON, 1512, kSpin, "", PX(194, 170, 140, 26), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_SPINBUTTON, 1513, kSpin, "", PX(194, 136, 140, 26), DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    // Group boxes go under what they surround in template order: the outer one after the inner.
+    {WC_STATIC, 1507, SS_GROUPBOX, "neue bildgroesse", PX(6, 84, 348, 150), 0, nullptr},
     {WC_BUTTON, 1520, BS_PUSHBUTTON, "25%", PX(16, 92, 76, 28), DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 1521, BS_PUSHBUTTON, "50%", PX(100, 92, 76, 28), DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 1522, BS_PUSHBUTTON, "150%", PX(184, 92, 76, 28), DLGI_TABSTOP, nullptr},

@@ -13,15 +13,16 @@
 
 namespace opstest {
 
-// Title and text of the boxes shown since the fixture began, "title|text".
+// Title and text of the boxes shown since the fixture began, "title|text". Questions are
+// answered yes, the other boxes with OK.
 inline std::vector<std::string>& shownMessages() {
   static std::vector<std::string> boxes;
   return boxes;
 }
 
-inline ULONG recordMessage(HWND, HWND, PCSZ text, PCSZ title, ULONG, ULONG) {
+inline ULONG recordMessage(HWND, HWND, PCSZ text, PCSZ title, ULONG, ULONG style) {
   shownMessages().push_back(std::string(title ? title : "") + "|" + (text ? text : ""));
-  return MBID_OK;
+  return (style & 0x0F) == MB_YESNO ? MBID_YES : MBID_OK;
 }
 
 // Bytes of a raster's rows (without padding), comparable between rasters of one geometry.
