@@ -38,6 +38,23 @@ FilterTarget targetOf(PictureWindow* w) {
   return t;
 }
 
+// The undo step of a filter: the plane's pixels move into the step as they are and a copy
+// takes their place, on which the filter then works. 0 after the message when the copy or the
+// step cannot be had, nothing changed.
+int recordFilterStep(PictureWindow* w, const FilterTarget& t) {
+  if (!undoRecording()) return recordOperationSnapshot(w, t.part);  // opens the step only
+  Raster fresh = copyRasterThrough(*t.plane, [](const Raster&, int32_t) {});
+  if (!fresh.data || !recordReplacingSnapshot(w, t.part, 0)) {
+    releaseRaster(fresh);
+    return 0;
+  }
+  if (t.part == PART_MASK)
+    PictureWindow::setMask(w, fresh);
+  else
+    replacePicturePixels(w, fresh);
+  return 1;
+}
+
 // The frame around a filter kernel: wait pointer, undo step, the kernel, repaint and flags. The
 // step stays when the kernel lacks its working rows (undoing it restores the same picture).
 template <typename Kernel>
@@ -45,7 +62,7 @@ int32_t runFilter(PictureWindow* w, Kernel kernel) {
   const FilterTarget t = targetOf(w);
   if (!t.plane) return 0;
   showOperationWaitPointer();
-  if (!recordOperationSnapshot(w, t.part)) {
+  if (!recordFilterStep(w, t)) {
     showOperationArrowPointer();
     return 0;
   }

@@ -109,6 +109,7 @@ Raster mirroredCopy(const Raster& source, int horizontal) {
     return copyRasterThrough(source, [](const Raster& band, int32_t) { mirrorRaster(band, 1); });
   Raster result;
   if (!allocRaster(result, source.width, source.height, source.bitsPerPixel, false)) return Raster{};
+  adviseLargePages(result);
   const size_t n = static_cast<size_t>(source.bytesPerLine);
   for (int32_t y = 0; y < source.height; ++y) std::memcpy(rowAt(result, y), rowAt(source, source.height - 1 - y), n);
   return result;

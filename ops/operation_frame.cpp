@@ -121,6 +121,9 @@ void finishNewWindow(PictureWindow* window, int32_t changeBits) {
 bool undoRecording() { return applicationRecord().settings.maxUndoSteps > 0; }
 
 int recordReplacingSnapshot(PictureWindow* window, uint32_t parts, int reshaping) {
+  // A window without a mask records none: the step would make it one of 255, which undo would
+  // then hand back to the window.
+  if (!window->mask.data) parts &= ~PART_MASK;
   if (!recordOperationSnapshot(window, parts | PART_SHARE_PIXELS)) return 0;
   if (reshaping && !undoRecording() && window->undo) window->undo->clear();
   return 1;

@@ -78,8 +78,8 @@ bool undoRecording();
 // records the parts in a new step, sharing the old picture and mask blocks with the step
 // instead of copying them (the window's rasters are then replaced, never changed). With
 // reshaping (the picture's size or kind changes) and undo switched off, the window's history
-// is cleared, since none of its records fits the new picture. 1 to go on; 0 after the no-undo
-// message.
+// is cleared, since none of its records fits the new picture. The mask is recorded only when
+// the window has one. 1 to go on; 0 after the no-undo message.
 int recordReplacingSnapshot(PictureWindow* window, uint32_t parts, int reshaping);
 
 // A band of rows of a raster as a raster of its own (the same pixels).
@@ -120,6 +120,7 @@ Raster copyRasterThrough(const Raster& source, Work work) {
   Raster result;
   if (!source.data || !allocRaster(result, source.width, source.height, source.bitsPerPixel, false))
     return Raster{};
+  adviseLargePages(result);  // written once, front to back
   const int32_t band = operationBandRows(source);
   for (int32_t y = 0; y < source.height; y += band) {
     const int32_t rows = source.height - y < band ? source.height - y : band;
