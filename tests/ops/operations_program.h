@@ -103,7 +103,10 @@ struct OperationsTest : OpsProgram {
     s.newWindowBrightness = s.newWindowConverting = 0;
     s.backColor = makeColor(255, 255, 255);
   }
+  // Changed pictures would ask before closing; the tests keep nothing.
   void TearDown() override {
+    if (running)
+      for (PictureWindow* w : rec().pictureWindows) PictureWindow::setChangeFlags(w, 0, 7);
     messageBoxHooks() = savedHooks;
     OpsProgram::TearDown();
   }
