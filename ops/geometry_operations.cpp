@@ -208,6 +208,7 @@ Raster borderedPicture(const PictureWindow* w, int32_t width, int32_t height, in
                        int32_t bottom, int32_t right) {
   Raster result;
   if (!allocRaster(result, width, height, w->picture.bitsPerPixel, false)) return Raster{};
+  adviseLargePages(result);
   const ColorValue colour = choosePaintColor(0, 0, 1);
   const BYTE bgr[3] = {static_cast<BYTE>(colorBlue(colour)), static_cast<BYTE>(colorGreen(colour)),
                        static_cast<BYTE>(colorRed(colour))};
@@ -276,6 +277,7 @@ int32_t resizePicture(PictureWindow* w, int32_t width, int32_t height, int32_t n
   const std::string name = newWindow ? nextNewWindowName() : std::string();
   Raster picture;
   if (!allocRaster(picture, width, height, w->picture.bitsPerPixel, false)) return 0;
+  adviseLargePages(picture);  // written once, front to back
   // Palette indices are never averaged: a palette picture takes the nearest pixel.
   const ColorValue* palette = w->kind == PIC_KIND_COLOR8 ? displayPalette(w) : nullptr;
   ColorValue table[256];

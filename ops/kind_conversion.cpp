@@ -111,6 +111,7 @@ int32_t convertPictureKind(PictureWindow* w, int32_t newWindow, PictureKind targ
   Raster picture;
   if (!allocRaster(picture, w->picture.width, w->picture.height, bitsForKind(target), target == PIC_KIND_BW))
     return 0;
+  adviseLargePages(picture);
   KindPalette palette;
   showOperationWaitPointer();
   const int ok = convertKindPixels(w->picture, w->kind, displayPaletteRef(w), picture, target,
