@@ -253,7 +253,23 @@ void Driver::pump() {
   winPresentDirty();
 }
 
+namespace {
+
+// Inside a waiting loop's step nothing can be dispatched here (see pump), so no timer can run
+// before the step returns: the time only passes, and the waiting loop delivers what fell due
+// (as a loop does after a long wait: one message per timer) once the step has returned.
+void passTimeInStep(ULONG ms) {
+  hostAdvanceClock(ms);
+  winPresentDirty();
+}
+
+}  // namespace
+
 void Driver::pumpFor(ULONG ms) {
+  if (hostInWaitStep()) {
+    passTimeInStep(ms);
+    return;
+  }
   ULONG target = now() + ms;
   pump();
   for (;;) {
@@ -270,6 +286,12 @@ void Driver::pumpFor(ULONG ms) {
 }
 
 bool Driver::pumpUntil(const std::function<bool()>& pred, ULONG virtualMs, int realMs) {
+  if (hostInWaitStep()) {
+    // Only watched descriptors can change anything before the step returns.
+    for (int waited = 0; !pred() && hostHasWatches() && waited < realMs; waited += 10) hostPollFds(10);
+    if (!pred()) passTimeInStep(virtualMs);
+    return pred();
+  }
   ULONG end = now() + virtualMs;
   int waited = 0;
   pump();

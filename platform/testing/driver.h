@@ -57,6 +57,13 @@ class Driver {
   // Pumps (virtual time included) until pred() holds; waits for watched descriptors in real
   // time up to realMs. Returns pred().
   bool pumpUntil(const std::function<bool()>& pred, ULONG virtualMs = 10000, int realMs = 5000);
+  // Inside a whenIdle step (a loop of the program waits) the three dispatch nothing: the
+  // messages are that loop's to take. pumpFor(ms) then only moves the clock on by ms and
+  // returns; the waiting loop delivers the timers that fell due when the step returns, one
+  // message per timer however many periods passed (as after any long wait), so their effect
+  // shows in the next step, and a timer that should tick n times needs n steps. pumpUntil
+  // returns at once when pred() holds; otherwise it runs the watched descriptors up to realMs,
+  // then moves the clock on by virtualMs and returns pred().
   // A step to run when a loop inside the program (a modal dialog, a drag loop) waits. A press
   // that starts such a loop needs its moves and release queued this way first (drag() does).
   void whenIdle(std::function<void()> step);

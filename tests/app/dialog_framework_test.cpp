@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "framework_fixture.h"
-#include "platform/host/host.h"
 
 namespace fwtest {
 namespace {
@@ -97,8 +96,8 @@ TEST_F(ModalDialogTest, EscClosesAfterAHundredMillisecondsWithZero) {
     d = dialogWith(kOk);
     drv.key(VK_ESC);
   });
-  // Time inside the dialog's own loop passes by moving the clock from a step.
-  drv.whenIdle([&] { hostAdvanceClock(50); });
+  // Time passes inside the dialog's own loop; its timers run when the step returns.
+  drv.whenIdle([&] { drv.pumpFor(50); });
   drv.whenIdle([&] { openAt50 = WinIsWindowVisible(d); });
   EXPECT_EQ(dlg.run(), 0u);
   EXPECT_TRUE(openAt50);
@@ -207,12 +206,12 @@ TEST_F(ModalDialogTest, ActivatingAnotherDialogBringsTheModalOneBackOnce) {
     d = app.modalDialogWindow;
     WinEnableWindow(side.window(), TRUE);
     WinSetActiveWindow(HWND_DESKTOP, side.window());
-    hostAdvanceClock(30);
+    drv.pumpFor(30);
   });
   drv.whenIdle([&] {
     modalActiveAgain = drv.active(d);
     sideActive = drv.active(side.window());
-    hostAdvanceClock(200);
+    drv.pumpFor(200);
   });
   drv.whenIdle([&] {
     timerStillRunning = WinStopTimer(drv.hab(), d, kDialogTimerKeepModal);

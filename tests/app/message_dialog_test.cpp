@@ -9,7 +9,6 @@
 #include "app/message_dialog.h"
 #include "app/view.h"
 #include "framework_fixture.h"
-#include "platform/host/host.h"
 #include "resources/dictionaries.h"
 #include "resources/logo.h"
 
@@ -105,7 +104,7 @@ TEST_F(MessageDialogTest, EscLeavesTheResultAndTheBoxesAsTheCallerGaveThem) {
     clickItem(d, MessageDialog::kCheck2);  // ticked, then Esc
     drv.key(VK_ESC);
   });
-  drv.whenIdle([&] { hostAdvanceClock(150); });
+  drv.whenIdle([&] { drv.pumpFor(150); });
   EXPECT_EQ(dialog.ask(&r), 1);
   EXPECT_EQ(title, "A title that is no key");
   EXPECT_EQ(r.result, 0);

@@ -327,3 +327,63 @@ TEST(WinTimers, AFilteredWaitWithNothingToComeEndsInsteadOfSpinning) {
   EXPECT_FALSE(WinGetMsg(fx.drv.hab(), &q, 0, WM_MOUSEMOVE, WM_MOUSEMOVE));
   WinStopTimer(fx.drv.hab(), a, 5);
 }
+
+// Waiting inside a step of a loop that waits: the driver dispatches nothing there, so pumpFor
+// and pumpUntil let the virtual time go by and return; the loop delivers the timers that fell
+// due once the step returns, each once, and they show in the next step.
+TEST(WinTimers, PumpingInsideAWaitStepPassesTheTimeAndTheWaitingLoopDeliversTheTimers) {
+  Fixture fx;
+  HWND a;
+  fx.frame(HWND_DESKTOP, 10, 10, 200, 150, &a);
+  int ticks = 0;
+  hook() = [&](HWND, ULONG m, MPARAM, MPARAM, MRESULT*) {
+    if (m == WM_TIMER) ++ticks;
+    return false;
+  };
+  WinStartTimer(fx.drv.hab(), a, 6, 50);
+  const ULONG start = fx.drv.now();
+  ULONG afterFor = 0, afterUntil = 0;
+  int ticksInStep = -1, ticksNextStep = -1, ticksAtTheEnd = -1;
+  bool held = true, heldAtOnce = false;
+  fx.drv.whenIdle([&] {
+    fx.drv.pumpFor(120);
+    ticksInStep = ticks;  // nothing runs inside the step
+    afterFor = fx.drv.now() - start;
+  });
+  fx.drv.whenIdle([&] {
+    ticksNextStep = ticks;
+    held = fx.drv.pumpUntil([] { return false; }, 300);
+    heldAtOnce = fx.drv.pumpUntil([] { return true; }, 300);
+    afterUntil = fx.drv.now() - start;
+  });
+  fx.drv.whenIdle([&] {
+    ticksAtTheEnd = ticks;
+    WinPostMsg(a, WM_TEST_B, 0, 0);
+  });
+  QMSG q;
+  while (WinGetMsg(fx.drv.hab(), &q, 0, 0, 0)) {
+    if (q.msg == WM_TEST_B) break;
+    WinDispatchMsg(fx.drv.hab(), &q);
+  }
+  WinStopTimer(fx.drv.hab(), a, 6);
+  EXPECT_EQ(ticksInStep, 0);
+  EXPECT_EQ(afterFor, 120u);
+  EXPECT_EQ(ticksNextStep, 1);  // two periods passed: one message, as after any long wait
+  EXPECT_FALSE(held);
+  EXPECT_TRUE(heldAtOnce);
+  EXPECT_EQ(afterUntil, 420u);
+  EXPECT_EQ(ticksAtTheEnd, 2);
+
+  // A loop that waits for mouse moves alone leaves the timer out; the step still returns.
+  WinStartTimer(fx.drv.hab(), a, 6, 10);
+  bool moved = false;
+  fx.drv.whenIdle([&] {
+    fx.drv.pumpFor(100);
+    fx.drv.queueMove(a, 30, 30);
+  });
+  ASSERT_TRUE(WinGetMsg(fx.drv.hab(), &q, 0, WM_MOUSEMOVE, WM_MOUSEMOVE));
+  moved = q.msg == WM_MOUSEMOVE;
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(fx.drv.now() - start, 520u);
+  WinStopTimer(fx.drv.hab(), a, 6);
+}
