@@ -398,6 +398,9 @@ bool setActive(HWND hwnd, bool fromClick) {
   Window* f = activationFrameOf(w);
   if (!f) f = topLevelOf(w);
   if (!f || f->destroying) return false;
+  // A window that takes no input (a modal dialog's owner and what lies in it, a dialog
+  // disabled for the run) cannot take the activation from the dialog, whoever asks.
+  if (!isEnabledChain(f)) return false;
   // A top-level frame gets back the descendant that was active in it.
   if (f->parent == HWND_DESKTOP && f->lastActiveChild && f->lastActiveChild != f->hwnd) {
     Window* c = find(f->lastActiveChild);
@@ -524,6 +527,8 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
     return FALSE;
   }
   if (hwnd == HWND_DESKTOP) hwnd = 0;
+  // Keys to a window that takes no input are dropped: the focus stays where they arrive.
+  if (hwnd && !isEnabledChain(w)) return FALSE;
   if (hwnd) {
     Window* f = activationFrameOf(w);
     if (f && active != f->hwnd) {

@@ -165,6 +165,56 @@ TEST(DlgDialog, ModalDialogsDisableTheirOwnerAndNestInsideEachOther) {
   EXPECT_TRUE(WinIsWindowEnabled(frame));
 }
 
+// A timer of the blocked owner that activates its windows and aims the focus at them while the
+// dialog runs (as a picture's tool window does 30 ms after a change): the dialog stays active
+// with its focus, so the keys still reach it.
+TEST(DlgDialog, AModalDialogKeepsTheActivationAndTheFocusFromTheWindowsItBlocks) {
+  DlgFixture fx;
+  HWND client, inner;
+  HWND frame = fx.frame(HWND_DESKTOP, 0, 0, 500, 400, &client);
+  HWND innerFrame = fx.frame(client, 10, 10, 200, 150, &inner);
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, frame, recordingDlgProc, 0, kDialog.id, nullptr);
+  bool timerRan = false;
+  BOOL focusTaken = TRUE, activated = TRUE;
+  wintest::hook() = [&](HWND h, ULONG m, MPARAM mp1, MPARAM, MRESULT*) {
+    if (m != WM_TIMER || h != client || SHORT1FROMMP(mp1) != 7) return false;
+    WinStopTimer(0, client, 7);
+    timerRan = true;
+    WinSetWindowPos(innerFrame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+    activated = WinSetActiveWindow(HWND_DESKTOP, frame);
+    focusTaken = WinSetFocus(HWND_DESKTOP, inner);
+    return true;
+  };
+  WinStartTimer(0, client, 7, 30);
+  bool activeAtOnce = false, activeLater = false;
+  HWND focusAtOnce = 0, focusLater = 0;
+  fx.drv.whenIdle([&] {
+    activeAtOnce = fx.drv.active(dlg);
+    focusAtOnce = fx.drv.focus();
+    fx.drv.pumpFor(100);
+  });
+  fx.drv.whenIdle([&] {
+    activeLater = fx.drv.active(dlg);
+    focusLater = fx.drv.focus();
+    inputKey(VK_ESC);
+  });
+  EXPECT_EQ(WinProcessDlg(dlg), (ULONG)kCancel);
+  wintest::hook() = nullptr;
+  EXPECT_TRUE(activeAtOnce);
+  EXPECT_EQ(focusAtOnce, WinWindowFromID(dlg, kName));
+  EXPECT_TRUE(timerRan);
+  EXPECT_FALSE(activated);
+  EXPECT_FALSE(focusTaken);
+  EXPECT_TRUE(activeLater);
+  EXPECT_EQ(focusLater, WinWindowFromID(dlg, kName));
+  // Once the dialog is gone, its owner takes the activation and the focus as usual.
+  WinDestroyWindow(dlg);
+  EXPECT_TRUE(fx.drv.active(frame));
+  EXPECT_TRUE(WinSetFocus(HWND_DESKTOP, inner));
+  EXPECT_EQ(fx.drv.focus(), inner);
+  EXPECT_TRUE(fx.drv.active(innerFrame));
+}
+
 TEST(DlgDialog, DialogBoxRunsFromInsideWmCreateWithoutOwner) {
   DlgFixture fx;
   ULONG result = 0;
