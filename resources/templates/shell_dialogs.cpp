@@ -8,16 +8,18 @@ const ULONG kDialogFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_CLOSEBUTTON | FCF_DL
 
 // ---- The question box ----
 
-// The check boxes share the row of the second and third buttons and take their places.
+// The check boxes share the row of the second and third buttons and take their places. The
+// buttons come first, so that the focus starts on the default one (Enter, the arrows and the
+// mnemonics answer at once); the read-only text follows them in the Tab order.
 const DlgItemTemplate kMessageItems[] = {
-    {WC_STATIC, 3301, SS_TEXT | DT_LEFT | DT_VCENTER | DT_WORDBREAK, "", 12, 56, 516, 165, 0, nullptr},
-    {WC_MLE, 3307, MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, "", 12, 56, 516, 165,
-     DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 3302, BS_PUSHBUTTON, "", 12, 12, 164, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
     {WC_BUTTON, 3303, BS_PUSHBUTTON, "", 186, 12, 164, 30, DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 3304, BS_PUSHBUTTON, "", 360, 12, 164, 30, DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 3305, BS_AUTOCHECKBOX, "", 186, 14, 164, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 3306, BS_AUTOCHECKBOX, "", 360, 14, 168, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 3301, SS_TEXT | DT_LEFT | DT_VCENTER | DT_WORDBREAK, "", 12, 56, 516, 165, 0, nullptr},
+    {WC_MLE, 3307, MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, "", 12, 56, 516, 165,
+     DLGI_GROUP | DLGI_TABSTOP, nullptr},
 };
 
 const DlgTemplate kMessageDialog = {3300, "Virelmanta", 0, 0, 540, 250, kDialogFrame, FS_DLGBORDER, kMessageItems,
@@ -29,9 +31,10 @@ const DlgItemTemplate kAboutItems[] = {
     {WC_STATIC, 1583, SS_TEXT | DT_CENTER, "", 24, 244, 252, 100, 0, nullptr},
     {WC_STATIC, 1585, SS_TEXT | DT_CENTER | DT_VCENTER, "(C)", 12, 220, 276, 20, 0, nullptr},
     {WC_STATIC, 1586, SS_TEXT | DT_CENTER | DT_VCENTER, "Version", 12, 198, 276, 20, 0, nullptr},
+    // OK before the text: the focus starts on it.
+    {WC_BUTTON, 1581, BS_PUSHBUTTON, "OK", 105, 12, 90, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
     {WC_MLE, 1582, MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, "", 12, 52, 276, 140,
      DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, 1581, BS_PUSHBUTTON, "OK", 105, 12, 90, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
 };
 
 const DlgTemplate kAboutDialog = {1580, "Info", 0, 0, 300, 375, kDialogFrame, FS_DLGBORDER, kAboutItems,

@@ -149,6 +149,45 @@ TEST_F(MessageDialogTest, EnterPressesTheFirstButtonAndNullKeysBecomeEmpty) {
   EXPECT_EQ(title, "Virelmanta");
 }
 
+// The focus starts on the default button, whatever text the box shows above it, so that the
+// keyboard answers at once: Enter, the arrows along the buttons, Tab to a box and Space.
+TEST_F(MessageDialogTest, TheFocusStartsOnTheDefaultButtonAndTheKeysAnswer) {
+  struct KeyCase {
+    const char* name;
+    MessageRequest request;
+    std::vector<USHORT> keys;  // then Enter
+    int32_t result, check1, check2;
+  };
+  const std::string question = "Changes in picture\n/p/photo.jpg\nunsaved. Save now?";
+  const KeyCase cases[] = {
+      {"closing question", {"EX_DIALOG", "", question.c_str(), "Save", "Do not save", "", 0, 0, "", 0, "Repeat"},
+       {VK_RIGHT}, 2, 0, 0},
+      {"three buttons", {"EX_DIALOG", "Keep, throw away or go back?", "", "Keep", "Throw away", "Back", 0, 0, "", 0, ""},
+       {VK_RIGHT, VK_RIGHT}, 3, 0, 0},
+      {"arrows wrap", {"EX_DIALOG", "", question.c_str(), "Save", "Do not save", "", 0, 0, "", 0, ""},
+       {VK_LEFT, VK_LEFT, VK_LEFT}, 2, 0, 0},
+      {"notice", {"EX_DIALOG", "", "A notice", "OK", "", "", 0, 0, "Do not show this notice again", 0, ""},
+       {VK_TAB, VK_SPACE}, 1, 1, 0},
+      {"just Enter", {"EX_DIALOG", "", question.c_str(), "Save", "Do not save", "", 0, 0, "", 0, "Repeat"},
+       {}, 1, 0, 0},
+  };
+  for (const KeyCase& c : cases) {
+    MessageDialog dialog;
+    MessageRequest r = c.request;
+    std::string focus;
+    drv.whenIdle([&] {
+      focus = drv.text(drv.focus());
+      for (USHORT vk : c.keys) drv.key(vk, vk == VK_SPACE ? ' ' : 0);
+      drv.key(VK_ENTER);
+    });
+    EXPECT_EQ(dialog.ask(&r), 0) << c.name;
+    EXPECT_EQ(focus, r.button1) << c.name;
+    EXPECT_EQ(r.result, c.result) << c.name;
+    EXPECT_EQ(r.check1, c.check1) << c.name;
+    EXPECT_EQ(r.check2, c.check2) << c.name;
+  }
+}
+
 TEST_F(MessageDialogTest, ALongTextScrolls) {
   MessageDialog dialog;
   std::string longText;

@@ -274,6 +274,42 @@ TEST_F(ClosingTest, AskedInTheMessageBoxAndASaveIntoAReadOnlyFolderKeepsTheWindo
   chmod(locked.c_str(), 0700);
 }
 
+// The question as the keyboard meets it: the focus on "Save", the arrow to "Do not save",
+// Enter: closed unsaved. Its text above still scrolls under the mouse.
+TEST_F(ClosingTest, TheQuestionStartsOnSaveAndTheArrowReachesDoNotSave) {
+  rec().messageDialog = saved;
+  std::string name = "/p/";
+  for (int i = 0; i < 40; ++i) name += "a-long-folder-name/";
+  PictureWindow* w = changed((name + "photo.jpg").c_str());
+  std::string focus;
+  bool active = false;
+  LONG scrolled = -1;
+  drv.whenIdle([&] {
+    HWND b = box(MessageDialog::kButton1);
+    ASSERT_TRUE(b);
+    active = drv.active(b);
+    focus = drv.text(drv.focus());
+    const HWND bar = WinWindowFromID(WinWindowFromID(b, MessageDialog::kLongText), 0xFFF1);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    drv.click(bar, swp.cx / 2, 4);  // the down arrow
+  });
+  drv.whenIdle([&] {
+    HWND b = box(MessageDialog::kButton1);
+    scrolled = SHORT1FROMMR(WinSendMsg(WinWindowFromID(WinWindowFromID(b, MessageDialog::kLongText), 0xFFF1),
+                                       SBM_QUERYPOS, 0, 0));
+    drv.saveScreenshot("shell_close_question_keys.png");
+    drv.key(VK_RIGHT);
+    drv.key(VK_ENTER);
+  });
+  EXPECT_EQ(closePictureWindow(w), 1);
+  EXPECT_TRUE(active);
+  EXPECT_EQ(focus, "Save");
+  EXPECT_EQ(scrolled, 1);
+  EXPECT_TRUE(saves().empty());
+  EXPECT_EQ(rec().pictureWindows.count(), 0);
+}
+
 TEST_F(ClosingTest, WithSeveralWindowsTheRepeatBoxAnswersForTheRest) {
   rec().messageDialog = saved;
   for (const char* name : {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}) changed(name);

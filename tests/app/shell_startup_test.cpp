@@ -258,6 +258,74 @@ TEST_F(ShellTest, TheFirstStartAsksForTheLanguage) {
   EXPECT_EQ(stored("CONFIG_LANGUAGE"), "0");
 }
 
+// A dialog that opens, from the start-up timer (the notice, over a picture from the command
+// line whose tool window hands the activation back to the picture 30 ms after each change), a
+// menu command (the about box) or the main window's creation (the language question), is the
+// active window with the focus on its default button, and stays so: the keys reach it.
+TEST_F(ShellTest, ADialogThatOpensIsActiveWithTheFocusOnItsDefaultButton) {
+  struct Seen {
+    bool activeAtOnce = false, activeLater = false;
+    std::string focusAtOnce, focusLater;
+  };
+  // One step as the dialog appears, one a second later; then Enter answers it.
+  auto watch = [&](Seen& seen, const char* screenshot) {
+    drv.whenIdle([&seen, this] {
+      seen.activeAtOnce = drv.active(rec().modalDialogWindow);
+      seen.focusAtOnce = drv.text(drv.focus()).substr(0, 40);
+      drv.pumpFor(1000);
+    });
+    drv.whenIdle([&seen, screenshot, this] {
+      seen.activeLater = drv.active(rec().modalDialogWindow);
+      seen.focusLater = drv.text(drv.focus()).substr(0, 40);
+      if (screenshot) drv.saveScreenshot(screenshot);
+      drv.key(VK_ENTER);
+    });
+  };
+  auto expectActiveOn = [](const Seen& seen, const std::string& button, const char* what) {
+    EXPECT_TRUE(seen.activeAtOnce) << what;
+    EXPECT_TRUE(seen.activeLater) << what;
+    EXPECT_EQ(seen.focusAtOnce, button) << what;
+    EXPECT_EQ(seen.focusLater, button) << what;
+  };
+
+  const std::string picture = dir + "/green.png";
+  std::vector<uint32_t> green(static_cast<size_t>(400) * 300, 0x25B55D);
+  ASSERT_TRUE(pmtest::writePng(picture, green.data(), 400, 300, 400));
+  writeConfig({{"CONFIG_WHATSNEW251", "1"}});
+  Seen notice;
+  watch(notice, "shell_notice_at_start.png");
+  ASSERT_EQ(start({"-ENGLISH", picture}), 0);
+  drv.runSteps();
+  expectActiveOn(notice, "OK", "the notice");
+  EXPECT_EQ(rec().modalDialogWindow, 0u);  // Enter answered it
+  EXPECT_EQ(rec().pictureWindows.count(), 1);
+
+  Seen about;
+  watch(about, nullptr);
+  command(IDM_INFO);
+  drv.runSteps();
+  expectActiveOn(about, "OK", "the about box");
+  EXPECT_EQ(rec().modalDialogWindow, 0u);
+  EXPECT_EQ(finish(), 0);
+
+  writeConfig({{"CONFIG_LANGUAGE", "0"}, {"CONFIG_WHATSNEW251", "0"}});
+  Seen language;
+  drv.whenIdle([&] {
+    language.activeAtOnce = drv.active(WinQueryWindow(drv.findByText("English"), QW_PARENT));
+    language.focusAtOnce = drv.text(drv.focus());
+    drv.pumpFor(1000);
+  });
+  drv.whenIdle([&] {
+    language.activeLater = drv.active(WinQueryWindow(drv.findByText("English"), QW_PARENT));
+    language.focusLater = drv.text(drv.focus());
+    drv.key(VK_ENTER);
+  });
+  ASSERT_EQ(start({}), 0);
+  expectActiveOn(language, "English", "the language question");
+  EXPECT_EQ(rec().settings.language, 1);
+  EXPECT_EQ(finish(), 0);
+}
+
 TEST_F(ShellTest, CommandLineOptions) {
   struct Case {
     std::vector<std::string> args;
