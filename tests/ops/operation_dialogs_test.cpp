@@ -123,12 +123,6 @@ ULONG keptThrough(ULONG rgb, Kernel kernel) {
   return out;
 }
 
-ULONG pictureRgb(const PictureWindow* w, POINTL p) {
-  if (w->picture.bitsPerPixel == 24) return rgbAt(w->picture, p.x, p.y);
-  const BYTE v = rowAt(w->picture, p.y)[p.x];
-  return static_cast<ULONG>(v) << 16 | static_cast<ULONG>(v) << 8 | v;
-}
-
 // ---- Brightness and contrast ----
 
 TEST_F(DialogTest, KontrastPreviewFollowsTheSpinsAndOkAppliesInPlace) {
@@ -380,7 +374,9 @@ TEST_F(DialogTest, ColorReplaceOnAGreyPictureDisablesKeepAndWorksOnTheMaskWhenCh
   // Values 191 to 209 moved by -100; the rest stayed.
   for (size_t i = 0; i < rasterByteSize(w->mask); i += 7) {
     const BYTE m = w->mask.data[i];
-    if (m < 191 || m > 209) EXPECT_EQ(expected.data[i], m);
+    if (m < 191 || m > 209) {
+      EXPECT_EQ(expected.data[i], m);
+    }
   }
   releaseRaster(expected);
 }
