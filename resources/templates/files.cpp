@@ -58,9 +58,6 @@ const DlgTemplate kRecentFilesDialog = {3100, "Recent files", 0, 0, 350, 300, kF
                                         nullptr};
 
 const DlgItemTemplate kAnimationItems[] = {
-    {WC_STATIC, 3443, kText, "Help", 10, 396, 200, 20, 0, nullptr},
-    {WC_MLE, 3441, MLS_BORDER | MLS_WORDWRAP | MLS_VSCROLL | MLS_READONLY, "", 10, 300, 470, 94,
-     DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, 3444, SS_GROUPBOX, "Modify Tiles", 10, 150, 230, 140, 0, nullptr},
     {WC_BUTTON, 3450, BS_AUTORADIOBUTTON, "Do not rotate", 22, 246, 200, 22, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 3447, BS_AUTORADIOBUTTON, "Rotate left", 22, 222, 200, 22, 0, nullptr},
@@ -86,6 +83,10 @@ const DlgItemTemplate kAnimationItems[] = {
     {WC_BUTTON, 504, BS_AUTOCHECKBOX, "Backward", 22, 70, 200, 22, DLGI_TABSTOP, nullptr},
     {WC_BUTTON, 3465, BS_PUSHBUTTON, "OK", 10, 12, 100, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
     {WC_BUTTON, 3464, BS_PUSHBUTTON, "Cancel", 120, 12, 100, 30, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+    // The read-only help text comes last, so that the focus starts on the first setting.
+    {WC_STATIC, 3443, kText, "Help", 10, 396, 200, 20, 0, nullptr},
+    {WC_MLE, 3441, MLS_BORDER | MLS_WORDWRAP | MLS_VSCROLL | MLS_READONLY, "", 10, 300, 470, 94,
+     DLGI_GROUP | DLGI_TABSTOP, nullptr},
 };
 
 const DlgTemplate kAnimationDialog = {3440, "JPEG Animation Parameters", 0, 0, 490, 450, kFrame,
