@@ -139,9 +139,10 @@ void fitPicture(PictureWindow* w, USHORT) {
 
 void maskEdit(PictureWindow* w, USHORT id) {
   if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
+  // Recorded before a missing mask is made, so that the step holds no copy of a new white one.
+  if (w->undo) w->undo->saveSnapshot(w, PART_MASK, 1);
   PictureWindow::allocMasks(w, ALLOC_MASK);
   if (!w->mask.data) return;
-  if (w->undo) w->undo->saveSnapshot(w, PART_MASK, 1);
   const Raster& m = w->mask;
   if (id == IDM_DELETEMASK) {
     std::memset(m.data, 255, rasterByteSize(m));

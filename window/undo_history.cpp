@@ -127,7 +127,10 @@ int SnapshotUndoRecord::save(const PictureWindow* window, uint32_t partFlags) {
     memoryManager().addRef(window->mask.data);
     saved_->mask = window->mask;
   }
-  ok_ = PictureWindow::copyFrom(saved_, window, partFlags, 0);
+  // A window without a mask is kept as one without: the record holds no mask, and undo takes
+  // away the one made since instead of handing back a white plane of the picture's size.
+  const uint32_t copied = window->mask.data ? partFlags : partFlags & ~PART_MASK;
+  ok_ = PictureWindow::copyFrom(saved_, window, copied, 0);
   return ok_;
 }
 
@@ -180,7 +183,7 @@ int SnapshotUndoRecord::exchange(PictureWindow* w) {
     memoryManager().release(w->paintHeader);
     w->paintHeader = nullptr;
   }
-  if (f & PART_MASK) PictureWindow::allocMasks(w, ALLOC_MASK);
+  if ((f & PART_MASK) && w->mask.data) PictureWindow::allocMasks(w, ALLOC_MASK);
   // Strokes take the temporary mask to be of the picture's size.
   if (w->tempMask.data && !sameSize(w->tempMask, w->picture)) releaseRaster(w->tempMask);
   if (w->gamma < 0.1 || w->gamma > 9.9 || w->kind != kindBefore) {

@@ -98,11 +98,12 @@ class UndoHistory {
 
   // Opens a new step: every record made until the next one belongs to it.
   void beginStep();
-  // Records the parts of the window (PartFlags: 1 picture, 2 mask, 4 display header and
-  // palette, 8 lasso; several at once) before an operation changes them. 1 on success or when
-  // undo is switched off; 0, after the no-undo message, when the copy could not be made. An
-  // operation that goes on without a snapshot and changes the picture's size or kind must
-  // clear() the history.
+  // Records the parts of the window (PartFlags: 1 picture, 2 mask, 4 display header and palette,
+  // 8 lasso; several at once) before an operation changes them; a window without a mask is
+  // recorded as one without, so that undo takes a mask made since away. 1 on success or when undo
+  // is switched off; 0, after the no-undo message, when the copy could not be made. An operation
+  // that goes on without a snapshot and changes the picture's size or kind must clear() the
+  // history.
   int saveSnapshot(PictureWindow* window, uint32_t partFlags, int beginNewStep);
   // Saves each 128 x 128 tile of the raster (the picture's or the mask's, as plane says) that
   // the rectangle (right and top exclusive) touches and the step has not saved yet. 1 when all

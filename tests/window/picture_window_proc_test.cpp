@@ -3,6 +3,7 @@
 // painted, keys, dropped files, the picture menu's commands and its enabled items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -387,13 +388,46 @@ TEST_F(PictureWindowProc, MenuItemsFollowTheKindAndTheState) {
     for (USHORT id : c.off) EXPECT_FALSE(menuItemEnabled(w, id)) << id;
     EXPECT_EQ(closePictureWindow(w), 1);
   }
-  // A mask command leaves a step to undo; undoing it leaves one to redo.
+  // A mask command leaves a step to undo; undoing it leaves one to redo, and the window that had
+  // no mask has none again.
   PictureWindow* w = open(PIC_KIND_COLOR24, 80, 60);
   command(w, IDM_INVERTMASK);
   EXPECT_TRUE(menuItemEnabled(w, IDM_UNDO));
   command(w, IDM_UNDO);
   EXPECT_TRUE(menuItemEnabled(w, IDM_REDO));
-  EXPECT_EQ(w->mask.data[0], 255);
+  EXPECT_EQ(w->mask.data, nullptr);
+}
+
+// Deleting the mask makes a white one; undo gives back what was there before (no mask at all, or
+// the old mask), and redo the white one again.
+TEST_F(PictureWindowProc, UndoingTheDeletedMaskGivesBackWhatWasThere) {
+  for (const bool hadMask : {false, true}) {
+    SCOPED_TRACE(hadMask);
+    PictureWindow* w = open(PIC_KIND_COLOR24, 80, 60);
+    ASSERT_NE(w, nullptr);
+    if (hadMask) {
+      command(w, IDM_INVERTMASK);  // all black
+      ASSERT_NE(w->mask.data, nullptr);
+    }
+    ASSERT_EQ(w->mask.data != nullptr, hadMask);
+    command(w, IDM_DELETEMASK);
+    ASSERT_NE(w->mask.data, nullptr);
+    const size_t bytes = rasterByteSize(w->mask);
+    EXPECT_EQ(std::count(w->mask.data, w->mask.data + bytes, 255), static_cast<long>(bytes));
+    command(w, IDM_UNDO);
+    if (hadMask) {
+      ASSERT_NE(w->mask.data, nullptr);
+      EXPECT_EQ(std::count(w->mask.data, w->mask.data + bytes, 0), static_cast<long>(bytes));
+    } else {
+      EXPECT_EQ(w->mask.data, nullptr);
+    }
+    command(w, IDM_REDO);
+    ASSERT_NE(w->mask.data, nullptr);
+    EXPECT_EQ(std::count(w->mask.data, w->mask.data + rasterByteSize(w->mask), 255),
+              static_cast<long>(bytes));
+    w->pictureChanged = w->maskChanged = w->lassoChanged = 0;
+    EXPECT_EQ(closePictureWindow(w), 1);
+  }
 }
 
 TEST_F(PictureWindowProc, TheMenuShowsBubbleHelpForItsItems) {
