@@ -8,7 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell_test_support.h"
 #include "files/codecs/codec_picture.h"
@@ -19,7 +22,9 @@ namespace programtest {
 
 // A pixel of the scenario pictures: smooth enough for JPEG, different in every channel.
 inline BYTE sceneByte(int32_t x, int32_t y, int channel) {
-  return static_cast<BYTE>((x * (3 + channel) + y * (5 - channel) + 40 * channel) & 255);
+  // Triangle waves of a period of a few hundred pixels: no edges for JPEG to blur.
+  const int32_t t = (x / (2 + channel) + y / (4 - channel) + 90 * channel) & 511;
+  return static_cast<BYTE>(t < 256 ? t : 511 - t);
 }
 
 struct ProgramScenario : shelltest::ShellTest {
@@ -58,7 +63,7 @@ struct ProgramScenario : shelltest::ShellTest {
     p.kind = PIC_KIND_COLOR24;
     if (!allocRaster(p.picture, width, height, 24, true)) return "";
     for (int32_t y = 0; y < height; ++y) {
-      BYTE* row = rowAt(p.picture, y);
+      BYTE* row = rowAt(p.picture, height - 1 - y);  // the rows are kept from the bottom up
       for (int32_t x = 0; x < width; ++x)
         for (int c = 0; c < 3; ++c) row[3 * x + c] = sceneByte(x, y, 2 - c);
     }
@@ -67,6 +72,212 @@ struct ProgramScenario : shelltest::ShellTest {
     releaseRaster(p.picture);
     return ok ? path : "";
   }
+
+  // ---- Scripts: input given while the program waits in one of its loops ----
+  using Step = std::function<void()>;
+  // Runs the steps one after the other, each when the program waits for input (in its message
+  // loop, a menu, a modal dialog or a drag loop); input a step gives is handled before the next
+  // step runs, also when it starts a loop of its own (the next step runs inside it). Steps give
+  // input only and queue no steps themselves (no drv.drag in a step). Returns when all have run.
+  void run(std::vector<Step> steps) {
+    auto list = std::make_shared<std::vector<Step>>(std::move(steps));
+    queueFrom(list, 0);
+    drv.runSteps();
+  }
+  void queueFrom(std::shared_ptr<std::vector<Step>> list, size_t i) {
+    if (i >= list->size()) return;
+    drv.whenIdle([this, list, i] {
+      // The next step waits first: this one may start a loop that it is to run in.
+      queueFrom(list, i + 1);
+      (*list)[i]();
+    });
+  }
+
+  // ---- Menus, by the texts a user reads ----
+  // A menu text as read: without the mnemonic mark and the shortcut after the tab.
+  static std::string plainText(const std::string& text) {
+    std::string out;
+    for (char c : text.substr(0, text.find('\t')))
+      if (c != '~') out += c;
+    return out;
+  }
+  // The id of the item of `menu` itself (not of its submenus) that reads `label`, or 0.
+  static USHORT menuItemId(HWND menu, const std::string& label) {
+    const SHORT count = SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMCOUNT, 0, 0));
+    for (SHORT i = 0; i < count; ++i) {
+      const USHORT id = SHORT1FROMMR(WinSendMsg(menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0));
+      char buf[300] = {};
+      WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof buf), MPFROMP(buf));
+      if (id && plainText(buf) == plainText(label)) return id;
+    }
+    return 0;
+  }
+  // The menu window and item at the end of a path of texts from a frame's menu bar, or false.
+  static bool findMenuItem(HWND frame, const std::vector<std::string>& path, HWND* menu, USHORT* id) {
+    HWND m = WinWindowFromID(frame, FID_MENU);
+    for (size_t k = 0; m && k < path.size(); ++k) {
+      const USHORT i = menuItemId(m, path[k]);
+      if (!i) return false;
+      if (k + 1 == path.size()) {
+        *menu = m;
+        *id = i;
+        return true;
+      }
+      MENUITEM mi{};
+      WinSendMsg(m, MM_QUERYITEM, MPFROM2SHORT(i, FALSE), MPFROMP(&mi));
+      m = mi.hwndSubMenu;
+    }
+    return false;
+  }
+  // Whether the item at the path is there and enabled, as the open menu would show it.
+  static bool menuItemEnabled(HWND frame, const std::vector<std::string>& path) {
+    HWND m = 0;
+    USHORT id = 0;
+    if (!findMenuItem(frame, path, &m, &id)) return false;
+    return !(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED))) &
+             MIA_DISABLED);
+  }
+  // The steps that choose a command with the mouse: a press on the title in the frame's menu bar
+  // opens its pull-down, the pointer moves down the path (opening each submenu) and the last item
+  // is clicked. A missing or disabled item fails the test and leaves the menu by Esc.
+  std::vector<Step> menuSteps(HWND frame, std::vector<std::string> path) {
+    struct Walk {
+      HWND menu = 0;
+      USHORT id = 0;
+      POINTL at{0, 0};
+      bool failed = false;
+    };
+    auto walk = std::make_shared<Walk>();
+    auto centre = [](HWND menu, USHORT id) {
+      RECTL r{};
+      WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r));
+      return POINTL{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+    };
+    auto fail = [this, walk](const std::string& what) {
+      ADD_FAILURE() << what;
+      walk->failed = true;
+      for (int i = 0; i < 3; ++i) drv.key(VK_ESC);
+    };
+    std::vector<Step> steps;
+    steps.push_back([=] {
+      walk->menu = WinWindowFromID(frame, FID_MENU);
+      walk->id = walk->menu ? menuItemId(walk->menu, path[0]) : 0;
+      if (!walk->id) {
+        walk->failed = true;
+        ADD_FAILURE() << "no \"" << path[0] << "\" in the menu bar of \"" << drv.text(frame) << "\"";
+        return;
+      }
+      walk->at = centre(walk->menu, walk->id);
+      drv.press(walk->menu, walk->at.x, walk->at.y);  // menu mode: the pull-down opens
+    });
+    steps.push_back([=] {
+      if (!walk->failed) drv.release(walk->menu, walk->at.x, walk->at.y);
+    });
+    for (size_t k = 1; k < path.size(); ++k)
+      steps.push_back([=] {
+        if (walk->failed) return;
+        MENUITEM mi{};
+        WinSendMsg(walk->menu, MM_QUERYITEM, MPFROM2SHORT(walk->id, FALSE), MPFROMP(&mi));
+        if (!mi.hwndSubMenu || !WinIsWindowVisible(mi.hwndSubMenu))
+          return fail("the pull-down of \"" + path[k - 1] + "\" did not open");
+        walk->menu = mi.hwndSubMenu;
+        walk->id = menuItemId(walk->menu, path[k]);
+        if (!walk->id) return fail("no \"" + path[k] + "\" under \"" + path[k - 1] + "\"");
+        if (SHORT1FROMMR(WinSendMsg(walk->menu, MM_QUERYITEMATTR, MPFROM2SHORT(walk->id, FALSE),
+                                    MPFROMSHORT(MIA_DISABLED))) & MIA_DISABLED)
+          return fail("\"" + path[k] + "\" is disabled");
+        const POINTL p = centre(walk->menu, walk->id);
+        drv.moveTo(walk->menu, p.x, p.y);  // a submenu opens under the pointer
+        if (k + 1 == path.size()) drv.click(walk->menu, p.x, p.y);
+      });
+    return steps;
+  }
+  // Chooses the command at the path with the mouse, then runs `then` while it works (the
+  // steps of a dialog it opens; the last of them closes it). Returns when all have run.
+  void chooseMenu(HWND frame, std::vector<std::string> path, std::vector<Step> then = {}) {
+    std::vector<Step> steps = menuSteps(frame, std::move(path));
+    steps.insert(steps.end(), then.begin(), then.end());
+    run(std::move(steps));
+  }
+  // The same from the main window's menu bar.
+  void chooseMain(std::vector<std::string> path, std::vector<Step> then = {}) {
+    chooseMenu(rec().mainFrame, std::move(path), std::move(then));
+  }
+
+  // ---- Windows and dialogs ----
+  // The topmost visible window of the desktop whose title is `title` (plainly), or 0.
+  HWND windowTitled(const std::string& title) const {
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+      if (WinIsWindowVisible(h) && plainText(drv.text(h)) == title) return h;
+    return 0;
+  }
+  // Pumps until a window with the title shows; it or 0.
+  HWND waitForWindow(const std::string& title, ULONG virtualMs = 5000) {
+    drv.pumpUntil([&] { return windowTitled(title) != 0; }, virtualMs);
+    return windowTitled(title);
+  }
+  // The control below `root` that reads `label` (mnemonic marks ignored), or 0.
+  HWND control(HWND root, const std::string& label) const {
+    for (HWND c = WinQueryWindow(root, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) {
+      if (WinIsWindowVisible(c) && plainText(drv.text(c)) == plainText(label)) return c;
+      if (HWND inner = control(c, label)) return inner;
+    }
+    return 0;
+  }
+  // A click on a visible part of a frame's title bar, as a user brings a window to the front.
+  void clickTitleBar(HWND frame) {
+    HWND bar = WinWindowFromID(frame, FID_TITLEBAR);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    const LONG y = swp.cy / 2;
+    for (LONG x = 6; x < swp.cx; x += 8) {
+      POINTL p{x, y};
+      WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+      if (WinWindowFromPoint(HWND_DESKTOP, &p, TRUE) != bar) continue;
+      // The press starts the frame's move loop, which the release ends.
+      run({[=] { drv.press(bar, x, y); }, [=] { drv.release(bar, x, y); }});
+      return;
+    }
+    ADD_FAILURE() << "the title bar of \"" << drv.text(frame) << "\" is covered";
+  }
+  // Brings a picture window to the front through the main window's Window menu, whose items
+  // read " n: <file name>".
+  void bringToFront(const PictureWindow* w) {
+    const std::string name = w && w->fileName ? w->fileName : "";
+    for (USHORT id = IDM_WINDOW_FIRST; id < IDM_WINDOW_FIRST + 20; ++id) {
+      const std::string label = plainText(itemText(id));
+      if (!name.empty() && label.size() > name.size() &&
+          label.compare(label.size() - name.size() - 2, std::string::npos, ": " + name) == 0) {
+        chooseMain({"Window", label});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no item for \"" << name << "\" in the Window menu";
+  }
+  // A click in the middle of a window.
+  void clickOn(HWND h) {
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    drv.click(h, swp.cx / 2, swp.cy / 2);
+  }
+  // A click on the control that reads `label`; false when there is none.
+  bool clickLabel(HWND root, const std::string& label) {
+    HWND c = root ? control(root, label) : 0;
+    EXPECT_NE(c, 0u) << "no \"" << label << "\" in \"" << drv.text(root) << "\"";
+    if (c) clickOn(c);
+    return c != 0;
+  }
+  // Replaces the text of an entry field by clicking into it, deleting what it holds and typing.
+  void typeInto(HWND field, const std::string& text) {
+    EXPECT_NE(field, 0u) << "no field for \"" << text << "\"";
+    if (!field) return;
+    const size_t old = drv.text(field).size();
+    clickOn(field);
+    drv.key(VK_END);
+    for (size_t i = 0; i < old + 1; ++i) drv.key(VK_BACKSPACE);
+    drv.typeText(text);
+  }
+  void typeInto(HWND dialog, USHORT id, const std::string& text) { typeInto(WinWindowFromID(dialog, id), text); }
 
   // The open picture window whose file is `path`, or null.
   PictureWindow* windowOf(const std::string& path) const {
@@ -78,7 +289,7 @@ struct ProgramScenario : shelltest::ShellTest {
   // A screenshot into the build tree's test output, named after the test and the step.
   void shot(const std::string& step) const {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    drv.saveScreenshot(std::string("program-") + info->name() + "-" + step);
+    drv.saveScreenshot(std::string("program-") + info->name() + "-" + step + ".png");
   }
 };
 
