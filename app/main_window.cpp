@@ -266,6 +266,12 @@ bool isDragMessage(ULONG msg) {
 
 }  // namespace
 
+void raisePictureSoon(PictureWindow* w) {
+  ApplicationRecord& rec = applicationRecord();
+  rec.settings.windowToRaise = w;
+  if (w && rec.mainClient) WinStartTimer(rec.anchorBlock, rec.mainClient, TIMER_RAISE_PICTURE, 250);
+}
+
 MRESULT mainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: return onMainWindowCreate(hwnd);

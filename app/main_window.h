@@ -14,6 +14,11 @@ enum : ULONG {
   TIMER_RAISE_PICTURE = 14,  // brings SettingsBlock::windowToRaise to the top
 };
 
+struct PictureWindow;
+
 MRESULT mainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Brings the picture window to the top on the next tick of the raise timer: a window opened
+// from a dialog or a click is raised once that has ended and the activation has come back.
+void raisePictureSoon(PictureWindow* w);
 // Places the main frame's client, tool window and status line.
 void layoutMainWindow();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/application_record.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/picture_window_list.h"
 #include "app/slider_view.h"
@@ -254,7 +255,9 @@ void MultiPictureDialog::onCreate(int print) {
   }
   ApplicationRecord& app = applicationRecord();
   if (!print) {
-    composer_.createWindow(app.mainClient);
+    // The dialog gives the activation back to the window it came from: the tiled picture is
+    // raised once the dialog has gone.
+    raisePictureSoon(composer_.createWindow(app.mainClient));
   } else if (PictureWindow* record = composer_.createWindow(0)) {
     if (app.printDialog) app.printDialog->printPicture(record);
     destroyPictureWindow(record);

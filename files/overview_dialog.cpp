@@ -12,6 +12,7 @@
 #include <new>
 
 #include "app/application_record.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/slider_view.h"
 #include "base/key_value_store.h"
@@ -362,7 +363,9 @@ void OverviewDialog::onCreate() {
     update(OV_UPDATE_ALL);
     return;
   }
-  composer_.createWindow(applicationRecord().mainClient);
+  // The dialog gives the activation back to the window it came from: the overview is raised
+  // once the dialog has gone.
+  raisePictureSoon(composer_.createWindow(applicationRecord().mainClient));
   WinDismissDlg(window_, 1);
 }
 

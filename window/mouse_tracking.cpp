@@ -7,6 +7,7 @@
 
 #include "app/application_record.h"
 #include "app/debug_log.h"
+#include "app/main_window.h"
 #include "files/file_driver.h"
 #include "files/map_dialog.h"
 #include "platform/pm.h"
@@ -380,6 +381,5 @@ void linkTool(PictureWindow* w, POINTL p) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += tileFileName(name);
   if (!fileExists(path.c_str())) return;
-  a.settings.windowToRaise = loadPicture(a.mainClient, path.c_str(), 0, 1);
-  if (a.settings.windowToRaise) WinStartTimer(a.anchorBlock, a.mainClient, 14, 250);
+  raisePictureSoon(loadPicture(a.mainClient, path.c_str(), 0, 1));
 }
