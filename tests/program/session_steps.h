@@ -1,0 +1,118 @@
+// The user's hands in the scenarios: a menu opened by a click on its bar and an item clicked in
+// it, buttons clicked, fields typed into, and pictures of plain colours to recognise on screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "program_test.h"
+#include "window/mouse_tools.h"
+
+namespace programtest {
+
+struct Session : ProgramScenario {
+  using Step = std::function<void()>;
+
+  // Opens the menu `top` of the frame's bar with a click and clicks its item `id`; the steps
+  // then run one after the other in the loops the command opens (a dialog, a message box).
+  void chooseFromMenu(HWND frame, USHORT top, USHORT id, const std::vector<Step>& then = {}) {
+    const HWND bar = WinWindowFromID(frame, FID_MENU);
+    ASSERT_TRUE(bar);
+    RECTL r{};
+    WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(top, FALSE), MPFROMP(&r));
+    drv.whenIdle([this, bar, top, id] {
+      MENUITEM mi{};
+      WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(top, TRUE), MPFROMP(&mi));
+      ASSERT_TRUE(mi.hwndSubMenu && WinIsWindowVisible(mi.hwndSubMenu)) << "menu " << top << " did not open";
+      RECTL ir{};
+      WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&ir));
+      drv.click(mi.hwndSubMenu, (ir.xLeft + ir.xRight) / 2, (ir.yBottom + ir.yTop) / 2);
+    });
+    for (const Step& s : then) drv.whenIdle(s);
+    drv.click(bar, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    drv.runSteps();
+  }
+  // The texts of a menu's items as the open menu shows them (read while it is open).
+  std::vector<std::string> openMenuTexts(HWND frame, USHORT top) {
+    const HWND bar = WinWindowFromID(frame, FID_MENU);
+    RECTL r{};
+    WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(top, FALSE), MPFROMP(&r));
+    std::vector<std::string> texts;
+    drv.whenIdle([&] {
+      MENUITEM mi{};
+      WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(top, TRUE), MPFROMP(&mi));
+      if (mi.hwndSubMenu && WinIsWindowVisible(mi.hwndSubMenu)) {
+        const SHORT n = SHORT1FROMMR(WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMCOUNT, 0, 0));
+        for (SHORT i = 0; i < n; ++i) {
+          const USHORT item = SHORT1FROMMR(WinSendMsg(mi.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0));
+          char buf[300] = "";
+          WinSendMsg(mi.hwndSubMenu, MM_QUERYITEMTEXT, MPFROM2SHORT(item, sizeof buf), MPFROMP(buf));
+          if (buf[0]) texts.push_back(buf);
+        }
+      }
+      shot("menu-" + std::to_string(top));
+      drv.key(VK_ESC);
+      drv.key(VK_ESC);
+    });
+    drv.click(bar, (r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    drv.runSteps();
+    return texts;
+  }
+
+  // A click on the middle of the control `id` of the topmost dialog that has it.
+  void clickOn(USHORT id) {
+    const HWND d = box(id);
+    ASSERT_TRUE(d) << "no dialog with " << id;
+    clickButton(d, id);
+  }
+  std::string textOf(USHORT id) const { return drv.text(WinWindowFromID(box(id), id)); }
+  // Clicks into the field, takes its text away and types the new one.
+  void typeInto(USHORT id, const std::string& text) {
+    const HWND field = WinWindowFromID(box(id), id);
+    ASSERT_TRUE(field) << "no field " << id;
+    SWP swp{};
+    WinQueryWindowPos(field, &swp);
+    drv.click(field, 8, swp.cy / 2);
+    drv.key(VK_END);
+    drv.key(VK_HOME, 0, KC_SHIFT);
+    drv.key(VK_DELETE);
+    drv.typeText(text);
+  }
+
+  // A true-colour PNG whose left half is `left` and right half `right` (0x00RRGGBB).
+  std::string makePlainPng(const std::string& name, int32_t width, int32_t height, ULONG left, ULONG right) {
+    CodecPicture p;
+    p.kind = PIC_KIND_COLOR24;
+    if (!allocRaster(p.picture, width, height, 24, true)) return "";
+    for (int32_t y = 0; y < height; ++y) {
+      BYTE* row = rowAt(p.picture, y);
+      for (int32_t x = 0; x < width; ++x) {
+        const ULONG c = x < width / 2 ? left : right;
+        row[3 * x] = static_cast<BYTE>(c);
+        row[3 * x + 1] = static_cast<BYTE>(c >> 8);
+        row[3 * x + 2] = static_cast<BYTE>(c >> 16);
+      }
+    }
+    const std::string path = pictures + "/" + name;
+    const int ok = writePng(p, path.c_str(), false, PngWriteOptions{});
+    releaseRaster(p.picture);
+    return ok ? path : "";
+  }
+
+  // What the window shows at the picture's pixel (x, y) counted from the top left.
+  ULONG shownAt(const PictureWindow* w, LONG x, LONG y) const {
+    const POINTL p = windowAt(w, POINTL{x, w->picture.height - 1 - y});
+    return drv.pixelIn(w->clientWindow, p.x, p.y) & 0xFFFFFF;
+  }
+  static bool near(ULONG a, ULONG b, int tolerance = 24) {
+    for (int s = 0; s < 24; s += 8) {
+      const int d = static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255);
+      if (d < -tolerance || d > tolerance) return false;
+    }
+    return true;
+  }
+  static int brightness(ULONG c) { return static_cast<int>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 3; }
+};
+
+}  // namespace programtest
