@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/acc_dialog.h"
 #include "program_test.h"
 #include "window/mouse_tools.h"
 
@@ -78,6 +79,62 @@ struct Session : ProgramScenario {
     drv.key(VK_HOME, 0, KC_SHIFT);
     drv.key(VK_DELETE);
     drv.typeText(text);
+  }
+
+  // A control of the modal dialog that is open, and the lines of its list.
+  HWND dialogItem(ULONG id) const { return WinWindowFromID(rec().modalDialogWindow, id); }
+  std::vector<std::string> lines(ULONG id) const {
+    std::vector<std::string> out;
+    const HWND list = dialogItem(id);
+    const LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < n; ++i) {
+      char buf[300] = "";
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
+      out.push_back(buf);
+    }
+    return out;
+  }
+  // Scrolls the list of the modal dialog so that the line is its first and clicks on it (the
+  // shortcut editor takes every key for a combination, so its lists are worked with the mouse).
+  void clickLine(ULONG id, const std::string& wanted) {
+    const std::vector<std::string> all = lines(id);
+    LONG index = -1;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i] == wanted) index = static_cast<LONG>(i);
+    ASSERT_GE(index, 0) << wanted;
+    const HWND list = dialogItem(id);
+    // A fixed line height, so that the click can aim.
+    const LONG height = 20;
+    WinSendMsg(list, LM_SETITEMHEIGHT, MPFROMLONG(height), 0);
+    WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(index), 0);
+    const LONG top = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)));
+    SWP swp{};
+    WinQueryWindowPos(list, &swp);
+    drv.click(list, 20, swp.cy - 2 - (index - top) * height - height / 2);
+  }
+  // Gives the item of the main window's menu the shortcut Ctrl+key in the shortcut editor from
+  // the Settings menu; the item's shortcuts as the editor showed them before OK.
+  std::vector<std::string> addControlShortcut(const std::string& menu, const std::string& item, char key) {
+    std::vector<std::string> shortcuts;
+    chooseFromMenu(rec().mainFrame, IDM_SETTINGS, IDM_ACCEL,
+                   {[this, menu] { clickLine(AccDialog::kMenuList, menu); },
+                    [this, item] { clickLine(AccDialog::kItemList, item); },
+                    [this, key] { drv.key(0, static_cast<ULONG>(key), KC_CTRL); },
+                    [this] { clickOn(AccDialog::kAssign); },
+                    [this, &shortcuts] {
+                      shortcuts = lines(AccDialog::kShortcutList);
+                      shot("shortcut-editor");
+                      clickOn(AccDialog::kOk);
+                    }});
+    EXPECT_EQ(rec().modalDialogWindow, 0u) << "the shortcut editor is still open";
+    return shortcuts;
+  }
+
+  // The title of the active window.
+  std::string activeTitle() const {
+    char t[128] = "";
+    WinQueryWindowText(WinQueryActiveWindow(HWND_DESKTOP), sizeof t, t);
+    return t;
   }
 
   // A true-colour PNG whose left half is `left` and right half `right` (0x00RRGGBB).
