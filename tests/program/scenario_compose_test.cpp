@@ -22,14 +22,14 @@ TEST_F(ComposeScenario, TheOpenPicturesAreComposedSideBySideIntoANewWindow) {
   ASSERT_EQ(rec().pictureWindows.count(), 2);
   std::string tiles, figures;
   chooseFromMenu(rec().mainFrame, IDM_TOOLS, IDM_MULTIPICTURE,
-                 {[&] { clickOn(MP_ID_SOURCE_ALL); },
-                  [&] { clickOn(MP_ID_ADD); },
-                  [&] { clickOn(MP_ID_SAME_SIZE); },  // every picture in its own size
-                  [&] { clickOn(MP_ID_UNCHANGED); },
+                 {[&] { clickControl(MP_ID_SOURCE_ALL); },
+                  [&] { clickControl(MP_ID_ADD); },
+                  [&] { clickControl(MP_ID_SAME_SIZE); },  // every picture in its own size
+                  [&] { clickControl(MP_ID_UNCHANGED); },
                   [&] {
                     figures = textOf(MP_ID_WIDTH) + " x " + textOf(MP_ID_HEIGHT) + ", " + textOf(MP_ID_COUNT);
                     shot("dialog");
-                    clickOn(MP_ID_CREATE);
+                    clickControl(MP_ID_CREATE);
                   }});
   EXPECT_EQ(figures, "350 x 150, 2");
   ASSERT_EQ(rec().pictureWindows.count(), 3);
@@ -65,20 +65,20 @@ TEST_F(ComposeScenario, AnOverviewOfAFolderShowsCaptionsAndItsTilesOpenTheirFile
   ASSERT_EQ(start(), 0);
   std::string count, width, height, path, warning, afterWidening;
   chooseFromMenu(rec().mainFrame, IDM_DATEI, IDM_OPENOVERVIEW,
-                 {[&] { clickOn(OV_ID_CHANGE_DIR); },
+                 {[&] { clickControl(OV_ID_CHANGE_DIR); },
                   // The folder dialog: the folder and its pattern typed into the name field.
                   [&] {
-                    typeInto(DID_FILENAME_ED, folder + "/*.png");
+                    typeInto(box(DID_FILENAME_ED), DID_FILENAME_ED, folder + "/*.png");
                     drv.key(VK_NEWLINE);
                   },
                   [&] {
                     // A typed folder is changed into first; OK then takes it.
-                    if (box(DID_FILENAME_ED)) clickOn(DID_OK);
+                    if (box(DID_FILENAME_ED)) clickControl(DID_OK);
                   },
                   [&] {
                     warning = textOf(OV_ID_STATUS);
                     // The captions are wider than the default tiles: wider ones are typed in.
-                    typeInto(OV_ID_SPIN_X, "100");
+                    typeInto(box(OV_ID_SPIN_X), OV_ID_SPIN_X, "100");
                     drv.key(VK_TAB);
                   },
                   [&] {
@@ -88,7 +88,7 @@ TEST_F(ComposeScenario, AnOverviewOfAFolderShowsCaptionsAndItsTilesOpenTheirFile
                     width = textOf(OV_ID_WIDTH);
                     height = textOf(OV_ID_HEIGHT);
                     shot("dialog");
-                    clickOn(OV_ID_CREATE);
+                    clickControl(OV_ID_CREATE);
                   }});
   EXPECT_EQ(path, folder + "/*.png");
   EXPECT_EQ(count, "6");

@@ -74,11 +74,11 @@ TEST_F(PrintScanScenario, ThePicturePrintedToThePdfQueueIsOnThePage) {
                     char line[64] = "";
                     WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof line), MPFROMP(line));
                     printer = line;
-                    clickOn(PRT_ID_FULL_PAGE);
+                    clickControl(PRT_ID_FULL_PAGE);
                   },
                   [&] {
                     shot("dialog");
-                    clickOn(PRT_ID_PRINT);
+                    clickControl(PRT_ID_PRINT);
                   }});
   EXPECT_EQ(printer, "PDF file");
   EXPECT_EQ(box(PRT_ID_PRINT), 0u) << "the print dialog is still open";
@@ -122,7 +122,7 @@ TEST_F(PrintScanScenario, AScanThroughTheTestDeviceOpensANewPictureWindow) {
   HAPP program = 0;
   int windowsWhileOpen = -1;
   chooseFromMenu(rec().mainFrame, IDM_DATEI, IDM_SCAN,
-                 {[&] { clickOn(scantest::kStart); },
+                 {[&] { clickControl(scantest::kStart); },
                   [&] {
                     program = rec().settings.scanProgram;
                     scantest::ScanTest::waitForProgram(program);
@@ -130,7 +130,7 @@ TEST_F(PrintScanScenario, AScanThroughTheTestDeviceOpensANewPictureWindow) {
                   [&] {
                     windowsWhileOpen = rec().pictureWindows.count();
                     shot("dialog");
-                    clickOn(scantest::kClose);
+                    clickControl(scantest::kClose);
                   }});
   EXPECT_NE(program, 0u);
   EXPECT_EQ(windowsWhileOpen, 1);

@@ -49,7 +49,7 @@ TEST_F(QuitScenario, QuittingAsksForEachPictureAndTheNextStartFindsEverythingAsL
   EXPECT_EQ(moved.x, before.x + 40);
   EXPECT_EQ(moved.y, before.y - 30);
   chooseFromMenu(rec().mainFrame, IDM_SETTINGS, IDM_CONFIG,
-                 {[&] { typeInto(ConfigDialog::kUndoSteps, "42"); }, [&] { clickOn(ConfigDialog::kOk); }});
+                 {[&] { typeInto(box(ConfigDialog::kUndoSteps), ConfigDialog::kUndoSteps, "42"); }, [&] { clickControl(ConfigDialog::kOk); }});
   EXPECT_EQ(rec().settings.maxUndoSteps, 42);
   addControlShortcut("File", "Scan...", 'j');
 

@@ -27,10 +27,10 @@ TEST_F(SettingsScenario, AnEditedShortcutWorksAtOnceAndGermanMenusFollowTheResta
 
   // German in the settings: nothing changes now, the menus are German after the restart.
   chooseFromMenu(rec().mainFrame, IDM_SETTINGS, IDM_CONFIG,
-                 {[&] { clickOn(ConfigDialog::kGerman); },
+                 {[&] { clickControl(ConfigDialog::kGerman); },
                   [&] {
                     shot("settings");
-                    clickOn(ConfigDialog::kOk);
+                    clickControl(ConfigDialog::kOk);
                   }});
   EXPECT_EQ(itemText(IDM_DATEI), "~File");
   ASSERT_EQ(finish(), 0);

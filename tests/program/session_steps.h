@@ -1,5 +1,6 @@
-// The user's hands in the scenarios: a menu opened by a click on its bar and an item clicked in
-// it, buttons clicked, fields typed into, and pictures of plain colours to recognise on screen.
+// The scenarios' own steps beside those of program_test.h: a menu item chosen by its id with a click
+// on the bar and one on the item, controls clicked by id, the shortcut editor worked by the mouse,
+// and pictures of plain colours to recognise on screen.
 #pragma once
 
 #include <functional>
@@ -62,25 +63,12 @@ struct Session : ProgramScenario {
   }
 
   // A click on the middle of the control `id` of the topmost dialog that has it.
-  void clickOn(USHORT id) {
+  void clickControl(USHORT id) {
     const HWND d = box(id);
     ASSERT_TRUE(d) << "no dialog with " << id;
     clickButton(d, id);
   }
   std::string textOf(USHORT id) const { return drv.text(WinWindowFromID(box(id), id)); }
-  // Clicks into the field, takes its text away and types the new one.
-  void typeInto(USHORT id, const std::string& text) {
-    const HWND field = WinWindowFromID(box(id), id);
-    ASSERT_TRUE(field) << "no field " << id;
-    SWP swp{};
-    WinQueryWindowPos(field, &swp);
-    drv.click(field, 8, swp.cy / 2);
-    drv.key(VK_END);
-    drv.key(VK_HOME, 0, KC_SHIFT);
-    drv.key(VK_DELETE);
-    drv.typeText(text);
-  }
-
   // A control of the modal dialog that is open, and the lines of its list.
   HWND dialogItem(ULONG id) const { return WinWindowFromID(rec().modalDialogWindow, id); }
   std::vector<std::string> lines(ULONG id) const {
@@ -120,11 +108,11 @@ struct Session : ProgramScenario {
                    {[this, menu] { clickLine(AccDialog::kMenuList, menu); },
                     [this, item] { clickLine(AccDialog::kItemList, item); },
                     [this, key] { drv.key(0, static_cast<ULONG>(key), KC_CTRL); },
-                    [this] { clickOn(AccDialog::kAssign); },
+                    [this] { clickControl(AccDialog::kAssign); },
                     [this, &shortcuts] {
                       shortcuts = lines(AccDialog::kShortcutList);
                       shot("shortcut-editor");
-                      clickOn(AccDialog::kOk);
+                      clickControl(AccDialog::kOk);
                     }});
     EXPECT_EQ(rec().modalDialogWindow, 0u) << "the shortcut editor is still open";
     return shortcuts;
