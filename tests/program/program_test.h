@@ -17,6 +17,9 @@
 #include "files/codecs/codec_picture.h"
 #include "files/codecs/png_codec.h"
 #include "picture/raster.h"
+#include "app/tool_dialog.h"
+#include "window/mouse_tools.h"
+#include "window/picture_window_program.h"
 
 namespace programtest {
 
@@ -240,6 +243,30 @@ struct ProgramScenario : shelltest::ShellTest {
     }
     ADD_FAILURE() << "the title bar of \"" << drv.text(frame) << "\" is covered";
   }
+  // Drags a frame by its title bar (a visible part of it) by dx, dy, as a user moves a window
+  // out of the way.
+  void dragTitleBar(HWND frame, LONG dx, LONG dy) {
+    HWND bar = WinWindowFromID(frame, FID_TITLEBAR);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    const LONG y = swp.cy / 2;
+    for (LONG x = 6; x < swp.cx; x += 8) {
+      POINTL p{x, y};
+      WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+      if (WinWindowFromPoint(HWND_DESKTOP, &p, TRUE) != bar) continue;
+      run({[=] { drv.press(bar, x, y); },
+           [=] { drv.moveToDesktop(p.x + dx / 2, p.y + dy / 2); },
+           [=] { drv.moveToDesktop(p.x + dx, p.y + dy); },
+           [=] { drv.releaseAtDesktop(p.x + dx, p.y + dy); }});
+      return;
+    }
+    ADD_FAILURE() << "the title bar of \"" << drv.text(frame) << "\" is covered";
+  }
+  // The tool panel of the current tool when it shows, or 0.
+  HWND toolPanel() const {
+    HWND h = rec().settings.toolDialogHost ? rec().settings.toolDialogHost->window() : 0;
+    return h && WinIsWindowVisible(h) ? h : 0;
+  }
   // Brings a picture window to the front through the main window's Window menu, whose items
   // read " n: <file name>".
   void bringToFront(const PictureWindow* w) {
@@ -278,6 +305,53 @@ struct ProgramScenario : shelltest::ShellTest {
     drv.typeText(text);
   }
   void typeInto(HWND dialog, USHORT id, const std::string& text) { typeInto(WinWindowFromID(dialog, id), text); }
+
+  // ---- The mouse in a picture window, at picture points ----
+  // The client point in the middle of a picture pixel.
+  static POINTL clientPoint(const PictureWindow* w, POINTL p) {
+    const POINTL q = windowAt(w, p);
+    const LONG half = w->zoom > 1 ? static_cast<LONG>(w->zoom / 2) : 0;
+    return POINTL{q.x + half, q.y + half};
+  }
+  // Presses at the first picture point, moves through the others and releases at the last, each
+  // move given to the drag loop the press starts inside the program. The pointer comes to the
+  // first point as a step of its own: over an open lasso it starts the rubber line's loop,
+  // which takes the press.
+  void dragIn(const PictureWindow* w, const std::vector<POINTL>& points, int button = 1) {
+    drv.pumpFor(1000);  // never a double click
+    const HWND c = w->clientWindow;
+    const POINTL a = clientPoint(w, points.front()), e = clientPoint(w, points.back());
+    std::vector<Step> steps{[this, c, a] { drv.moveTo(c, a.x, a.y); },
+                            [this, c, a, button] { drv.press(c, a.x, a.y, button); }};
+    for (size_t i = 1; i < points.size(); ++i) {
+      const POINTL b = clientPoint(w, points[i]);
+      steps.push_back([this, c, b] { drv.moveTo(c, b.x, b.y); });
+    }
+    steps.push_back([this, c, e, button] { drv.release(c, e.x, e.y, button); });
+    run(std::move(steps));
+  }
+  void clickIn(const PictureWindow* w, POINTL p, int button = 1) {
+    drv.pumpFor(1000);  // never a double click
+    const HWND c = w->clientWindow;
+    const POINTL a = clientPoint(w, p);
+    run({[this, c, a] { drv.moveTo(c, a.x, a.y); }, [this, c, a, button] { drv.click(c, a.x, a.y, button); }});
+  }
+
+  // Client pixels (every step-th row and column) that differ from what the window should show of
+  // its picture and mask; the first few are reported.
+  int screenMismatches(const PictureWindow* w, LONG step = 5) const {
+    int bad = 0;
+    for (LONG y = 0; y < w->clientHeight; y += step)
+      for (LONG x = 0; x < w->clientWidth; x += step) {
+        const ULONG want = picwintest::ProgramTest::expectedAt(w, x, y);
+        const ULONG got = drv.pixelIn(w->clientWindow, x, y) & 0xFFFFFF;
+        // The outline of a lasso is drawn inverted over the picture.
+        if (want != got && !(w->lasso && got == (want ^ 0xFFFFFF)) && ++bad <= 3)
+          ADD_FAILURE() << "client pixel (" << x << ", " << y << ") shows " << std::hex << got << " instead of "
+                        << want << std::dec;
+      }
+    return bad;
+  }
 
   // The open picture window whose file is `path`, or null.
   PictureWindow* windowOf(const std::string& path) const {

@@ -10,20 +10,6 @@ namespace {
 
 using programtest::ProgramScenario;
 
-// Client pixels (every step-th row and column) that differ from what the picture holds.
-int mismatches(const pmtest::Driver& drv, const PictureWindow* w, LONG step) {
-  int bad = 0;
-  for (LONG y = 0; y < w->clientHeight; y += step)
-    for (LONG x = 0; x < w->clientWidth; x += step) {
-      const ULONG want = picwintest::ProgramTest::expectedAt(w, x, y);
-      const ULONG got = drv.pixelIn(w->clientWindow, x, y) & 0xFFFFFF;
-      if (want != got && ++bad <= 3)
-        ADD_FAILURE() << "client pixel (" << x << ", " << y << ") shows " << std::hex << got << " instead of "
-                      << want;
-    }
-  return bad;
-}
-
 // The largest unit fraction at which the picture fits the client, as "zoom to fit" chooses.
 long fittingDivisor(const PictureWindow* w) {
   long n = 1;
@@ -84,7 +70,7 @@ TEST_F(ProgramScenario, TwoPicturesOnTheCommandLineOpenZoomedToFit) {
     // The window behind is chosen from the Window menu, the front one by its title bar.
     if (w == big) clickTitleBar(w->frameWindow); else bringToFront(w);
     EXPECT_TRUE(drv.active(w->frameWindow));
-    EXPECT_EQ(mismatches(drv, w, 7), 0) << w->fileName;
+    EXPECT_EQ(screenMismatches(w, 7), 0) << w->fileName;
   }
   shot("second-active");
   EXPECT_EQ(finish(), 0);
