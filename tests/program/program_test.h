@@ -306,6 +306,51 @@ struct ProgramScenario : shelltest::ShellTest {
   }
   void typeInto(HWND dialog, USHORT id, const std::string& text) { typeInto(WinWindowFromID(dialog, id), text); }
 
+  // The drop-down list of a combo box (a window of the desktop that the combo owns), or 0.
+  static HWND comboList(HWND combo) {
+    for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+      if (WinQueryWindow(h, QW_OWNER) == combo && WinQueryWindowUShort(h, QWS_ID) == CBID_LIST) return h;
+    return WinWindowFromID(combo, CBID_LIST);
+  }
+  // The steps that choose the entry of a drop-down combo box as a user does: a click opens its
+  // list and the arrow keys walk to the entry; a second click on the field closes the list.
+  std::vector<Step> comboSteps(std::function<HWND()> combo, const std::string& entry) {
+    auto field = [combo] { return WinWindowFromID(combo(), CBID_EDIT); };
+    return {[this, combo, field, entry] {
+              const HWND list = comboList(combo());
+              const SHORT count = SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+              SHORT want = -1;
+              for (SHORT i = 0; i < count && want < 0; ++i) {
+                char buf[256] = {};
+                WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
+                if (entry == buf) want = i;
+              }
+              ASSERT_GE(want, 0) << "no \"" << entry << "\" in the list";
+              const SHORT sel = SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+              clickOn(field());
+              for (SHORT i = sel < 0 ? -1 : sel; i < want; ++i) drv.key(VK_DOWN);
+              for (SHORT i = sel; i > want; --i) drv.key(VK_UP);
+            },
+            [this, combo, field, entry] {
+              if (drv.visible(comboList(combo()))) clickOn(field());
+              EXPECT_EQ(drv.text(field()), entry);
+            }};
+  }
+  // The steps that answer an open file dialog: the type chosen in its list (unless empty), the
+  // full name typed into its name field, then OK.
+  std::vector<Step> fileDialogSteps(const std::string& fullName, const std::string& type = "") {
+    std::vector<Step> steps;
+    if (!type.empty())
+      steps = comboSteps([this] { return WinWindowFromID(box(DID_FILENAME_ED), DID_FILTER_CB); }, type);
+    steps.push_back([this, fullName] {
+      const HWND d = box(DID_FILENAME_ED);
+      ASSERT_NE(d, 0u) << "no file dialog";
+      typeInto(d, DID_FILENAME_ED, fullName);
+    });
+    steps.push_back([this] { clickButton(box(DID_FILENAME_ED), DID_OK); });
+    return steps;
+  }
+
   // ---- The mouse in a picture window, at picture points ----
   // The client point in the middle of a picture pixel.
   static POINTL clientPoint(const PictureWindow* w, POINTL p) {
