@@ -227,41 +227,42 @@ struct ProgramScenario : shelltest::ShellTest {
     }
     return 0;
   }
-  // A click on a visible part of a frame's title bar, as a user brings a window to the front.
-  void clickTitleBar(HWND frame) {
-    HWND bar = WinWindowFromID(frame, FID_TITLEBAR);
+  // A point of a frame's title bar that no other window covers, in the bar's coordinates; false
+  // when it is covered whole.
+  static bool visibleTitlePoint(HWND frame, HWND* bar, POINTL* at) {
+    *bar = WinWindowFromID(frame, FID_TITLEBAR);
     SWP swp{};
-    WinQueryWindowPos(bar, &swp);
-    const LONG y = swp.cy / 2;
+    WinQueryWindowPos(*bar, &swp);
     for (LONG x = 6; x < swp.cx; x += 8) {
-      POINTL p{x, y};
-      WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
-      if (WinWindowFromPoint(HWND_DESKTOP, &p, TRUE) != bar) continue;
-      // The press starts the frame's move loop, which the release ends.
-      run({[=] { drv.press(bar, x, y); }, [=] { drv.release(bar, x, y); }});
-      return;
+      POINTL p{x, swp.cy / 2};
+      WinMapWindowPoints(*bar, HWND_DESKTOP, &p, 1);
+      if (WinWindowFromPoint(HWND_DESKTOP, &p, TRUE) != *bar) continue;
+      *at = POINTL{x, swp.cy / 2};
+      return true;
     }
-    ADD_FAILURE() << "the title bar of \"" << drv.text(frame) << "\" is covered";
+    return false;
   }
-  // Drags a frame by its title bar (a visible part of it) by dx, dy, as a user moves a window
-  // out of the way.
+  // Drags a frame by its title bar by dx, dy, as a user moves a window out of the way; without a
+  // move, a click on the title that brings the window to the front. The press starts the frame's
+  // move loop, which the release ends.
   void dragTitleBar(HWND frame, LONG dx, LONG dy) {
-    HWND bar = WinWindowFromID(frame, FID_TITLEBAR);
-    SWP swp{};
-    WinQueryWindowPos(bar, &swp);
-    const LONG y = swp.cy / 2;
-    for (LONG x = 6; x < swp.cx; x += 8) {
-      POINTL p{x, y};
-      WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
-      if (WinWindowFromPoint(HWND_DESKTOP, &p, TRUE) != bar) continue;
-      run({[=] { drv.press(bar, x, y); },
-           [=] { drv.moveToDesktop(p.x + dx / 2, p.y + dy / 2); },
-           [=] { drv.moveToDesktop(p.x + dx, p.y + dy); },
-           [=] { drv.releaseAtDesktop(p.x + dx, p.y + dy); }});
+    HWND bar = 0;
+    POINTL a{0, 0};
+    if (!visibleTitlePoint(frame, &bar, &a)) {
+      ADD_FAILURE() << "the title bar of \"" << drv.text(frame) << "\" is covered";
       return;
     }
-    ADD_FAILURE() << "the title bar of \"" << drv.text(frame) << "\" is covered";
+    POINTL d = a;
+    WinMapWindowPoints(bar, HWND_DESKTOP, &d, 1);
+    std::vector<Step> steps{[=] { drv.press(bar, a.x, a.y); }};
+    if (dx || dy) {
+      steps.push_back([=] { drv.moveToDesktop(d.x + dx / 2, d.y + dy / 2); });
+      steps.push_back([=] { drv.moveToDesktop(d.x + dx, d.y + dy); });
+    }
+    steps.push_back([=] { drv.releaseAtDesktop(d.x + dx, d.y + dy); });
+    run(std::move(steps));
   }
+  void clickTitleBar(HWND frame) { dragTitleBar(frame, 0, 0); }
   // The tool panel of the current tool when it shows, or 0.
   HWND toolPanel() const {
     HWND h = rec().settings.toolDialogHost ? rec().settings.toolDialogHost->window() : 0;
@@ -280,6 +281,10 @@ struct ProgramScenario : shelltest::ShellTest {
       }
     }
     ADD_FAILURE() << "no item for \"" << name << "\" in the Window menu";
+  }
+  // Whether a check box or radio button of a dialog is checked.
+  static bool isChecked(HWND dialog, USHORT id) {
+    return SHORT1FROMMR(WinSendMsg(WinWindowFromID(dialog, id), BM_QUERYCHECK, 0, 0)) != 0;
   }
   // A click in the middle of a window.
   void clickOn(HWND h) {

@@ -25,10 +25,6 @@ enum : USHORT {
   kSdOk = 1501, kSdNewWindow = 1505, kSdXPixels = 1516, kSdYPixels = 1517,
 };
 
-bool checked(HWND dialog, USHORT id) {
-  return SHORT1FROMMR(WinSendMsg(WinWindowFromID(dialog, id), BM_QUERYCHECK, 0, 0)) != 0;
-}
-
 TEST_F(ProgramScenario, CurvesRotateScaleFilterAndGrey) {
   const std::string png = makePng("scene.png", 160, 120);
   ASSERT_FALSE(png.empty());
@@ -69,8 +65,8 @@ TEST_F(ProgramScenario, CurvesRotateScaleFilterAndGrey) {
   ASSERT_TRUE(drv.visible(panel));
   typeInto(panel, kRdValue, "17");
   drv.key(VK_TAB);
-  if (!checked(panel, kRdNewWindow)) clickOn(WinWindowFromID(panel, kRdNewWindow));
-  EXPECT_TRUE(checked(panel, kRdNewWindow));
+  if (!isChecked(panel, kRdNewWindow)) clickOn(WinWindowFromID(panel, kRdNewWindow));
+  EXPECT_TRUE(isChecked(panel, kRdNewWindow));
   Raster turned = rotateBitmap(w->picture, 17.0, back);
   const int windows = rec().pictureWindows.count();
   clickOn(WinWindowFromID(panel, kRdOk));
@@ -98,7 +94,7 @@ TEST_F(ProgramScenario, CurvesRotateScaleFilterAndGrey) {
               [&] {
                 const HWND d = box(kSdOk);
                 newHeight = std::stol(drv.text(WinWindowFromID(d, kSdYPixels)));
-                if (checked(d, kSdNewWindow)) clickOn(WinWindowFromID(d, kSdNewWindow));
+                if (isChecked(d, kSdNewWindow)) clickOn(WinWindowFromID(d, kSdNewWindow));
               },
               [&] { clickButton(box(kSdOk), kSdOk); }});
   EXPECT_EQ(rec().pictureWindows.count(), windows + 1);

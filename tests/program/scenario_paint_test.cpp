@@ -56,7 +56,6 @@ TEST_F(ProgramScenario, PaintLassoFillUndoRedoAndTheMask) {
   EXPECT_TRUE(w->lasso->hasArea());
   EXPECT_TRUE(menuItemEnabled(w->frameWindow, {"Lasso", "Fill picture"}));
   chooseMenu(w->frameWindow, {"Lasso", "Fill picture"});
-  const std::vector<BYTE> filled = bytesOf(w->picture);
   EXPECT_EQ(pixelOf(w->picture, 100, 60), fore);
   EXPECT_NE(pixelOf(w->picture, 100, 130), fore);
   EXPECT_EQ(screenMismatches(w), 0);
@@ -71,7 +70,6 @@ TEST_F(ProgramScenario, PaintLassoFillUndoRedoAndTheMask) {
   chooseMenu(w->frameWindow, {"Edit", "Redo"});
   EXPECT_EQ(bytesOf(w->picture), stroked);
   EXPECT_EQ(screenMismatches(w), 0);
-  (void)filled;
 
   // A stroke on the mask leaves the picture alone.
   chooseMenu(w->frameWindow, {"Edit", "Modify Mask"});

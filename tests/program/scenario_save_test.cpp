@@ -33,10 +33,6 @@ std::string contents(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-bool checked(HWND dialog, USHORT id) {
-  return SHORT1FROMMR(WinSendMsg(WinWindowFromID(dialog, id), BM_QUERYCHECK, 0, 0)) != 0;
-}
-
 // A PNG file read back as 0x00RRGGBB, top row first.
 std::vector<ULONG> pngPixels(const std::string& path, png_uint_32* width, png_uint_32* height) {
   png_image image{};
@@ -116,8 +112,8 @@ TEST_F(ProgramScenario, SaveAsPngAndJpegReopenAndARefusedPlace) {
                 const HWND d = box(kFsOk);
                 ASSERT_NE(d, 0u);
                 typeInto(d, kFsQuality, "85");
-                if (!checked(d, kFsAnimation)) clickButton(d, kFsAnimation);
-                if (!checked(d, kFsIcon)) clickButton(d, kFsIcon);
+                if (!isChecked(d, kFsAnimation)) clickButton(d, kFsAnimation);
+                if (!isChecked(d, kFsIcon)) clickButton(d, kFsIcon);
               },
               [&] {
                 shot("file-settings");
