@@ -88,12 +88,16 @@ bool runInChild(Work work, double* figures, size_t count) {
   return got == want && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Starts the program as `virelmanta -CONFIGPATH dir -ENGLISH` and runs it until it is idle.
-// 0 when the main window stands.
-inline int startProgramIdle(const std::string& configDir) {
-  std::string a0 = "virelmanta", a1 = "-CONFIGPATH", a2 = configDir, a3 = "-ENGLISH";
-  char* argv[] = {&a0[0], &a1[0], &a2[0], &a3[0], nullptr};
-  if (startProgram(4, argv) != 0) return 1;
+// Starts the program as `virelmanta -CONFIGPATH dir -ENGLISH [picture]` and runs it until it is
+// idle, the picture's window painted. 0 when the main window stands.
+inline int startProgramIdle(const std::string& configDir, const std::string& picture = "") {
+  // The program keeps the arguments to open the pictures on its start-up timer.
+  static std::string a0, a1, a2, a3, a4;
+  a0 = "virelmanta", a1 = "-CONFIGPATH", a2 = configDir, a3 = "-ENGLISH", a4 = picture;
+  static char* argv[6];
+  argv[0] = &a0[0], argv[1] = &a1[0], argv[2] = &a2[0], argv[3] = &a3[0];
+  argv[4] = picture.empty() ? nullptr : &a4[0], argv[5] = nullptr;
+  if (startProgram(picture.empty() ? 4 : 5, argv) != 0) return 1;
   runUntilIdle();
   return 0;
 }

@@ -5,15 +5,36 @@
 //   bench_startup                      the host of the environment
 //   VIRELMANTA_HOST=headless bench_startup
 //   xvfb-run -s "-screen 0 1280x800x24" bench_startup
+// A 6000 x 4000 baseline JPEG on the command line is opened when the start-up timer comes; from
+// then until its window has painted is the opening of the photo, given against djpeg decoding
+// the same file to /dev/null in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "codec_bench_util.h"
+#include "app/main_window.h"
+#include "files/codecs/jpeg_codec.h"
 #include "program_bench_util.h"
 
 namespace {
+
+// The photo, written once by the project's writer at quality 75, baseline.
+const std::string& photoPath() {
+  static const std::string path = [] {
+    const std::string p = benchPath("photo.jpg");
+    CodecPicture photo;
+    photo.picture = benchPicture(24);
+    photo.kind = PIC_KIND_COLOR24;
+    const int ok = saveJpegFile(photo, p.c_str(), 75, false, SAVE_PART_PICTURE, false);
+    releaseRaster(photo.picture);
+    if (!ok) std::abort();
+    return p;
+  }();
+  return path;
+}
 
 void BM_StartupToIdle(benchmark::State& state) {
   const std::string dir = benchConfigDirectory(static_cast<int>(state.range(0)));
@@ -40,6 +61,39 @@ void BM_StartupToIdle(benchmark::State& state) {
                                                          : "headless");
 }
 
+void BM_OpenPhotoFromCommandLine(benchmark::State& state) {
+  const std::string dir = benchConfigDirectory(0);
+  const std::string& photo = photoPath();
+  for (auto _ : state) {
+    double ns = -1;
+    const bool ok = runInChild(
+        [&dir, &photo](double* out) {
+          if (startProgramIdle(dir, photo) != 0) return false;
+          const ApplicationRecord& rec = applicationRecord();
+          // The timer's own tick, without waiting for it.
+          const auto t0 = std::chrono::steady_clock::now();
+          WinSendMsg(rec.mainClient, WM_TIMER, MPFROMSHORT(TIMER_STARTUP), 0);
+          runUntilIdle();
+          const auto t1 = std::chrono::steady_clock::now();
+          if (rec.pictureWindows.count() != 1) return false;
+          out[0] = std::chrono::duration<double, std::nano>(t1 - t0).count();
+          return true;
+        },
+        &ns, 1);
+    if (!ok) {
+      state.SkipWithError("the photo did not open");
+      return;
+    }
+    state.SetIterationTime(ns * 1e-9);
+  }
+}
+void BM_DjpegPhoto(benchmark::State& state) {
+  const std::string& photo = photoPath();
+  for (auto _ : state) runPeer("djpeg -outfile /dev/null '" + photo + "'");
+}
+
+BENCHMARK(BM_OpenPhotoFromCommandLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_DjpegPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_StartupToIdle)
     ->Arg(0)
     ->Arg(3000)
