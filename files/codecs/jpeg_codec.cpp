@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "base/memory.h"
 #include "files/codecs/codec_common.h"
+#include "picture/prefault.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ struct ReadJob {
   const ReadSizeHint* sizeHint;
   bool partial;
   Raster raster;
+  std::unique_ptr<RasterPrefault> prefault;  // ended before the raster goes
 };
 
 bool decodeCore(ReadJob* job) {
@@ -78,6 +81,7 @@ bool decodeCore(ReadJob* job) {
   job->err.pub.error_exit = jpegErrorExit;
   if (setjmp(job->err.jump)) {
     jpeg_destroy_decompress(cinfo);
+    job->prefault.reset();
     releaseRaster(job->raster);
     return false;
   }
@@ -135,6 +139,7 @@ bool decodeCore(ReadJob* job) {
   }
   Raster& r = job->raster;
   adviseLargePages(r);
+  job->prefault.reset(new (std::nothrow) RasterPrefault(r));
   const size_t pixelBytes = static_cast<size_t>(r.width) * (bits / 8);
   const size_t padding = static_cast<size_t>(r.bytesPerLine) - pixelBytes;
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
@@ -172,6 +177,7 @@ bool decodeCore(ReadJob* job) {
     }
   }
   jpeg_finish_decompress(cinfo);
+  job->prefault.reset();
   job->partial = job->err.pub.num_warnings > 0;
   jpeg_destroy_decompress(cinfo);
   return true;
