@@ -12,6 +12,7 @@
 #include "window/brush_set.h"
 #include "window/flood_fill.h"
 #include "window/lasso.h"
+#include "window/mouse_tools.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
 
@@ -121,6 +122,24 @@ void BM_FloodFillPaint(benchmark::State& state) {
   release(w);
 }
 BENCHMARK(BM_FloodFillPaint)->Arg(0)->Arg(1)->ArgName("tiles")->Unit(benchmark::kMillisecond);
+
+// The whole tool on that region: the marks, the undo tiles and the paint.
+void BM_FloodFillTool(benchmark::State& state) {
+  PictureWindow* w = picture(true);
+  FloodFill* engine = new FloodFill(nullptr);
+  engine->setColorMode(static_cast<int32_t>(state.range(0)));
+  applicationRecord().floodFill = engine;
+  int64_t i = 0;
+  for (auto _ : state) {
+    RECTL rect;
+    // Colours that alternate keep the picture one region for the next fill.
+    benchmark::DoNotOptimize(floodFillTool(w, POINTL{3000, 2000}, i++ % 2 ? 0x00FF0000 : 0x000000FF, &rect));
+  }
+  applicationRecord().floodFill = nullptr;
+  delete engine;
+  release(w);
+}
+BENCHMARK(BM_FloodFillTool)->Arg(0)->Arg(1)->ArgName("hsv")->Unit(benchmark::kMillisecond);
 
 // A lasso of 10 000 points: a wavy ring about the picture's middle.
 void makeLasso(PictureWindow* w) {

@@ -199,6 +199,18 @@ bool clipToShape(RECTL& rect, POINTL* point, const Raster* shape, int32_t dw, in
   return true;
 }
 
+// The end of the run of bytes equal to value that starts at i (eight at a time).
+int32_t runEnd(const BYTE* w, int32_t i, int32_t n, BYTE value) {
+  const uint64_t all = 0x0101010101010101ull * value;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, w + i, 8);
+    if (word != all) break;
+  }
+  while (i < n && w[i] == value) ++i;
+  return i;
+}
+
 // A row of weights on the stack for narrow rectangles, on the heap for wide ones.
 struct RowBuffer {
   BYTE local[4096];
@@ -316,47 +328,70 @@ int paintColorMasked(ColorValue color, const Raster* shape, POINTL* shapePoint,
   RowBuffer w(static_cast<size_t>(n));
   if (!w.p) return 0;
   if (!weighted) std::memset(w.p, h, static_cast<size_t>(n));
+  // At full strength one mask's values are the weights themselves (v * 255 / 255 == v): its
+  // rows are read as they are, unless the destination shares its pixels.
+  const Raster* direct = nullptr;
+  if (h == 255 && mode == kWeightSource) direct = sh;
+  if (h == 255 && mode == kWeightDest) direct = dm;
+  if (direct && overlaps(*direct, *dest)) direct = nullptr;
   const int lum = luminance(color);
   const BYTE paint[3] = {static_cast<BYTE>(colorBlue(color)), static_cast<BYTE>(colorGreen(color)),
                          static_cast<BYTE>(colorRed(color))};
+  // The colour repeated along a row, copied in one piece over runs of full weight.
+  RowBuffer pattern(is24 && !keep ? static_cast<size_t>(n) * 3 : 0);
+  if (!pattern.p) return 0;
+  if (is24 && !keep)
+    for (int32_t i = 0; i < n; ++i) std::memcpy(pattern.p + 3 * static_cast<size_t>(i), paint, 3);
   for (int32_t y = rect->yBottom; y < rect->yTop; ++y) {
     const int32_t row = y - rect->yBottom;
+    const BYTE* wr = w.p;
     if (weighted) {
       const BYTE* sRow = sh ? rowAt(*sh, shapePoint->y + row) + shapePoint->x : nullptr;
       const BYTE* dRow = dm ? rowAt(*dm, y) + rect->xLeft : nullptr;
       BYTE* cRow = cov ? rowAt(*cov, y) + rect->xLeft : nullptr;
-      weightRow(w.p, sRow, dRow, cRow, n, mode, h, fraction);
+      if (direct)
+        wr = direct == sh ? sRow : dRow;
+      else
+        weightRow(w.p, sRow, dRow, cRow, n, mode, h, fraction);
     }
     if (!is24) {
       BYTE* d = rowAt(*dest, y) + rect->xLeft;
-      if (!weighted && h == 255)
+      if (!weighted && h == 255) {
         std::memset(d, lum, static_cast<size_t>(n));
-      else
-        for (int32_t i = 0; i < n; ++i) d[i] = mix(lum, d[i], w.p[i]);
+        continue;
+      }
+      for (int32_t i = 0; i < n;) {
+        const int32_t e = runEnd(wr, i, n, wr[i]);
+        if (wr[i] == 255)
+          std::memset(d + i, lum, static_cast<size_t>(e - i));
+        else if (wr[i] != 0)
+          for (int32_t k = i; k < e; ++k) d[k] = mix(lum, d[k], wr[i]);
+        i = e;
+      }
       continue;
     }
     BYTE* d = rowAt(*dest, y) + rect->xLeft * 3;
     if (!keep) {
-      if (!weighted && h == 255) {
-        for (int32_t i = 0; i < n; ++i, d += 3) std::memcpy(d, paint, 3);
-      } else {
-        // Shapes such as a filled area are mostly all or nothing: those pixels skip the blend.
-        for (int32_t i = 0; i < n; ++i, d += 3) {
-          const int wi = w.p[i];
-          if (wi == 0) continue;
-          if (wi == 255) {
-            std::memcpy(d, paint, 3);
-            continue;
+      // Shapes such as a filled area are mostly runs of all or nothing: those skip the blend.
+      for (int32_t i = 0; i < n;) {
+        const int wi = wr[i];
+        const int32_t e = runEnd(wr, i, n, wr[i]);
+        if (wi == 255) {
+          std::memcpy(d + 3 * static_cast<size_t>(i), pattern.p, 3 * static_cast<size_t>(e - i));
+        } else if (wi != 0) {
+          for (int32_t k = i; k < e; ++k) {
+            BYTE* p = d + 3 * static_cast<size_t>(k);
+            p[0] = mix(paint[0], p[0], wi);
+            p[1] = mix(paint[1], p[1], wi);
+            p[2] = mix(paint[2], p[2], wi);
           }
-          d[0] = mix(paint[0], d[0], wi);
-          d[1] = mix(paint[1], d[1], wi);
-          d[2] = mix(paint[2], d[2], wi);
         }
+        i = e;
       }
       continue;
     }
     for (int32_t i = 0; i < n; ++i, d += 3) {
-      const int wi = w.p[i];
+      const int wi = wr[i];
       if (weighted && wi == 0) continue;
       int32_t hh, ss, vv;
       rgbToHsvInt(d[2], d[1], d[0], &hh, &ss, &vv);

@@ -210,6 +210,43 @@ bool FloodFill::matches(const Row& row, int32_t x) const {
   return hsvMatches(p);
 }
 
+namespace {
+
+uint64_t word64(const BYTE* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Pixels x + 1 to x + 16 of px bytes each are each equal to the one before them, that is all
+// equal to pixel x (the bytes from pixel x + 1 on equal those from pixel x on).
+template <size_t PX>
+bool sixteenRepeat(const BYTE* p) {
+  bool same = true;
+  for (size_t i = 0; i < 2 * PX; ++i) same &= word64(p + 8 * i) == word64(p + PX + 8 * i);
+  return same;
+}
+
+}  // namespace
+
+int32_t FloodFill::lastRepeat(const Row& row, int32_t x) const {
+  // Matching depends on the pixel's bytes, its mark and its mask value: with no mask, a free
+  // pixel equal to a matching one matches too.
+  if (useMask_) return x;
+  const bool wide = source_.bitsPerPixel == 24;
+  const size_t px = wide ? 3 : 1;
+  const BYTE* p = row.source + static_cast<size_t>(x) * px;
+  if (x + 1 >= source_.width || std::memcmp(p, p + px, px) != 0) return x;
+  while (x + 16 < source_.width) {
+    p = row.source + static_cast<size_t>(x) * px;
+    const BYTE* t = row.target + x + 1;
+    if ((word64(t) | word64(t + 8)) != 0) break;
+    if (!(wide ? sixteenRepeat<3>(p) : sixteenRepeat<1>(p))) break;
+    x += 16;
+  }
+  return x;
+}
+
 void FloodFill::fillSpan(int32_t y, int32_t x0, int32_t x1) {
   if (y < 0 || y >= source_.height) return;
   x0 = std::max(0, std::min(x0, target_.width - 1));
@@ -257,8 +294,8 @@ void FloodFill::processSegment(Segment s) {
   if (!matches<M>(row, l)) return;
   int32_t x = l;
   while (x <= r) {
-    int32_t e = x;
-    while (matches<M>(row, e + 1)) ++e;
+    int32_t e = lastRepeat(row, x);
+    while (matches<M>(row, e + 1)) e = lastRepeat(row, e + 1);
     fillSpan(y, x, e);
     pushNeighbours(y, x, e, s.direction, l0, r0);
     x = e + 1;
@@ -271,7 +308,8 @@ void FloodFill::seedFill(POINTL seed) {
   const Row row = rowOf(seed.y);
   int32_t left = seed.x, right = seed.x;
   while (matches<M>(row, left - 1)) --left;
-  while (matches<M>(row, right + 1)) ++right;
+  right = lastRepeat(row, right);
+  while (matches<M>(row, right + 1)) right = lastRepeat(row, right + 1);
   fillSpan(seed.y, left, right);
   if (seed.y < source_.height - 1) pushSegment(seed.y + 1, left, right, 1);
   pushSegment(seed.y - 1, left, right, 0);

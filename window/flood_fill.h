@@ -73,6 +73,9 @@ class FloodFill {
   // A pixel matches: inside the source, within the bounds and free.
   template <Mode M>
   bool matches(const Row& row, int32_t x) const;
+  // The last of the pixels from x on that repeat the matching pixel x and are free (so match as
+  // well), found sixteen at a time; x when the next pixel differs.
+  int32_t lastRepeat(const Row& row, int32_t x) const;
   void fillSpan(int32_t y, int32_t x0, int32_t x1);
   void pushNeighbours(int32_t y, int32_t x, int32_t e, int32_t direction, int32_t l0, int32_t r0);
   template <Mode M>

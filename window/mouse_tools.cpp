@@ -105,6 +105,33 @@ void brushStroke(PictureWindow* w, POINTL p, ColorValue color, bool pickUp) {
   }
 }
 
+// Saves the undo tiles of the rectangle in a new step and paints it, one band of tile rows at a
+// time, so that the paint finds the band's pixels still in the cache from their copy. The same
+// tiles are saved in the same order as by one call for the whole rectangle; after a shortage no
+// more are saved, and the paint goes on.
+template <typename Paint>
+void saveAndPaintByBands(UndoHistory* undo, const Raster& plane, int32_t planeId, const RECTL& rect,
+                         Paint paint) {
+  bool saving = undo != nullptr;
+  bool first = true;
+  for (int32_t y = rect.yBottom; y < rect.yTop;) {
+    const int32_t band = y < 0 ? 0 : (y / kUndoTileSize + 1) * kUndoTileSize;
+    const RECTL r{rect.xLeft, y, rect.xRight, std::min(rect.yTop, band)};
+    if (saving) {
+      // A band that saves nothing (outside the raster, nothing to record) is no shortage.
+      RECTL clipped = r;
+      clampRectToRaster(clipped, plane.width, plane.height);
+      const bool empty = clipped.xRight <= clipped.xLeft || clipped.yTop <= clipped.yBottom;
+      if (!empty && !undo->saveTiles(plane, planeId, r, first ? 1 : 0)) saving = false;
+      if (!empty) first = false;
+    }
+    paint(r);
+    y = r.yTop;
+  }
+}
+
+}  // namespace
+
 int floodFillTool(PictureWindow* w, POINTL p, ColorValue color, RECTL* rect) {
   ApplicationRecord& a = app();
   FloodFill* engine = a.floodFill;
@@ -116,18 +143,18 @@ int floodFillTool(PictureWindow* w, POINTL p, ColorValue color, RECTL* rect) {
   const bool filled = rect->xRight > rect->xLeft && w->tempMask.data;
   if (filled && w->editMask) {
     PictureWindow::allocMasks(w, ALLOC_MASK);
-    if (w->undo) w->undo->saveTiles(w->mask, UNDO_PLANE_MASK, *rect, 1);
-    RECTL r = *rect;
-    paintColorMasked(color, nullptr, nullptr, &w->mask, &w->tempMask, &r, nullptr,
-                     engine->intensity(), 0);
+    saveAndPaintByBands(w->undo, w->mask, UNDO_PLANE_MASK, *rect, [&](RECTL r) {
+      paintColorMasked(color, nullptr, nullptr, &w->mask, &w->tempMask, &r, nullptr,
+                       engine->intensity(), 0);
+    });
     changed = (w->showFlags & 2) != 0;
   } else if (filled) {
-    if (w->undo) w->undo->saveTiles(w->picture, UNDO_PLANE_PICTURE, *rect, 1);
-    RECTL r = *rect;
-    POINTL shapePoint{rect->xLeft, rect->yBottom};
-    paintColorMasked(color, &w->tempMask, &shapePoint, &w->picture,
-                     (w->useMask && w->mask.data) ? &w->mask : nullptr, &r, nullptr,
-                     engine->intensity(), a.settings.keepHsv);
+    saveAndPaintByBands(w->undo, w->picture, UNDO_PLANE_PICTURE, *rect, [&](RECTL r) {
+      POINTL shapePoint{r.xLeft, r.yBottom};
+      paintColorMasked(color, &w->tempMask, &shapePoint, &w->picture,
+                       (w->useMask && w->mask.data) ? &w->mask : nullptr, &r, nullptr,
+                       engine->intensity(), a.settings.keepHsv);
+    });
     changed = (w->showFlags & 1) != 0;
   }
   // A fill that marked nothing (a seed outside the picture, a shortage) changes nothing.
@@ -135,6 +162,8 @@ int floodFillTool(PictureWindow* w, POINTL p, ColorValue color, RECTL* rect) {
   showToolPointer(a.pointer2006, SPTR_ARROW);
   return changed;
 }
+
+namespace {
 
 // ---- Line drag ----
 

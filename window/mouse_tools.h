@@ -59,6 +59,9 @@ void showToolPointer(HPOINTER own, LONG systemPointer);
 void saveUndoTiles(PictureWindow* window, const RECTL& rect, int32_t plane);
 // Invalidates the window rectangle of a picture rectangle, widened on every side.
 void invalidatePictureRect(PictureWindow* window, RECTL rect, int32_t widen);
+// The flood fill tool at a picture point: marks the region, saves the plane's tiles and paints
+// the colour through the marks. Nonzero when the shown plane changed; rect gets the region.
+int floodFillTool(PictureWindow* window, POINTL p, ColorValue color, RECTL* rect);
 // The picture point of a window point.
 POINTL pictureAt(const PictureWindow* window, LONG x, LONG y);
 // The window point of a picture point.

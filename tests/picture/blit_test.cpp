@@ -208,3 +208,42 @@ TEST(PaintColor, Cases) {
   paintColorMasked(makeColor(255, 255, 255), &s2.r, &p2, &g2.r, &m2.r, &o2, nullptr, 100, 0);
   EXPECT_EQ(g2.bytes[0], 128);
 }
+
+// Masks of runs (all, nothing, partial weights) against the per-pixel rule: weight from the
+// shape and/or the destination mask and the strength, d = (c w + d (255 - w)) / 255.
+TEST(PaintColor, RunsOfWeightsFollowThePerPixelRule) {
+  const ColorValue colour = makeColor(200, 30, 140);
+  for (const int bits : {24, 8})
+    for (const int opacity : {100, 0, 60})
+      for (const int masks : {1, 2, 3}) {
+        const int32_t w = 150, h = 7;
+        TestRaster shape(w, h, 8), mask(w, h, 8), d(w, h, bits);
+        d.randomize(static_cast<uint32_t>(bits + opacity + masks));
+        uint32_t r = static_cast<uint32_t>(masks * 7 + opacity);
+        for (TestRaster* m : {&shape, &mask})
+          for (size_t i = 0; i < m->bytes.size();) {
+            r = r * 1664525u + 1013904223u;
+            const size_t run = 1 + (r >> 27);
+            const BYTE v = (r >> 8) % 3 == 0 ? 0 : (r >> 8) % 3 == 1 ? 255 : static_cast<BYTE>(r >> 16);
+            for (size_t k = 0; k < run && i < m->bytes.size(); ++k) m->bytes[i++] = v;
+          }
+        TestRaster expected = d;
+        const int strength = opacity == 0 ? 255 : static_cast<int>(std::min(255.0, opacity * 2.55 + 0.5));
+        const BYTE c[3] = {140, 30, 200};
+        const int lum = luminance(colour);
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) {
+            const int s = *shape.px(x, y), m = *mask.px(x, y);
+            const int wt = masks == 3 ? m * s * strength / 65025 : (masks == 1 ? s : m) * strength / 255;
+            BYTE* p = expected.px(x, y);
+            for (int k = 0; k < bits / 8; ++k)
+              p[k] = static_cast<BYTE>(((bits == 8 ? lum : c[k]) * wt + p[k] * (255 - wt)) / 255);
+          }
+        RECTL rect{0, 0, w, h};
+        POINTL at{0, 0};
+        ASSERT_EQ(paintColorMasked(colour, masks & 1 ? &shape.r : nullptr, masks & 1 ? &at : nullptr, &d.r,
+                                   masks & 2 ? &mask.r : nullptr, &rect, nullptr, opacity, 0),
+                  1);
+        EXPECT_EQ(d.bytes, expected.bytes) << bits << " bits, opacity " << opacity << ", masks " << masks;
+      }
+}

@@ -110,6 +110,44 @@ TEST_F(FloodFillTest, RgbFillsMarkTheFourConnectedAreaWithinTheTolerance) {
   }
 }
 
+// Flat areas: rows of runs (1 to 60 pixels) of two colours, so that the fill meets long runs of
+// equal pixels, and runs that end just before, at and after every multiple of sixteen.
+TEST_F(FloodFillTest, LongRunsOfEqualPixelsAreMarkedAsPixelByPixel) {
+  for (const PictureKind kind : {PIC_KIND_COLOR24, PIC_KIND_GRAY8}) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      w = newRecord(kind, 237, 53, 0);
+      ASSERT_NE(w, nullptr);
+      const int bytes = w->picture.bitsPerPixel / 8;
+      uint32_t r = seed;
+      for (int32_t y = 0; y < 53; ++y)
+        for (int32_t x = 0; x < 237;) {
+          r = r * 1664525u + 1013904223u;
+          const int32_t run = 1 + static_cast<int32_t>(r >> 26) % 60;
+          const BYTE c = (r >> 8) % 3 ? 90 : 200;
+          for (int32_t k = 0; k < run && x < 237; ++k, ++x)
+            for (int b = 0; b < bytes; ++b) px(x, y)[b] = static_cast<BYTE>(c + b);
+        }
+      FloodFill fill(nullptr);
+      fill.setColorMode(static_cast<int32_t>(seed % 2));
+      fill.setTolerance(0);
+      fill.setRgbSwitches(1, 1, 1);
+      fill.setHsvSwitches(1, 1, 1);
+      POINTL start{static_cast<LONG>(seed * 37 % 237), static_cast<LONG>(seed * 11 % 53)};
+      const BYTE first = px(start.x, start.y)[0];
+      auto match = [&](int32_t x, int32_t y) { return px(x, y)[0] == first; };
+      RECTL expected, rect;
+      const std::vector<BYTE> area = referenceArea(w->picture, start, match, &expected);
+      fill.fill(w, start, &rect);
+      EXPECT_EQ(markedArea(w->tempMask), area) << "kind " << kind << " seed " << seed;
+      EXPECT_EQ(rect.xLeft, expected.xLeft);
+      EXPECT_EQ(rect.yBottom, expected.yBottom);
+      EXPECT_EQ(rect.xRight, expected.xRight);
+      EXPECT_EQ(rect.yTop, expected.yTop);
+      freeRecord(w);
+    }
+  }
+}
+
 TEST_F(FloodFillTest, GreyPicturesIgnoreTheChannelSwitchesAndReachTheEdges) {
   makePicture(PIC_KIND_GRAY8, 30, 20, 11, 2);
   FloodFill fill(nullptr);
