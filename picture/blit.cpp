@@ -211,6 +211,27 @@ int32_t runEnd(const BYTE* w, int32_t i, int32_t n, BYTE value) {
   return i;
 }
 
+// A row blended through its weights run by run: runs of full weight are copied and runs of none
+// left, which is what the blend gives them exactly; the rest are blended. w3 as for blendRow.
+void blendRowByRuns(const BYTE* s, BYTE* d, const BYTE* w, BYTE* w3, int32_t n, int sb, int db,
+                    int32_t keep) {
+  for (int32_t i = 0; i < n;) {
+    const BYTE v = w[i];
+    int32_t e = i + 1;
+    if (v == 0 || v == 255)
+      e = runEnd(w, i, n, v);
+    else
+      while (e < n && w[e] != 0 && w[e] != 255) ++e;
+    const size_t si = static_cast<size_t>(i) * static_cast<size_t>(sb);
+    const size_t di = static_cast<size_t>(i) * static_cast<size_t>(db);
+    if (v == 255)
+      copyRow(s + si, d + di, e - i, sb, db, keep);
+    else if (v != 0)
+      blendRow(s + si, d + di, w + i, w3, e - i, sb, db, keep);
+    i = e;
+  }
+}
+
 // A row of weights on the stack for narrow rectangles, on the heap for wide ones.
 struct RowBuffer {
   BYTE local[4096];
@@ -281,6 +302,11 @@ int blitMasked(const Raster* source, const Raster* sourceMask, RECTL sourceRect,
     delete[] temp;
     return 0;
   }
+  // At full strength one mask's values are the weights themselves (v * 255 / 255 == v).
+  const Raster* direct = nullptr;
+  if (h == 255 && mode == kWeightSource) direct = sm;
+  if (h == 255 && mode == kWeightDest) direct = dm;
+  if (direct && overlaps(*direct, *dest)) direct = nullptr;
   for (int64_t i = 0; i < height; ++i) {
     const BYTE* s = srcBase + i * srcStride;
     BYTE* d = rowAt(*dest, static_cast<int32_t>(dy + i)) + dx * db;
@@ -291,8 +317,12 @@ int blitMasked(const Raster* source, const Raster* sourceMask, RECTL sourceRect,
     const BYTE* smRow = sm ? rowAt(*sm, static_cast<int32_t>(y0 + i)) + x0 : nullptr;
     const BYTE* dmRow = dm ? rowAt(*dm, static_cast<int32_t>(dy + i)) + dx : nullptr;
     BYTE* cRow = cov ? rowAt(*cov, static_cast<int32_t>(dy + i)) + dx : nullptr;
-    weightRow(w.p, smRow, dmRow, cRow, n, mode, h, fraction);
-    blendRow(s, d, w.p, w.p + n, n, sb, db, keep);
+    const BYTE* wr = w.p;
+    if (direct)
+      wr = direct == sm ? smRow : dmRow;
+    else
+      weightRow(w.p, smRow, dmRow, cRow, n, mode, h, fraction);
+    blendRowByRuns(s, d, wr, w.p + n, n, sb, db, keep);
   }
   delete[] temp;
   return 1;

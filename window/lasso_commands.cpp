@@ -262,7 +262,11 @@ int Lasso::crop(int newWindow, int withMask, int softBorder) {
     releaseRaster(newMask);
   } else {
     if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
-    if (w->undo) w->undo->saveSnapshot(w, PART_PICTURE | PART_MASK | PART_PALETTE | PART_LASSO, 1);
+    // The crop replaces the picture and the mask: the step keeps their old blocks rather than
+    // copies. A window without a mask records none (the step would hand undo a mask of 255).
+    PartFlags parts = PART_PICTURE | PART_PALETTE | PART_LASSO;
+    if (w->mask.data) parts |= PART_MASK;
+    if (w->undo) w->undo->saveSnapshot(w, parts | PART_SHARE_PIXELS, 1);
     translate(dx, dy);
     PictureWindow::setMask(w, newMask);
     PictureWindow::setPicture(w, picture);

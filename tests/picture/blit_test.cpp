@@ -101,6 +101,43 @@ TEST_P(BlitPaths, FastPathsMatchReferenceOnRandomRasters) {
   }
 }
 
+// Masks of runs of none, full and partial weights, as drawn areas give them, with every depth
+// pair, the keep flags, coverage and the strengths.
+TEST_P(BlitPaths, RunMasksMatchReference) {
+  uint32_t seed = 11;
+  auto next = [&](int n) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)n); };
+  auto runs = [&](TestRaster& m) {
+    for (size_t i = 0; i < m.bytes.size();) {
+      const int kind = next(3), run = 1 + next(40);
+      const BYTE v = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<BYTE>(next(256));
+      for (int k = 0; k < run && i < m.bytes.size(); ++k) m.bytes[i++] = kind == 2 ? static_cast<BYTE>(next(256)) : v;
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int sbits = next(2) ? 24 : 8, dbits = next(2) ? 24 : 8;
+    const int sw = 1 + next(90), sh = 1 + next(9), dw = 1 + next(90), dh = 1 + next(9);
+    TestRaster src(sw, sh, sbits), dst(dw, dh, dbits), sm(sw, sh, 8), dm(dw, dh, 8), cov(dw, dh, 8);
+    src.randomize(round * 3 + 1);
+    dst.randomize(round * 5 + 2);
+    runs(sm);
+    runs(dm);
+    runs(cov);
+    const int masks = 1 + next(3);
+    const bool useCov = next(4) == 0;
+    const int opacity = next(3) == 0 ? 0 : next(3) == 0 ? 100 : next(130);
+    const int keep = (sbits == 24 && dbits == 24 && next(3) == 0) ? 1 + next(6) : 0;
+    RECTL r{next(sw + 4) - 2, next(sh + 4) - 2, next(sw + 6), next(sh + 6)};
+    const int dx = next(dw + 6) - 4, dy = next(dh + 6) - 4;
+    TestRaster dst2(dst), cov2(cov);
+    const Raster* smp = (masks & 1) ? &sm.r : nullptr;
+    const Raster* dmp = (masks & 2) ? &dm.r : nullptr;
+    blitMasked(&src.r, smp, r, &dst.r, dmp, dx, dy, useCov ? &cov.r : nullptr, opacity, keep);
+    referenceBlit(&src.r, smp, r, &dst2.r, dmp, dx, dy, useCov ? &cov2.r : nullptr, opacity, keep);
+    ASSERT_TRUE(dst.samePixels(dst2)) << "round " << round;
+    ASSERT_TRUE(cov.samePixels(cov2)) << "round " << round;
+  }
+}
+
 TEST(Blit, OpacityAndMaskRules) {
   EXPECT_EQ(opacityStrength(0), 255);
   EXPECT_EQ(opacityStrength(1), 3);

@@ -128,6 +128,54 @@ TEST_F(LassoCommands, CropsKeepBothEdgesAndGiveTheOutsideTheBackground) {
   EXPECT_EQ(pointRecords(w->lasso->points())[2].x, 24);
 }
 
+// The step keeps the old picture and mask blocks themselves: undo, redo and undo again hand
+// back exactly the pixels, mask and lasso of each side, and a window without a mask gets none.
+TEST_F(LassoCommands, UndoAndRedoOfACropTradeTheExactPictureMaskAndLasso) {
+  for (const bool withMask : {true, false}) {
+    shape({{4, 3}, {24, 3}, {30, 20}, {4, 13}});
+    if (withMask) {
+      PictureWindow::allocMasks(w, ALLOC_MASK);
+      for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x) rowAt(w->mask, y)[x] = static_cast<BYTE>(x * 7 + y * 3);
+    }
+    for (int32_t y = 0; y < 30; ++y) rowAt(w->picture, y)[3 * 10 + 1] = static_cast<BYTE>(y);
+    auto lassoPoints = [this] {
+      const PointList* list = w->lasso->points();
+      return std::vector<int32_t>(reinterpret_cast<const int32_t*>(list),
+                                  reinterpret_cast<const int32_t*>(list) + 2 * list->count);
+    };
+    const std::vector<BYTE> picture = bytesOf(w->picture), mask = withMask ? bytesOf(w->mask) : std::vector<BYTE>{};
+    const std::vector<int32_t> lasso = lassoPoints();
+    w->lasso->handleCommand(IDM_LASSO_CROP_OLDWIN);
+    ASSERT_EQ(w->picture.width, 27);
+    const std::vector<BYTE> cropped = bytesOf(w->picture), croppedMask = withMask ? bytesOf(w->mask) : std::vector<BYTE>{};
+    const std::vector<int32_t> croppedLasso = lassoPoints();
+    EXPECT_EQ(w->mask.data != nullptr, withMask);
+    for (int round = 0; round < 2; ++round) {
+      w->undo->undo(w);
+      ASSERT_EQ(w->picture.width, 40);
+      EXPECT_EQ(bytesOf(w->picture), picture);
+      ASSERT_EQ(w->mask.data != nullptr, withMask);
+      if (withMask) {
+        EXPECT_EQ(bytesOf(w->mask), mask);
+      }
+      EXPECT_EQ(lassoPoints(), lasso);
+      w->undo->redo(w);
+      ASSERT_EQ(w->picture.width, 27);
+      EXPECT_EQ(bytesOf(w->picture), cropped);
+      ASSERT_EQ(w->mask.data != nullptr, withMask);
+      if (withMask) {
+        EXPECT_EQ(bytesOf(w->mask), croppedMask);
+      }
+      EXPECT_EQ(lassoPoints(), croppedLasso);
+    }
+    freeRecord(w);
+    w = newRecord(PIC_KIND_COLOR24, 40, 30, 0, kGreyBgr);
+    ASSERT_NE(w, nullptr);
+    w->lasso = new Lasso(w);
+  }
+}
+
 TEST_F(LassoCommands, ASoftBorderMixesTheOutlineHalfAndHalf) {
   shape({{4, 3}, {24, 3}, {24, 13}, {4, 13}, {4, 4}});
   applicationRecord().settings.lassoAntialias = 1;
