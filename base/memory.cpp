@@ -86,6 +86,7 @@ rrmem::rrmem(int32_t capacity) {
 }
 
 rrmem::~rrmem() {
+  for (int k = 0; k < kRecycleSlots; ++k) rawFree(recycled_[k]);
   for (int32_t i = 0; i < count_; ++i) {
     if (!table_[i].fromPool) {
       void* p = reinterpret_cast<void*>(table_[i].address);
@@ -141,10 +142,18 @@ void* rrmem::alloc(size_t size, bool zeroed) {
   if (size == 0 || size > kLargestBlock) return nullptr;
   void* block;
   bool fromPool = false;
+  int slot = -1;
+  for (int k = 0; k < kRecycleSlots && size > kPoolBlockSize; ++k)
+    if (recycled_[k] && recycledSize_[k] == size) slot = k;
   if (size <= kPoolBlockSize && freeCount_ > 0) {
     block = freeStack_[--freeCount_];
     if (zeroed) std::memset(block, 0, kPoolBlockSize);
     fromPool = true;
+  } else if (slot >= 0) {
+    block = recycled_[slot];
+    recycled_[slot] = nullptr;
+    if (zeroed) std::memset(block, 0, size);
+    heapTotal_ += size;
   } else {
     block = rawAlloc(size, zeroed);
     if (!block) {
@@ -224,6 +233,17 @@ void rrmem::flushReleased() {
 
 void rrmem::flush() { flushReleased(); }
 
+void rrmem::beginRecycling() { ++recycling_; }
+
+void rrmem::endRecycling() {
+  if (recycling_ > 0 && --recycling_ > 0) return;
+  for (int k = 0; k < kRecycleSlots; ++k) rawFree(recycled_[k]);
+}
+
+BlockRecycling::BlockRecycling() { memoryManager().beginRecycling(); }
+
+BlockRecycling::~BlockRecycling() { memoryManager().endRecycling(); }
+
 int32_t rrmem::referenceCount(const void* block) const {
   int32_t i;
   return findEntry(reinterpret_cast<uintptr_t>(block), i) ? table_[i].count : -1;
@@ -254,8 +274,15 @@ void rrmem::_rlease(const void* address, bool deferred) {
 void rrmem::freeBlock(int32_t i) {
   const AllocEntry e = table_[i];
   void* p = reinterpret_cast<void*>(e.address);
+  int slot = -1;
+  for (int k = 0; k < kRecycleSlots && recycling_ > 0 && !e.fromPool && e.size >= kRecycleMinimum; ++k)
+    if (!recycled_[k] && slot < 0) slot = k;
   if (e.fromPool) {
     freeStack_[freeCount_++] = p;
+  } else if (slot >= 0) {
+    recycled_[slot] = p;
+    recycledSize_[slot] = e.size;
+    heapTotal_ -= e.size;
   } else {
     rawFree(p);
     heapTotal_ -= e.size;

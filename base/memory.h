@@ -71,6 +71,14 @@ class rrmem : public PtrList<void*> {
   virtual void flushReleased();
   virtual void flush();
 
+  // Between begin and end (nested), the first large heap blocks whose last reference goes are
+  // kept for a request of exactly their size instead of going back to the system, which would
+  // hand out fresh pages that it must clear first; end frees what no request took.
+  void beginRecycling();
+  void endRecycling();
+  static constexpr size_t kRecycleMinimum = 1u << 20;
+  static constexpr int kRecycleSlots = 2;
+
   // For the debug panel and tests.
   int32_t tableCapacity() const { return capacity_; }
   int32_t freePoolCount() const { return freeCount_; }
@@ -100,11 +108,24 @@ class rrmem : public PtrList<void*> {
   void** freeStack_ = nullptr;
   int32_t freeCount_ = 0;
   size_t heapTotal_ = 0;
+  int32_t recycling_ = 0;
+  void* recycled_[kRecycleSlots] = {};
+  size_t recycledSize_[kRecycleSlots] = {};
 };
 
 // The program's one memory manager. Built on first use, so that it exists before, and
 // outlives, every static object that uses it.
 rrmem& memoryManager();
+
+// The scope of an operation that drops blocks (its undo history's oldest or undone steps) before
+// it asks for blocks of the same size: those are handed on instead of fresh ones.
+class BlockRecycling {
+ public:
+  BlockRecycling();
+  ~BlockRecycling();
+  BlockRecycling(const BlockRecycling&) = delete;
+  BlockRecycling& operator=(const BlockRecycling&) = delete;
+};
 
 // Drops the caller's reference to the block and clears the caller's pointer, so that the same
 // variable can never release it twice. Nothing happens for null.

@@ -77,6 +77,21 @@ void runOperation(benchmark::State& state, const std::function<int32_t(PictureWi
   }
 }
 
+// The operation again after its step was undone, as when a setting is tried once more: the
+// undone step, which the new one drops, stays in the history between runs.
+void runAfterUndo(benchmark::State& state, const std::function<int32_t(PictureWindow*)>& op) {
+  PictureWindow* w = window();
+  restore(w);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(op(w));
+    state.PauseTiming();
+    if (w->undo && w->undo->canUndo()) w->undo->undo(w);
+    memoryManager().flushReleased();
+    state.ResumeTiming();
+  }
+  restore(w);
+}
+
 // A kernel that makes its result: the result is released outside the timing.
 void runMaking(benchmark::State& state, const std::function<Raster(const Raster&)>& kernel) {
   const Raster& s = source();
@@ -221,6 +236,19 @@ void BM_Kernel_Relief(benchmark::State& state) {
 void BM_Operation_Relief(benchmark::State& state) {
   runOperation(state, [](PictureWindow* w) { return applyEffectFilter(w, EFFECT_RELIEF); });
 }
+
+void BM_AfterUndo_BrightnessContrast(benchmark::State& state) {
+  runAfterUndo(state, [](PictureWindow* w) { return applyBrightnessContrast(w, 0, 0, 0, 25, 10); });
+}
+void BM_AfterUndo_MirrorHorizontal(benchmark::State& state) {
+  runAfterUndo(state, [](PictureWindow* w) { return mirrorPicture(w, 0, 1); });
+}
+void BM_AfterUndo_Smooth5x5(benchmark::State& state) {
+  runAfterUndo(state, [](PictureWindow* w) { return convolve5x5(w, kKernelSmooth2); });
+}
+BENCHMARK(BM_AfterUndo_BrightnessContrast)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AfterUndo_MirrorHorizontal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AfterUndo_Smooth5x5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "ops/picture_operations.h"
 
 #include "app/application_record.h"
+#include "base/memory.h"
 #include "ops/kernels/brightness_contrast.h"
 #include "ops/kernels/color_replace.h"
 #include "ops/operation_frame.h"
@@ -122,9 +123,16 @@ int inPlace(PictureWindow* w, int32_t useMask, int32_t maskPlane, const PixelWor
     recordOperationSnapshot(w, maskPlane ? PART_MASK : PART_PICTURE);  // opens the step only
     work.run(maskPlane ? w->mask : w->picture, weighting);
   } else {
+    // The step first: the steps it lets go (an undone one, the oldest) hand their blocks to the
+    // copy instead of fresh ones. Without the copy the step is taken back.
+    BlockRecycling recycling;
+    if (!recordReplacingSnapshot(w, maskPlane ? PART_MASK : PART_PICTURE, 0)) {
+      showOperationArrowPointer();
+      return 0;
+    }
     Raster fresh = workedCopy(maskPlane ? w->mask : w->picture, weighting, work);
-    if (!fresh.data || !recordReplacingSnapshot(w, maskPlane ? PART_MASK : PART_PICTURE, 0)) {
-      releaseRaster(fresh);
+    if (!fresh.data) {
+      dropOperationStep(w);
       showOperationArrowPointer();
       return 0;
     }

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/application_record.h"
+#include "base/memory.h"
 #include "ops/kernels/filter_kernels.h"
 #include "ops/operation_frame.h"
 #include "ops/picture_operations.h"
@@ -43,9 +44,13 @@ FilterTarget targetOf(PictureWindow* w) {
 // step cannot be had, nothing changed.
 int recordFilterStep(PictureWindow* w, const FilterTarget& t) {
   if (!undoRecording()) return recordOperationSnapshot(w, t.part);  // opens the step only
+  // The step first: the steps it lets go (an undone one, the oldest) hand their blocks to the
+  // copy instead of fresh ones. Without the copy the step is taken back.
+  BlockRecycling recycling;
+  if (!recordReplacingSnapshot(w, t.part, 0)) return 0;
   Raster fresh = copyRasterThrough(*t.plane, [](const Raster&, int32_t) {});
-  if (!fresh.data || !recordReplacingSnapshot(w, t.part, 0)) {
-    releaseRaster(fresh);
+  if (!fresh.data) {
+    dropOperationStep(w);
     return 0;
   }
   if (t.part == PART_MASK)

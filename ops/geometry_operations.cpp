@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/application_record.h"
+#include "base/memory.h"
 #include "ops/kernels/copy_raster.h"
 #include "ops/kernels/rotate_kernels.h"
 #include "ops/kernels/scale.h"
@@ -152,10 +153,18 @@ int mirrorInPlace(PictureWindow* w, int32_t horizontal) {
     mirrorRaster(w->picture, horizontal);
     if (mask) mirrorRaster(*mask, horizontal);
   } else {
+    // The step first: the steps it lets go (an undone one, the oldest) hand their blocks to the
+    // copies instead of fresh ones. Without the copies the step is taken back.
+    BlockRecycling recycling;
+    if (!recordReplacingSnapshot(w, parts, 0)) {
+      showOperationArrowPointer();
+      return 0;
+    }
     Raster picture = mirroredCopy(w->picture, horizontal);
     Raster newMask = picture.data && mask ? mirroredCopy(*mask, horizontal) : Raster{};
-    if (!picture.data || (mask && !newMask.data) || !recordReplacingSnapshot(w, parts, 0)) {
+    if (!picture.data || (mask && !newMask.data)) {
       releaseBoth(picture, newMask);
+      dropOperationStep(w);
       showOperationArrowPointer();
       return 0;
     }

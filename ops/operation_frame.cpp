@@ -129,6 +129,10 @@ int recordReplacingSnapshot(PictureWindow* window, uint32_t parts, int reshaping
   return 1;
 }
 
+void dropOperationStep(PictureWindow* window) {
+  if (window && window->undo) window->undo->dropOpenStep();
+}
+
 Raster rasterRows(const Raster& raster, int32_t firstRow, int32_t rows) {
   Raster part = raster;
   part.data = raster.data ? rowAt(raster, firstRow) : nullptr;

@@ -74,13 +74,16 @@ void finishNewWindow(PictureWindow* window, int32_t changeBits);
 // True while undo steps are recorded (the configured number of steps is above 0).
 bool undoRecording();
 
-// In place, for an operation that has made its new rasters and now replaces the window's:
-// records the parts in a new step, sharing the old picture and mask blocks with the step
+// In place, for an operation that replaces the window's rasters by new ones (made before, or
+// after within a BlockRecycling scope, so that they can take over the blocks of the steps the
+// recording lets go): records the parts in a new step, sharing the old picture and mask blocks with the step
 // instead of copying them (the window's rasters are then replaced, never changed). With
 // reshaping (the picture's size or kind changes) and undo switched off, the window's history
 // is cleared, since none of its records fits the new picture. The mask is recorded only when
 // the window has one. 1 to go on; 0 after the no-undo message.
 int recordReplacingSnapshot(PictureWindow* window, uint32_t parts, int reshaping);
+// Takes back the step an operation recorded before it found that it could not go on.
+void dropOperationStep(PictureWindow* window);
 
 // A band of rows of a raster as a raster of its own (the same pixels).
 Raster rasterRows(const Raster& raster, int32_t firstRow, int32_t rows);

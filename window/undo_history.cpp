@@ -386,6 +386,12 @@ void UndoHistory::clear() {
   notifyMenus(applicationRecord().settings.currentPicture, couldUndo, couldRedo);
 }
 
+void UndoHistory::dropOpenStep() {
+  const bool couldUndo = canUndo(), couldRedo = canRedo();
+  while (!records_.empty() && records_.back()->step() == step_) removeAt(count() - 1);
+  notifyMenus(applicationRecord().settings.currentPicture, couldUndo, couldRedo);
+}
+
 RECTL UndoHistory::undo(PictureWindow* window) { return replayStep(window, true); }
 
 RECTL UndoHistory::redo(PictureWindow* window) { return replayStep(window, false); }

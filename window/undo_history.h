@@ -119,6 +119,9 @@ class UndoHistory {
   bool canRedo() const { return current_ + 1 >= 0 && current_ + 1 < count(); }
   // Drops every record (undo and redo); the step number goes on.
   void clear();
+  // Takes back the records of the open step, for an operation that recorded its step first and
+  // then could not go on; what recording it let go stays gone.
+  void dropOpenStep();
 
   int32_t count() const { return static_cast<int32_t>(records_.size()); }
   int32_t current() const { return current_; }

@@ -398,3 +398,46 @@ TEST(ReleaseBlock, DropsOneReferenceAndClearsTheVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Raw requests of the large size are refused: only a recycled block can meet them.
+constexpr size_t kLarge = 3u << 20;
+bool refuseLarge(size_t size) { return size >= rrmem::kRecycleMinimum; }
+
+}  // namespace
+
+TEST_F(MemoryTest, RecyclingHandsOnReleasedLargeBlocksOfTheSameSizeWithinItsScope) {
+  void* a = mem.alloc(kLarge, false);
+  void* b = mem.alloc(kLarge, false);
+  void* small = mem.alloc(1000, false);
+  ASSERT_TRUE(a && b && small);
+  std::memset(a, 7, kLarge);
+  rawFailureHook = refuseLarge;
+  mem.beginRecycling();
+  mem.beginRecycling();  // nested: the outer end frees
+  mem.release(a);
+  mem.release(small);
+  EXPECT_EQ(mem.heapTotal(), kLarge);
+  EXPECT_EQ(mem.alloc(kLarge + 1, false), nullptr);  // another size: a fresh block, refused
+  EXPECT_EQ(oomMessages, 1);
+  void* again = mem.alloc(kLarge, true);
+  ASSERT_EQ(again, a);
+  EXPECT_EQ(mem.referenceCount(again), 1);
+  EXPECT_EQ(static_cast<unsigned char*>(again)[kLarge - 1], 0);  // zeroed on request
+  EXPECT_EQ(mem.alloc(kLarge, false), nullptr);  // taken once only
+  mem.release(again);
+  mem.release(b);  // two slots
+  mem.endRecycling();
+  void* c = mem.alloc(kLarge, false);
+  void* d = mem.alloc(kLarge, false);
+  EXPECT_TRUE(c && d);
+  mem.release(c);
+  mem.endRecycling();
+  // The scope's end gave the block back to the system, and outside it nothing is kept.
+  EXPECT_EQ(mem.alloc(kLarge, false), nullptr);
+  mem.release(d);
+  EXPECT_EQ(mem.alloc(kLarge, false), nullptr);
+  EXPECT_EQ(mem.heapTotal(), 0u);
+  EXPECT_EQ(mem.entryCount(), 0);
+}

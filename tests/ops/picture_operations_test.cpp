@@ -678,6 +678,51 @@ INSTANTIATE_TEST_SUITE_P(
         ShortageCase{"NewWindowCopy", 5000, 0, [](PictureWindow* w) { return mirrorPicture(w, 1, 1); }}),
     [](const ::testing::TestParamInfo<ShortageCase>& info) { return std::string(info.param.name); });
 
+// Tried again after undo, an operation records its step first, which drops the undone one, and
+// takes over that step's blocks for its result (pictures and masks above a megabyte): each
+// result is the kernel's, and undo and redo give back each side exactly.
+TEST_F(OperationsTest, AnOperationAgainAfterUndoTakesOverTheUndoneStepsBlocks) {
+  struct Case {
+    const char* name;
+    std::function<int32_t(PictureWindow*, int)> run;
+    std::function<void(Raster&, Raster&, int)> kernel;
+  };
+  const Case cases[] = {
+      {"brightness", [](PictureWindow* w, int i) { return applyBrightnessContrast(w, 0, 0, 0, 10 * i, 5 * i); },
+       [](Raster& p, Raster&, int i) { brightnessContrastKernel(p, nullptr, 10 * i, 5 * i); }},
+      {"mirror", [](PictureWindow* w, int i) { return mirrorPicture(w, 0, i % 2); },
+       [](Raster& p, Raster& m, int i) {
+         mirrorRaster(p, i % 2);
+         mirrorRaster(m, i % 2);
+       }},
+      {"smooth", [](PictureWindow* w, int) { return convolve5x5(w, kKernelSmooth2); },
+       [](Raster& p, Raster&, int) { convolveRaster(p, kKernelSmooth2, 5, nullptr, 0); }},
+  };
+  for (const Case& c : cases) {
+    PictureWindow* w = openKind(PIC_KIND_COLOR24, 1100, 1000);
+    addMaskAndLasso(w);
+    w->useMask = 0;  // the filter works through the mask only on request
+    rec().settings.keepHsv = 0;
+    const WindowState before = stateOf(w);
+    for (int i = 1; i <= 3; ++i) {
+      Raster picture = copyOf(w->picture), mask = copyOf(w->mask);
+      c.kernel(picture, mask, i);
+      ASSERT_EQ(c.run(w, i), 1) << c.name;
+      EXPECT_EQ(rowBytes(w->picture), rowBytes(picture)) << c.name << " " << i;
+      EXPECT_EQ(rowBytes(w->mask), rowBytes(mask)) << c.name << " " << i;
+      EXPECT_EQ(undoCount(w), 1) << c.name;
+      const WindowState after = stateOf(w);
+      command(w, IDM_UNDO);
+      EXPECT_EQ(stateOf(w).differences(before), "") << c.name << " " << i;
+      command(w, IDM_REDO);
+      EXPECT_EQ(stateOf(w).picture == after.picture && stateOf(w).mask == after.mask, true) << c.name;
+      command(w, IDM_UNDO);
+      releaseRaster(picture);
+      releaseRaster(mask);
+    }
+  }
+}
+
 TEST_F(OperationsTest, ARefusedUndoStepStopsBeforeAnyChange) {
   PictureWindow* w = openKind(PIC_KIND_COLOR24, 50, 40);
   addMaskAndLasso(w);
