@@ -72,18 +72,35 @@ void referenceBlit(const Raster* src, const Raster* sm, RECTL r, const Raster* d
 class BlitPaths : public VectorOrPortable {};
 INSTANTIATE_TEST_SUITE_P(VectorOrPortable, BlitPaths, ::testing::Bool());
 
-TEST_P(BlitPaths, FastPathsMatchReferenceOnRandomRasters) {
-  uint32_t seed = 7;
+namespace {
+
+// Rounds of blits of random rasters (sides below sizes: source width and height, destination
+// width and height) against the reference. The masks and the coverage are random bytes, or
+// runs of none, full and partial weights as drawn areas give them.
+void blitRounds(uint32_t seed, int rounds, const int (&sizes)[4], bool runMasks) {
   auto next = [&](int n) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)n); };
-  for (int round = 0; round < 400; ++round) {
+  auto runs = [&](TestRaster& m) {
+    for (size_t i = 0; i < m.bytes.size();) {
+      const int kind = next(3), run = 1 + next(40);
+      const BYTE v = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<BYTE>(next(256));
+      for (int k = 0; k < run && i < m.bytes.size(); ++k) m.bytes[i++] = kind == 2 ? static_cast<BYTE>(next(256)) : v;
+    }
+  };
+  for (int round = 0; round < rounds; ++round) {
     const int sbits = next(2) ? 24 : 8, dbits = next(2) ? 24 : 8;
-    const int sw = 1 + next(23), sh = 1 + next(17), dw = 1 + next(29), dh = 1 + next(13);
+    const int sw = 1 + next(sizes[0]), sh = 1 + next(sizes[1]), dw = 1 + next(sizes[2]), dh = 1 + next(sizes[3]);
     TestRaster src(sw, sh, sbits), dst(dw, dh, dbits), sm(sw, sh, 8), dm(dw, dh, 8), cov(dw, dh, 8);
     src.randomize(round * 3 + 1);
     dst.randomize(round * 5 + 2);
-    sm.randomize(round * 7 + 3);
-    dm.randomize(round * 11 + 4);
-    cov.randomize(round * 13 + 5);
+    if (runMasks) {
+      runs(sm);
+      runs(dm);
+      runs(cov);
+    } else {
+      sm.randomize(round * 7 + 3);
+      dm.randomize(round * 11 + 4);
+      cov.randomize(round * 13 + 5);
+    }
     if (next(3) == 0) std::fill(cov.bytes.begin(), cov.bytes.end(), 0);
     const int masks = next(4);
     const bool useCov = next(3) == 0;
@@ -101,42 +118,12 @@ TEST_P(BlitPaths, FastPathsMatchReferenceOnRandomRasters) {
   }
 }
 
-// Masks of runs of none, full and partial weights, as drawn areas give them, with every depth
-// pair, the keep flags, coverage and the strengths.
-TEST_P(BlitPaths, RunMasksMatchReference) {
-  uint32_t seed = 11;
-  auto next = [&](int n) { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) % (uint32_t)n); };
-  auto runs = [&](TestRaster& m) {
-    for (size_t i = 0; i < m.bytes.size();) {
-      const int kind = next(3), run = 1 + next(40);
-      const BYTE v = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<BYTE>(next(256));
-      for (int k = 0; k < run && i < m.bytes.size(); ++k) m.bytes[i++] = kind == 2 ? static_cast<BYTE>(next(256)) : v;
-    }
-  };
-  for (int round = 0; round < 300; ++round) {
-    const int sbits = next(2) ? 24 : 8, dbits = next(2) ? 24 : 8;
-    const int sw = 1 + next(90), sh = 1 + next(9), dw = 1 + next(90), dh = 1 + next(9);
-    TestRaster src(sw, sh, sbits), dst(dw, dh, dbits), sm(sw, sh, 8), dm(dw, dh, 8), cov(dw, dh, 8);
-    src.randomize(round * 3 + 1);
-    dst.randomize(round * 5 + 2);
-    runs(sm);
-    runs(dm);
-    runs(cov);
-    const int masks = 1 + next(3);
-    const bool useCov = next(4) == 0;
-    const int opacity = next(3) == 0 ? 0 : next(3) == 0 ? 100 : next(130);
-    const int keep = (sbits == 24 && dbits == 24 && next(3) == 0) ? 1 + next(6) : 0;
-    RECTL r{next(sw + 4) - 2, next(sh + 4) - 2, next(sw + 6), next(sh + 6)};
-    const int dx = next(dw + 6) - 4, dy = next(dh + 6) - 4;
-    TestRaster dst2(dst), cov2(cov);
-    const Raster* smp = (masks & 1) ? &sm.r : nullptr;
-    const Raster* dmp = (masks & 2) ? &dm.r : nullptr;
-    blitMasked(&src.r, smp, r, &dst.r, dmp, dx, dy, useCov ? &cov.r : nullptr, opacity, keep);
-    referenceBlit(&src.r, smp, r, &dst2.r, dmp, dx, dy, useCov ? &cov2.r : nullptr, opacity, keep);
-    ASSERT_TRUE(dst.samePixels(dst2)) << "round " << round;
-    ASSERT_TRUE(cov.samePixels(cov2)) << "round " << round;
-  }
-}
+}  // namespace
+
+TEST_P(BlitPaths, FastPathsMatchReferenceOnRandomRasters) { blitRounds(7, 400, {23, 17, 29, 13}, false); }
+
+// Wide rows of runs: whole runs are copied or left, the partial ones blended.
+TEST_P(BlitPaths, RunMasksMatchReference) { blitRounds(11, 400, {90, 9, 90, 9}, true); }
 
 TEST(Blit, OpacityAndMaskRules) {
   EXPECT_EQ(opacityStrength(0), 255);

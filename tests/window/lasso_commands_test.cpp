@@ -151,23 +151,21 @@ TEST_F(LassoCommands, UndoAndRedoOfACropTradeTheExactPictureMaskAndLasso) {
     const std::vector<BYTE> cropped = bytesOf(w->picture), croppedMask = withMask ? bytesOf(w->mask) : std::vector<BYTE>{};
     const std::vector<int32_t> croppedLasso = lassoPoints();
     EXPECT_EQ(w->mask.data != nullptr, withMask);
+    auto expectSide = [&](int32_t width, const std::vector<BYTE>& p, const std::vector<BYTE>& m,
+                          const std::vector<int32_t>& l) {
+      ASSERT_EQ(w->picture.width, width);
+      EXPECT_EQ(bytesOf(w->picture), p);
+      ASSERT_EQ(w->mask.data != nullptr, withMask);
+      if (withMask) {
+        EXPECT_EQ(bytesOf(w->mask), m);
+      }
+      EXPECT_EQ(lassoPoints(), l);
+    };
     for (int round = 0; round < 2; ++round) {
       w->undo->undo(w);
-      ASSERT_EQ(w->picture.width, 40);
-      EXPECT_EQ(bytesOf(w->picture), picture);
-      ASSERT_EQ(w->mask.data != nullptr, withMask);
-      if (withMask) {
-        EXPECT_EQ(bytesOf(w->mask), mask);
-      }
-      EXPECT_EQ(lassoPoints(), lasso);
+      expectSide(40, picture, mask, lasso);
       w->undo->redo(w);
-      ASSERT_EQ(w->picture.width, 27);
-      EXPECT_EQ(bytesOf(w->picture), cropped);
-      ASSERT_EQ(w->mask.data != nullptr, withMask);
-      if (withMask) {
-        EXPECT_EQ(bytesOf(w->mask), croppedMask);
-      }
-      EXPECT_EQ(lassoPoints(), croppedLasso);
+      expectSide(27, cropped, croppedMask, croppedLasso);
     }
     freeRecord(w);
     w = newRecord(PIC_KIND_COLOR24, 40, 30, 0, kGreyBgr);
