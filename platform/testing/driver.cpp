@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -330,6 +332,20 @@ std::string Driver::text(HWND hwnd) const {
   WinQueryWindowText(hwnd, n + 1, &s[0]);
   s.resize(static_cast<size_t>(n));
   return s;
+}
+
+std::vector<std::string> Driver::listItems(HWND list) {
+  std::vector<std::string> out;
+  const LONG n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)));
+  for (LONG i = 0; i < n; ++i) {
+    const LONG length =
+        static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(i), 0)));
+    std::string s(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, s.size()), MPFROMP(&s[0]));
+    s.resize(std::strlen(s.c_str()));
+    out.push_back(s);
+  }
+  return out;
 }
 
 bool Driver::visible(HWND hwnd) const { return WinIsWindowVisible(hwnd); }

@@ -76,6 +76,7 @@ class Driver {
   // ---- Reading state ----
   RECTL desktopRect(HWND hwnd) const;
   std::string text(HWND hwnd) const;
+  static std::vector<std::string> listItems(HWND list);  // a list box's item texts, in order
   bool visible(HWND hwnd) const;
   bool enabled(HWND hwnd) const;
   bool active(HWND frame) const;  // the frame is in the active chain

@@ -18,16 +18,7 @@ struct AccDialogTest : ShellTest {
   HWND dlg() const { return rec().modalDialogWindow; }
   HWND item(ULONG id) const { return WinWindowFromID(dlg(), id); }
   std::string text(ULONG id) const { return drv.text(item(id)); }
-  std::vector<std::string> lines(ULONG id) const {
-    std::vector<std::string> out;
-    const LONG n = LONGFROMMR(WinSendMsg(item(id), LM_QUERYITEMCOUNT, 0, 0));
-    for (LONG i = 0; i < n; ++i) {
-      char buf[300] = "";
-      WinSendMsg(item(id), LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-      out.push_back(buf);
-    }
-    return out;
-  }
+  std::vector<std::string> lines(ULONG id) const { return drv.listItems(item(id)); }
   LONG selected(ULONG id) const {
     return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(item(id), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
   }

@@ -127,16 +127,7 @@ struct PrintTest : ::testing::Test {
   }
   HWND item(USHORT dialogItem, USHORT id) const { return WinWindowFromID(dialogWith(dialogItem), id); }
   // The lines of a list box, top first.
-  static std::vector<std::string> listLines(HWND list) {
-    std::vector<std::string> out;
-    const SHORT n = SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    for (SHORT i = 0; i < n; ++i) {
-      char buf[300] = "";
-      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-      out.push_back(buf);
-    }
-    return out;
-  }
+  std::vector<std::string> listLines(HWND list) const { return drv.listItems(list); }
   void clickItem(HWND window) {
     SWP swp;
     WinQueryWindowPos(window, &swp);

@@ -69,16 +69,7 @@ inline void inputClick(HWND hwnd, LONG x, LONG y) {
 }
 
 // The texts of a list box's items, in order.
-inline std::vector<std::string> listTexts(HWND lb) {
-  std::vector<std::string> out;
-  LONG n = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(lb, LM_QUERYITEMCOUNT, 0, 0)));
-  for (LONG i = 0; i < n; ++i) {
-    char buf[256];
-    WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-    out.push_back(buf);
-  }
-  return out;
-}
+inline std::vector<std::string> listTexts(HWND lb) { return pmtest::Driver::listItems(lb); }
 
 // The centre of a dialog item.
 inline void inputClickItem(HWND dlg, USHORT id) {

@@ -71,17 +71,7 @@ struct Session : ProgramScenario {
   std::string textOf(USHORT id) const { return drv.text(WinWindowFromID(box(id), id)); }
   // A control of the modal dialog that is open, and the lines of its list.
   HWND dialogItem(ULONG id) const { return WinWindowFromID(rec().modalDialogWindow, id); }
-  std::vector<std::string> lines(ULONG id) const {
-    std::vector<std::string> out;
-    const HWND list = dialogItem(id);
-    const LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    for (LONG i = 0; i < n; ++i) {
-      char buf[300] = "";
-      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buf), MPFROMP(buf));
-      out.push_back(buf);
-    }
-    return out;
-  }
+  std::vector<std::string> lines(ULONG id) const { return drv.listItems(dialogItem(id)); }
   // Scrolls the list of the modal dialog so that the line is its first and clicks on it (the
   // shortcut editor takes every key for a combination, so its lists are worked with the mouse).
   void clickLine(ULONG id, const std::string& wanted) {
