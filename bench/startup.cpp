@@ -36,25 +36,34 @@ const std::string& photoPath() {
   return path;
 }
 
-void BM_StartupToIdle(benchmark::State& state) {
-  const std::string dir = benchConfigDirectory(static_cast<int>(state.range(0)));
+// Each iteration runs `prepare` and then `timed` in a fresh child and takes the time of `timed`.
+template <typename Prepare, typename Timed>
+void timeInChild(benchmark::State& state, Prepare prepare, Timed timed, const char* failure) {
   for (auto _ : state) {
     double ns = -1;
     const bool ok = runInChild(
-        [&dir](double* out) {
+        [&](double* out) {
+          if (!prepare()) return false;
           const auto t0 = std::chrono::steady_clock::now();
-          if (startProgramIdle(dir) != 0) return false;
+          if (!timed()) return false;
           const auto t1 = std::chrono::steady_clock::now();
           out[0] = std::chrono::duration<double, std::nano>(t1 - t0).count();
           return true;
         },
         &ns, 1);
     if (!ok) {
-      state.SkipWithError("the program did not start");
+      state.SkipWithError(failure);
       return;
     }
     state.SetIterationTime(ns * 1e-9);
   }
+}
+
+void BM_StartupToIdle(benchmark::State& state) {
+  const std::string dir = benchConfigDirectory(static_cast<int>(state.range(0)));
+  timeInChild(
+      state, [] { return true; }, [&dir] { return startProgramIdle(dir) == 0; },
+      "the program did not start");
   const char* host = std::getenv("VIRELMANTA_HOST");
   state.SetLabel(host && std::string(host) == "headless" ? "headless"
                  : std::getenv("DISPLAY")                ? "display"
@@ -64,28 +73,16 @@ void BM_StartupToIdle(benchmark::State& state) {
 void BM_OpenPhotoFromCommandLine(benchmark::State& state) {
   const std::string dir = benchConfigDirectory(0);
   const std::string& photo = photoPath();
-  for (auto _ : state) {
-    double ns = -1;
-    const bool ok = runInChild(
-        [&dir, &photo](double* out) {
-          if (startProgramIdle(dir, photo) != 0) return false;
-          const ApplicationRecord& rec = applicationRecord();
-          // The timer's own tick, without waiting for it.
-          const auto t0 = std::chrono::steady_clock::now();
-          WinSendMsg(rec.mainClient, WM_TIMER, MPFROMSHORT(TIMER_STARTUP), 0);
-          runUntilIdle();
-          const auto t1 = std::chrono::steady_clock::now();
-          if (rec.pictureWindows.count() != 1) return false;
-          out[0] = std::chrono::duration<double, std::nano>(t1 - t0).count();
-          return true;
-        },
-        &ns, 1);
-    if (!ok) {
-      state.SkipWithError("the photo did not open");
-      return;
-    }
-    state.SetIterationTime(ns * 1e-9);
-  }
+  timeInChild(
+      state, [&dir, &photo] { return startProgramIdle(dir, photo) == 0; },
+      [] {
+        // The start-up timer's own tick, without waiting for it.
+        const ApplicationRecord& rec = applicationRecord();
+        WinSendMsg(rec.mainClient, WM_TIMER, MPFROMSHORT(TIMER_STARTUP), 0);
+        runUntilIdle();
+        return rec.pictureWindows.count() == 1;
+      },
+      "the photo did not open");
 }
 void BM_DjpegPhoto(benchmark::State& state) {
   const std::string& photo = photoPath();
