@@ -97,6 +97,9 @@ void onStartupTimer(HWND hwnd) {
 
 void onRaiseTimer(HWND hwnd) {
   ApplicationRecord& rec = applicationRecord();
+  // A window opened while a dialog runs (a scan's picture) is raised once the dialog has ended:
+  // the dialog keeps the keyboard until then, and gives the activation back to its owner.
+  if (rec.modalDialogWindow && rec.settings.windowToRaise) return;
   WinStopTimer(rec.anchorBlock, hwnd, TIMER_RAISE_PICTURE);
   PictureWindow* w = rec.settings.windowToRaise;
   rec.settings.windowToRaise = nullptr;
@@ -155,7 +158,7 @@ MRESULT onAppTerminate(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   } else if (phase == SCAN_PHASE_SCAN) {
     const std::string path = scanFilePath(config);
     if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN) {
-      loadPicture(hwnd, path.c_str(), 0, 0);
+      raisePictureSoon(loadPicture(hwnd, path.c_str(), 0, 0));
       // The new picture opens behind a dialog that is still running, which keeps the keyboard.
       if (rec.modalDialogWindow) WinSetActiveWindow(HWND_DESKTOP, rec.modalDialogWindow);
     }

@@ -139,6 +139,8 @@ TEST_F(PrintScanScenario, AScanThroughTheTestDeviceOpensANewPictureWindow) {
   ASSERT_TRUE(w && w->frameWindow);
   drv.pumpFor(600);
   shot("scanned");
+  // Once the dialog has gone, the scanned picture is the one the user works on.
+  EXPECT_TRUE(drv.active(w->frameWindow));
   // The whole 200 mm square of the device at 50 dpi.
   EXPECT_NEAR(w->picture.width, 200 / 25.4 * 50, 3);
   EXPECT_NEAR(w->picture.height, 200 / 25.4 * 50, 3);
