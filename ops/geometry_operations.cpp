@@ -42,21 +42,45 @@ PictureWindow* makeResult(const PictureWindow* source, const Raster& picture, in
   return createResultWindow(source, picture, palette, count, copyFileType, name);
 }
 
+void releaseBoth(Raster& a, Raster& b) {
+  releaseRaster(a);
+  releaseRaster(b);
+}
+
 // In place: the step that keeps the old rasters, then the new ones in their place (the mask
-// first, so that the picture's re-zoom already finds a mask of its size).
-int replaceGeometry(PictureWindow* w, const Raster& picture, const Raster& mask, uint32_t parts) {
-  if (!recordReplacingSnapshot(w, parts, 1)) return 0;
+// first, so that the picture's re-zoom already finds a mask of its size). The mask must keep
+// the picture's size, so a window's mask that could not be made stops it before any change; on
+// failure the new rasters are released.
+int replaceGeometry(PictureWindow* w, Raster& picture, Raster& mask) {
+  if ((maskOf(w) && !mask.data) || !recordReplacingSnapshot(w, kAllParts, 1)) {
+    releaseBoth(picture, mask);
+    return 0;
+  }
   if (mask.data) PictureWindow::setMask(w, mask);
   PictureWindow::setPicture(w, picture);
   return 1;
 }
 
-bool hasPoints(const Lasso* lasso) { return lasso && lasso->points() && lasso->points()->count > 1; }
-
-void releaseBoth(Raster& a, Raster& b) {
-  releaseRaster(a);
-  releaseRaster(b);
+// The new window of a result, which takes the picture's reference from here. Null, the mask
+// released too, when it could not be made.
+PictureWindow* openResult(PictureWindow* w, Raster& picture, Raster& mask, int copyFileType,
+                          const std::string& name) {
+  PictureWindow* result = makeResult(w, picture, copyFileType, name);
+  releaseRaster(picture);
+  if (!result) releaseRaster(mask);
+  return result;
 }
+
+// Hands the mask, if there is one, to the new window and shows the window.
+void finishResult(PictureWindow* result, Raster& mask, int32_t bits) {
+  if (mask.data) {
+    PictureWindow::setMask(result, mask);
+    bits |= CHANGE_MASK;
+  }
+  finishNewWindow(result, bits);
+}
+
+bool hasPoints(const Lasso* lasso) { return lasso && lasso->points() && lasso->points()->count > 1; }
 
 // ---- Rotation ----
 
@@ -65,13 +89,8 @@ Raster rotatedMask(const Raster* mask, double angle) {
 }
 
 int rotateInto(PictureWindow* w, double angle, Raster& picture, Raster& mask, int32_t dx, int32_t dy) {
-  const std::string name = nextNewWindowName();
-  PictureWindow* result = makeResult(w, picture, 0, name);
-  releaseRaster(picture);  // the new record holds its own reference
-  if (!result) {
-    releaseRaster(mask);
-    return 0;
-  }
+  PictureWindow* result = openResult(w, picture, mask, 0, nextNewWindowName());
+  if (!result) return 0;
   int32_t bits = CHANGE_PICTURE;
   if (Lasso* lasso = carryLassoToWindow(w, result)) {
     lasso->translate(dx, dy);
@@ -79,19 +98,12 @@ int rotateInto(PictureWindow* w, double angle, Raster& picture, Raster& mask, in
     bits |= CHANGE_LASSO;
     refreshLassoPanel();
   }
-  if (mask.data) {
-    PictureWindow::setMask(result, mask);
-    bits |= CHANGE_MASK;
-  }
-  finishNewWindow(result, bits);
+  finishResult(result, mask, bits);
   return 1;
 }
 
 int rotateInPlace(PictureWindow* w, double angle, Raster& picture, Raster& mask, int32_t dx, int32_t dy) {
-  if (!replaceGeometry(w, picture, mask, kAllParts)) {
-    releaseBoth(picture, mask);
-    return 0;
-  }
+  if (!replaceGeometry(w, picture, mask)) return 0;
   int32_t bits = CHANGE_PICTURE | (mask.data ? CHANGE_MASK : 0);
   if (w->lasso && w->lasso->hasArea()) {
     w->lasso->translate(dx, dy);
@@ -303,30 +315,18 @@ int32_t resizePicture(PictureWindow* w, int32_t width, int32_t height, int32_t n
   const double sx = static_cast<double>(width) / w->picture.width;
   const double sy = static_cast<double>(height) / w->picture.height;
   if (newWindow) {
-    PictureWindow* result = makeResult(w, picture, 1, name);
-    releaseRaster(picture);
-    if (!result) {
-      releaseRaster(newMask);
-      return 0;
-    }
+    PictureWindow* result = openResult(w, picture, newMask, 1, name);
+    if (!result) return 0;
     int32_t bits = CHANGE_PICTURE;
     if (Lasso* lasso = carryLassoToWindow(w, result)) {
       lasso->scale(sx, sy);
       bits |= CHANGE_LASSO;
       refreshLassoPanel();
     }
-    if (newMask.data) {
-      PictureWindow::setMask(result, newMask);
-      bits |= CHANGE_MASK;
-    }
-    finishNewWindow(result, bits);
+    finishResult(result, newMask, bits);
     return 1;
   }
-  // In place a mask that could not be scaled stops the operation before any change.
-  if ((mask && !newMask.data) || !replaceGeometry(w, picture, newMask, kAllParts)) {
-    releaseBoth(picture, newMask);
-    return 0;
-  }
+  if (!replaceGeometry(w, picture, newMask)) return 0;
   int32_t bits = CHANGE_PICTURE | (newMask.data ? CHANGE_MASK : 0);
   if (w->lasso && w->lasso->hasArea()) {
     w->lasso->scale(sx, sy);
@@ -353,12 +353,8 @@ int32_t resizeCanvas(PictureWindow* w, int32_t top, int32_t left, int32_t bottom
   const Raster* mask = maskOf(w);
   Raster newMask = borderedMask(mask, nw, nh, top, left, bottom, right);
   if (newWindow) {
-    PictureWindow* result = makeResult(w, picture, 1, name);
-    releaseRaster(picture);
-    if (!result) {
-      releaseRaster(newMask);
-      return 0;
-    }
+    PictureWindow* result = openResult(w, picture, newMask, 1, name);
+    if (!result) return 0;
     int32_t bits = CHANGE_PICTURE;
     // The border carries any lasso with points, also one without an area.
     if (hasPoints(w->lasso)) {
@@ -373,17 +369,10 @@ int32_t resizeCanvas(PictureWindow* w, int32_t top, int32_t left, int32_t bottom
         showOperationMemoryMessage();
       }
     }
-    if (newMask.data) {
-      PictureWindow::setMask(result, newMask);
-      bits |= CHANGE_MASK;
-    }
-    finishNewWindow(result, bits);
+    finishResult(result, newMask, bits);
     return 1;
   }
-  if ((mask && !newMask.data) || !replaceGeometry(w, picture, newMask, kAllParts)) {
-    releaseBoth(picture, newMask);
-    return 0;
-  }
+  if (!replaceGeometry(w, picture, newMask)) return 0;
   int32_t bits = CHANGE_PICTURE | (newMask.data ? CHANGE_MASK : 0);
   if (hasPoints(w->lasso)) {
     w->lasso->translate(left, bottom);
