@@ -14,6 +14,7 @@
 #include "ops/clut_operation.h"
 #include "ops/kernels/clut_file.h"
 #include "ops/operation_frame.h"
+#include "ops/operation_preview.h"
 #include "ops/preview_view.h"
 #include "window/picture_window.h"
 
@@ -185,14 +186,7 @@ void ClutDialog::createCurveView() {
 void ClutDialog::createPreview() {
   const SWP frame = itemPos(window_, ID_FRAME_PREVIEW);
   const ApplicationRecord& app = applicationRecord();
-  Raster display;
-  display.width = frame.cx;
-  display.height = frame.cy;
-  display.bitsPerPixel = 24;
-  display.bytesPerLine = bytesPerLine(display);
-  const size_t bytes = checkedBlockSize(static_cast<uint64_t>(display.height > 0 ? display.height : 0),
-                                        static_cast<uint64_t>(display.bytesPerLine > 0 ? display.bytesPerLine : 0));
-  display.data = bytes ? static_cast<BYTE*>(memoryManager().alloc(bytes, true)) : nullptr;
+  Raster display = previewDisplayRaster(frame);
   const PictureWindow* w = picture_;
   const Raster& source = editMask_ ? w->mask : w->picture;
   const PictureKind kind = editMask_ ? static_cast<PictureKind>(PIC_KIND_GRAY8) : w->kind;

@@ -11,9 +11,7 @@ SWP dialogItemPos(HWND dialog, ULONG id) {
   return swp;
 }
 
-PreviewView* makeOperationPreview(HWND dialog, ULONG placeholder, const Raster& source, PictureKind kind,
-                                  ULONG viewId, ControlListener* listener) {
-  const SWP frame = dialogItemPos(dialog, placeholder);
+Raster previewDisplayRaster(const SWP& frame) {
   Raster display;
   display.width = frame.cx;
   display.height = frame.cy;
@@ -22,6 +20,13 @@ PreviewView* makeOperationPreview(HWND dialog, ULONG placeholder, const Raster& 
   const size_t bytes = checkedBlockSize(static_cast<uint64_t>(display.height > 0 ? display.height : 0),
                                         static_cast<uint64_t>(display.bytesPerLine > 0 ? display.bytesPerLine : 0));
   display.data = bytes ? static_cast<BYTE*>(memoryManager().alloc(bytes, true)) : nullptr;
+  return display;
+}
+
+PreviewView* makeOperationPreview(HWND dialog, ULONG placeholder, const Raster& source, PictureKind kind,
+                                  ULONG viewId, ControlListener* listener) {
+  const SWP frame = dialogItemPos(dialog, placeholder);
+  Raster display = previewDisplayRaster(frame);
   if (!display.data) return nullptr;
   auto* preview = new (std::nothrow) PreviewView();
   if (!preview) {

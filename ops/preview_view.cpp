@@ -58,13 +58,7 @@ void PreviewView::setup(const Raster& display, PictureKind displayKind, const Ra
                         PictureKind sourceKind, const ColorValue* palette, HWND parent, LONG x,
                         LONG y, LONG borderX, LONG borderY, ULONG id) {
   busyPointer_ = hoverPointer_ = hoverCtrlPointer_ = hoverShiftPointer_ = 0;
-  source_ = source;
-  sourceKind_ = sourceKind;
-  paletteCount_ = 0;
-  if (palette) {
-    std::memcpy(palette_, palette, sizeof palette_);
-    paletteCount_ = 256;
-  }
+  assignSource(source, sourceKind, palette);
   // The whole picture, its last column and row included.
   sourceRect_ = RECTL{0, 0, source.width, source.height};
   working_ = clean_ = Raster{};
@@ -89,7 +83,7 @@ void PreviewView::setPointer(HPOINTER pointer, int32_t which) {
   }
 }
 
-void PreviewView::setSource(const Raster& source, PictureKind sourceKind, const ColorValue* palette) {
+void PreviewView::assignSource(const Raster& source, PictureKind sourceKind, const ColorValue* palette) {
   source_ = source;
   sourceKind_ = sourceKind;
   paletteCount_ = 0;
@@ -97,6 +91,10 @@ void PreviewView::setSource(const Raster& source, PictureKind sourceKind, const 
     std::memcpy(palette_, palette, sizeof palette_);
     paletteCount_ = 256;
   }
+}
+
+void PreviewView::setSource(const Raster& source, PictureKind sourceKind, const ColorValue* palette) {
+  assignSource(source, sourceKind, palette);
   if (created) render();
 }
 

@@ -70,6 +70,8 @@ class PreviewView : public View {
   LONG workingHeight() const { return working_.height; }
 
  private:
+  // The source and its palette (256 entries) without rendering.
+  void assignSource(const Raster& source, PictureKind sourceKind, const ColorValue* palette);
   void setVisibleExtent(double ratio, LONG minimumExtent);
   double sourcePerPreviewPixel() const;
   void notifyChanged();
