@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/application_record.h"
-#include "app/menu.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -224,9 +223,6 @@ bool replaceName(char*& name, const std::string& path) {
   return true;
 }
 
-void enablePictureMenu(PictureWindow* w) {
-  if (rec().pictureMenu) rec().pictureMenu->enableForPicture(w);
-}
 
 void showLoadFailed() { showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError); }
 
@@ -367,7 +363,7 @@ PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32
   }
   // A picture read only in part must not be saved over its file without asking.
   w->fileType = r.partial ? FILE_TYPE_ALL : type;
-  enablePictureMenu(w);
+  enablePictureMenuFor(w);
   if (r.mask.data && (w->kind == PIC_KIND_GRAY8 || w->kind == PIC_KIND_COLOR24)) {
     PictureWindow::setMask(w, r.mask);
     r.mask = Raster();
@@ -522,6 +518,6 @@ int32_t savePicture(PictureWindow* w, int32_t alwaysAsk, int32_t part, int32_t a
   setConfigText("PICTURE_SAVEPATH", app.saveDirectory);
   PictureWindow::setChangeFlags(w, 0, 4);
   PictureWindow::updateTitle(w);
-  enablePictureMenu(w);
+  enablePictureMenuFor(w);
   return 1;
 }

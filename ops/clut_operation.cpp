@@ -5,7 +5,6 @@
 #include "app/application_record.h"
 #include "base/memory.h"
 #include "ops/operation_frame.h"
-#include "window/lasso_dialog.h"
 #include "window/picture_window.h"
 
 namespace {
@@ -41,7 +40,7 @@ int applyIntoNewWindow(PictureWindow* source, int32_t useMask, int32_t maskPlane
   }
   if (mask.data) PictureWindow::setMask(result, mask);
   if (carryLassoToWindow(source, result))
-    if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+    refreshLassoPanel();
   finishNewWindow(result, maskPlane ? CHANGE_MASK : CHANGE_PICTURE);
   return 1;
 }

@@ -8,7 +8,6 @@
 #include "ops/kernels/brightness_contrast.h"
 #include "ops/kernels/color_replace.h"
 #include "ops/operation_frame.h"
-#include "window/lasso_dialog.h"
 #include "window/picture_window.h"
 
 namespace {
@@ -104,7 +103,7 @@ int intoNewWindow(PictureWindow* source, int32_t useMask, int32_t maskPlane, con
   }
   if (mask.data) PictureWindow::setMask(result, mask);
   if (carryLassoToWindow(source, result))
-    if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+    refreshLassoPanel();
   if (frame.showWorkedPlane) result->showFlags |= maskPlane ? 2 : 1;
   finishNewWindow(result, maskPlane ? CHANGE_MASK : CHANGE_PICTURE);
   return 1;

@@ -14,7 +14,6 @@
 #include "ops/operation_frame.h"
 #include "ops/picture_operations.h"
 #include "window/lasso.h"
-#include "window/lasso_dialog.h"
 #include "window/mouse_tools.h"
 #include "window/picture_window.h"
 #include "window/picture_window_pixels.h"
@@ -30,9 +29,6 @@ bool geometryKind(const PictureWindow* w) {
 
 const Raster* maskOf(const PictureWindow* w) { return fitsAsMask(&w->mask, w->picture) ? &w->mask : nullptr; }
 
-void refreshLassoPanel() {
-  if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
-}
 
 // The new window of a geometry operation with its palette; null when it could not be made.
 PictureWindow* makeResult(const PictureWindow* source, const Raster& picture, int copyFileType,

@@ -5,13 +5,12 @@
 #include <string>
 
 #include "app/application_record.h"
-#include "app/menu.h"
 #include "base/memory.h"
 #include "ops/kernels/kind_convert.h"
 #include "ops/operation_frame.h"
 #include "ops/picture_operations.h"
+#include "platform/pm.h"
 #include "window/lasso.h"
-#include "window/lasso_dialog.h"
 #include "window/picture_window.h"
 #include "window/picture_window_pixels.h"
 
@@ -22,9 +21,6 @@ bool validKind(PictureKind k) { return k >= PIC_KIND_BW && k <= PIC_KIND_COLOR24
 // Only grey and true-colour pictures keep a mask and a lasso.
 bool keepsMaskAndLasso(PictureKind k) { return k == PIC_KIND_GRAY8 || k == PIC_KIND_COLOR24; }
 
-void enableMenu(PictureWindow* w) {
-  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(w);
-}
 
 int intoNewWindow(PictureWindow* source, PictureKind target, const Raster& picture, const KindPalette& palette,
                   const std::string& name) {
@@ -33,14 +29,14 @@ int intoNewWindow(PictureWindow* source, PictureKind target, const Raster& pictu
   if (!result) return 0;
   if (keepsMaskAndLasso(target)) {
     if (carryLassoToWindow(source, result))
-      if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+      refreshLassoPanel();
     // A mask that cannot be copied leaves the new window without one (after the message).
     if (fitsAsMask(&source->mask, source->picture)) {
       Raster mask = makeOperationMask(source->mask, picture.width, picture.height);
       if (mask.data) PictureWindow::setMask(result, mask);
     }
   }
-  enableMenu(result);
+  enablePictureMenuFor(result);
   finishNewWindow(result, CHANGE_PICTURE);
   return 1;
 }
@@ -91,13 +87,13 @@ int inPlace(PictureWindow* w, PictureKind target, const Raster& picture, const K
       w->lasso->eraseOutline();
       delete w->lasso;
       w->lasso = nullptr;
-      if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+      refreshLassoPanel();
     }
     PictureWindow::setMask(w, Raster{});
   }
   PictureWindow::setPicture(w, picture);
   PictureWindow::setChangeFlags(w, 1, CHANGE_PICTURE);
-  enableMenu(w);
+  enablePictureMenuFor(w);
   if (w->clientWindow) WinInvalidateRect(w->clientWindow, nullptr, TRUE);
   return 1;
 }

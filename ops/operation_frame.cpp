@@ -5,10 +5,10 @@
 #include <new>
 
 #include "app/application_record.h"
-#include "app/menu.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "platform/pm.h"
 #include "window/lasso.h"
 #include "window/mouse_tools.h"
 #include "window/picture_window.h"
@@ -91,7 +91,7 @@ Lasso* carryLassoToWindow(const PictureWindow* source, PictureWindow* target) {
     return nullptr;
   }
   target->lasso = copy;
-  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(target);
+  enablePictureMenuFor(target);
   return copy;
 }
 

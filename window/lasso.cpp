@@ -6,11 +6,9 @@
 #include <new>
 
 #include "app/application_record.h"
-#include "app/menu.h"
 #include "base/memory.h"
 #include "ops/kernels/rotate_kernels.h"
 #include "platform/pm.h"
-#include "window/lasso_dialog.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
 
@@ -23,13 +21,6 @@ LONG toWindowCoord(double v) {
   return static_cast<LONG>(std::max(-kWindowCoordLimit, std::min(kWindowCoordLimit, v)));
 }
 
-void refreshLassoPanel() {
-  if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
-}
-
-void enableMenuFor(PictureWindow* owner) {
-  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(owner);
-}
 
 PointList* copyList(const PointList* other) {
   const size_t bytes = checkedBlockSize(static_cast<uint64_t>(other->capacity), sizeof(POINTL));
@@ -205,7 +196,7 @@ void Lasso::setClosed(int32_t flag) {
   } else {
     closed_ = flag ? 1 : 0;
   }
-  if (closed_ != before && owner_) enableMenuFor(owner_);
+  if (closed_ != before && owner_) enablePictureMenuFor(owner_);
 }
 
 void Lasso::clear() {
@@ -222,7 +213,7 @@ void Lasso::clear() {
     windowOutline_->count = 1;
   }
   refreshLassoPanel();
-  if (owner_) enableMenuFor(owner_);
+  if (owner_) enablePictureMenuFor(owner_);
 }
 
 void Lasso::replacePoints(PointList* list) {

@@ -7,7 +7,6 @@
 
 #include "app/application_record.h"
 #include "app/command_ids.h"
-#include "app/menu.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -19,7 +18,6 @@
 #include "window/brush_set.h"
 #include "window/free_stamp.h"
 #include "window/lasso.h"
-#include "window/lasso_dialog.h"
 #include "window/mouse_tools.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
@@ -39,9 +37,6 @@ void bgrOf(ColorValue c, BYTE bgr[3]) {
 
 bool isEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
 
-void enableMenuFor(PictureWindow* w) {
-  if (Menu* menu = app().pictureMenu) menu->enableForPicture(w);
-}
 
 // ---- Lasso files ----
 
@@ -256,7 +251,7 @@ int Lasso::crop(int newWindow, int withMask, int softBorder) {
         n->lasso = copy;
         copy->translate(dx, dy);
       }
-      enableMenuFor(n);
+      enablePictureMenuFor(n);
       PictureWindow::setChangeFlags(n, 1, flags);
     }
     releaseRaster(newMask);
@@ -331,10 +326,10 @@ int32_t Lasso::handleCommand(USHORT id) {
       clear();
       setRectangle(RECTL{0, 0, w->picture.width - 1, w->picture.height - 1});
       drawOutline();
-      enableMenuFor(w);
+      enablePictureMenuFor(w);
       PictureWindow::setChangeFlags(w, 0, 1);
-      if (LassoDialog* panel = a.lassoDialog) panel->refresh();
-      enableMenuFor(w);
+      refreshLassoPanel();
+      enablePictureMenuFor(w);
       break;
     case IDM_LASSO_FILLPIC: fill(0, 1, 1, s.lassoFillIntensity, s.keepHsv); break;
     case IDM_LASSO_FILLMASK: fill(1, 1, 1, s.lassoFillIntensity, 0); break;
@@ -358,7 +353,7 @@ int32_t Lasso::handleCommand(USHORT id) {
         clear();
         replacePoints(list);
         drawOutline();
-        enableMenuFor(w);
+        enablePictureMenuFor(w);
         PictureWindow::setChangeFlags(w, 0, 1);
       }
       break;

@@ -16,7 +16,6 @@
 #include "window/free_stamp.h"
 #include "window/info_bar.h"
 #include "window/lasso.h"
-#include "window/lasso_dialog.h"
 #include "window/mouse_tools.h"
 #include "window/picture_window.h"
 #include "window/tool_loop.h"
@@ -258,7 +257,7 @@ void freeLassoTool(PictureWindow* w, POINTL p, bool mover) {
       w->lasso->eraseOutline();
       w->lasso->clear();
       w->lasso->setClosed(0);
-      if (LassoDialog* panel = app().lassoDialog) panel->refresh();
+      refreshLassoPanel();
     }
     w->lasso->addPointDrawn(p.x, p.y);
   }

@@ -439,6 +439,14 @@ void PictureWindow::updateTitle(PictureWindow* w) {
   if (w->frameWindow) WinSetWindowText(w->frameWindow, text.c_str());
 }
 
+void enablePictureMenuFor(PictureWindow* w) {
+  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(w);
+}
+
+void refreshLassoPanel() {
+  if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+}
+
 void PictureWindow::setChangeFlags(PictureWindow* w, int32_t value, int32_t bits) {
   if (!w || !bits) return;
   bool changed = false;
@@ -448,12 +456,11 @@ void PictureWindow::setChangeFlags(PictureWindow* w, int32_t value, int32_t bits
     changed = true;
     return true;
   };
-  if ((bits & 1) && store(w->lassoChanged))
-    if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
+  if ((bits & 1) && store(w->lassoChanged)) refreshLassoPanel();
   if (bits & 2) store(w->maskChanged);
   if (bits & 4) store(w->pictureChanged);
   if (!changed) return;
-  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(w);
+  enablePictureMenuFor(w);
   updateTitle(w);
 }
 

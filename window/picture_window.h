@@ -190,6 +190,11 @@ LONG titleBarHeight(HWND frame);
 
 // A new zeroed 1092-byte display header block for a picture of the kind and size, with the
 // kind's standard palette (2, 256, 216 or no entries), or null.
+// The picture menu's items enabled as the window's state allows (when there is a picture menu).
+void enablePictureMenuFor(PictureWindow* w);
+// The lasso panel, when there is one, brought up to date.
+void refreshLassoPanel();
+
 BITMAPINFO2* makeBitmapInfo(PictureKind kind, int32_t width, int32_t height);
 // The bytes of a display header that matter: 76 for kind 1, 1092 for kinds 2 and 3, else 68.
 int32_t bitmapInfoSize(PictureKind kind);

@@ -6,13 +6,11 @@
 #include <utility>
 
 #include "app/application_record.h"
-#include "app/menu.h"
 #include "app/message_box.h"
 #include "app/picture_window_list.h"
 #include "base/memory.h"
 #include "platform/pm.h"
 #include "window/lasso.h"
-#include "window/lasso_dialog.h"
 #include "window/picture_window.h"
 #include "window/tool_window.h"
 
@@ -27,13 +25,6 @@ void showShortage(const char* titleKey) {
               kMessageError);
 }
 
-void enableMenusFor(PictureWindow* window) {
-  if (Menu* menu = applicationRecord().pictureMenu) menu->enableForPicture(window);
-}
-
-void refreshLassoPanel() {
-  if (LassoDialog* panel = applicationRecord().lassoDialog) panel->refresh();
-}
 
 // The key of a tile in the step's set of saved tiles.
 uint64_t tileKey(int32_t plane, int32_t column, int32_t row) {
@@ -208,7 +199,7 @@ int SnapshotUndoRecord::undo(PictureWindow* window, int, RECTL* changed) {
   if (!window || !ok_) return 1;
   if (!exchange(window)) return 0;
   refreshLassoPanel();
-  enableMenusFor(window);
+  enablePictureMenuFor(window);
   return 1;
 }
 
@@ -272,7 +263,7 @@ UndoHistory::~UndoHistory() {
 void UndoHistory::beginStep() { ++step_; }
 
 void UndoHistory::notifyMenus(PictureWindow* window, bool couldUndo, bool couldRedo) {
-  if ((couldUndo != canUndo() || couldRedo != canRedo()) && window) enableMenusFor(window);
+  if ((couldUndo != canUndo() || couldRedo != canRedo()) && window) enablePictureMenuFor(window);
 }
 
 void UndoHistory::removeAt(int32_t index) {
