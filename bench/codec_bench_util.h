@@ -35,6 +35,24 @@ inline const std::string& benchDir() {
 
 inline std::string benchPath(const std::string& name) { return benchDir() + "/" + name; }
 
+// A true-colour raster as a binary PPM (top row first, red-green-blue), for the peers.
+inline void writeBenchPpm(const Raster& picture, const std::string& path) {
+  FILE* fp = fopen(path.c_str(), "wb");
+  if (!fp) abort();
+  fprintf(fp, "P6\n%d %d\n255\n", picture.width, picture.height);
+  std::string row(static_cast<size_t>(picture.width) * 3, '\0');
+  for (int32_t y = picture.height - 1; y >= 0; --y) {
+    const BYTE* s = picture.data + static_cast<size_t>(y) * picture.bytesPerLine;
+    for (int32_t x = 0; x < picture.width; ++x) {
+      row[3 * x] = static_cast<char>(s[3 * x + 2]);
+      row[3 * x + 1] = static_cast<char>(s[3 * x + 1]);
+      row[3 * x + 2] = static_cast<char>(s[3 * x]);
+    }
+    fwrite(row.data(), 1, row.size(), fp);
+  }
+  fclose(fp);
+}
+
 // A photo-like picture: smooth colour with a little deterministic noise.
 inline Raster benchPicture(int bits) {
   Raster r;

@@ -15,20 +15,7 @@ struct Fixture {
     source.picture = benchPicture(24);
     source.kind = PIC_KIND_COLOR24;
     // The peers read and write the same pixels as a PPM file.
-    FILE* fp = fopen(benchPath("in.ppm").c_str(), "wb");
-    if (!fp) abort();
-    fprintf(fp, "P6\n%d %d\n255\n", kBenchWidth, kBenchHeight);
-    std::string row(static_cast<size_t>(kBenchWidth) * 3, '\0');
-    for (int32_t y = kBenchHeight - 1; y >= 0; --y) {
-      const BYTE* s = source.picture.data + static_cast<size_t>(y) * source.picture.bytesPerLine;
-      for (int32_t x = 0; x < kBenchWidth; ++x) {
-        row[3 * x] = static_cast<char>(s[3 * x + 2]);
-        row[3 * x + 1] = static_cast<char>(s[3 * x + 1]);
-        row[3 * x + 2] = static_cast<char>(s[3 * x]);
-      }
-      fwrite(row.data(), 1, row.size(), fp);
-    }
-    fclose(fp);
+    writeBenchPpm(source.picture, benchPath("in.ppm"));
     for (int q : {75, 90}) {
       for (int p : {0, 1}) {
         if (!saveJpegFile(source, file(q, p).c_str(), q, p, SAVE_PART_PICTURE, false)) abort();

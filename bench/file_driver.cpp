@@ -31,20 +31,7 @@ struct Fixture {
     loadSettings(config, app.settings);
     source.picture = benchPicture(24);
     source.kind = PIC_KIND_COLOR24;
-    FILE* fp = fopen(benchPath("in.ppm").c_str(), "wb");
-    if (!fp) abort();
-    fprintf(fp, "P6\n%d %d\n255\n", kBenchWidth, kBenchHeight);
-    std::string row(static_cast<size_t>(kBenchWidth) * 3, '\0');
-    for (int32_t y = kBenchHeight - 1; y >= 0; --y) {
-      const BYTE* s = source.picture.data + static_cast<size_t>(y) * source.picture.bytesPerLine;
-      for (int32_t x = 0; x < kBenchWidth; ++x) {
-        row[3 * x] = static_cast<char>(s[3 * x + 2]);
-        row[3 * x + 1] = static_cast<char>(s[3 * x + 1]);
-        row[3 * x + 2] = static_cast<char>(s[3 * x]);
-      }
-      fwrite(row.data(), 1, row.size(), fp);
-    }
-    fclose(fp);
+    writeBenchPpm(source.picture, benchPath("in.ppm"));
     if (!saveJpegFile(source, benchPath("in.jpg").c_str(), 75, false, SAVE_PART_PICTURE, false)) abort();
   }
 };
