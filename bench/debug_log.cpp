@@ -12,18 +12,14 @@
 #include "base/key_value_store.h"
 #include "platform/pm.h"
 #include "resources/templates.h"
+#include "window_bench_util.h"
 
 namespace {
 
 HAB setUp() {
   static HAB hab = [] {
-    setenv("VIRELMANTA_HOST", "headless", 1);
-    HAB h = WinInitialize(0);
-    WinCreateMsgQueue(h, 0);
+    HAB h = startBenchWindowSystem();
     ApplicationRecord& app = applicationRecord();
-    app.anchorBlock = h;
-    app.screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    app.screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     static KeyValueStore config{std::string()};
     config.setLong("DEBUGPANEL_MINLEVEL", 2);
     config.setLong("DEBUGTOOL_DICTIONARY_Display", 8);

@@ -11,18 +11,14 @@
 #include "base/key_value_store.h"
 #include "platform/dialog_template.h"
 #include "platform/pm.h"
+#include "window_bench_util.h"
 
 namespace {
 
 HAB setUp() {
   static HAB hab = [] {
-    setenv("VIRELMANTA_HOST", "headless", 1);
-    HAB h = WinInitialize(0);
-    WinCreateMsgQueue(h, 0);
+    HAB h = startBenchWindowSystem();
     ApplicationRecord& app = applicationRecord();
-    app.anchorBlock = h;
-    app.screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    app.screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     static const DictionaryPair texts[] = {{"B_TITLE", "Benchmark"}, {"B_ITEM", "Item"}, {nullptr, nullptr}};
     static KeyValueStore dictionary(texts);
     static KeyValueStore config{std::string()};

@@ -12,16 +12,14 @@
 #include "ops/kernels/clut_curve.h"
 #include "ops/preview_view.h"
 #include "platform/pm.h"
+#include "window_bench_util.h"
 
 namespace {
 
 HAB setUp() {
   static HAB hab = [] {
-    setenv("VIRELMANTA_HOST", "headless", 1);
-    HAB h = WinInitialize(0);
-    WinCreateMsgQueue(h, 0);
+    HAB h = startBenchWindowSystem();
     ApplicationRecord& app = applicationRecord();
-    app.anchorBlock = h;
     static KeyValueStore config{std::string()};
     app.config = &config;
     return h;

@@ -17,6 +17,7 @@
 #include "resources/dictionaries.h"
 #include "resources/templates.h"
 #include "window/picture_window.h"
+#include "window_bench_util.h"
 
 namespace {
 
@@ -24,19 +25,14 @@ std::string folder;
 
 HAB setUp() {
   static HAB hab = [] {
-    setenv("VIRELMANTA_HOST", "headless", 1);
     char pattern[] = "/tmp/virel-print-bench-XXXXXX";
     folder = mkdtemp(pattern) ? pattern : "/tmp";
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", folder.c_str(), 1);
     setenv("CUPS_SERVER", (folder + "/no-cups.sock").c_str(), 1);
     unsetenv("PRINTER");
-    HAB h = WinInitialize(0);
-    WinCreateMsgQueue(h, 0);
+    HAB h = startBenchWindowSystem();
     ApplicationRecord& app = applicationRecord();
-    app.anchorBlock = h;
-    app.screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-    app.screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     static KeyValueStore dictionary(englishDictionary);
     static KeyValueStore config{std::string()};
     app.dictionary = &dictionary;
