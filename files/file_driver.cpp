@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "base/safe_file.h"
 #include "files/codecs/codec_common.h"
 #include "files/file_dialogs.h"
 #include "ops/kernels/copy_raster.h"
@@ -91,6 +93,44 @@ void routeCodecMessages() {
   if (!m.show) m.show = showCodecMessage;
   if (!m.showValue) m.showValue = showCodecValue;
   if (!m.systemBox) m.systemBox = showCodecBox;
+}
+
+// Why a save failed, by the error the writer saw. A refused permission is the file's own when
+// the file exists and refuses writing, else the folder's. The last entry takes any other error
+// with the system's text.
+struct SaveFailureReason {
+  int error;
+  bool fileWriteProtected;
+  const char* key;
+};
+constexpr SaveFailureReason kSaveFailureReasons[] = {
+    {EACCES, true, "SPEICHERFEHLER_SCHREIBGESCHUETZT"},
+    {EPERM, true, "SPEICHERFEHLER_SCHREIBGESCHUETZT"},
+    {EACCES, false, "SPEICHERFEHLER_KEIN_RECHT"},
+    {EPERM, false, "SPEICHERFEHLER_KEIN_RECHT"},
+    {ENOSPC, false, "SPEICHERFEHLER_VOLL"},
+    {EDQUOT, false, "SPEICHERFEHLER_VOLL"},
+    {EFBIG, false, "SPEICHERFEHLER_ZU_GROSS"},
+    {EROFS, false, "SPEICHERFEHLER_NUR_LESEN"},
+    {ENOENT, false, "SPEICHERFEHLER_KEIN_ORDNER"},
+    {ENOTDIR, false, "SPEICHERFEHLER_KEIN_ORDNER"},
+    {ENAMETOOLONG, false, "SPEICHERFEHLER_NAME_ZU_LANG"},
+    {0, false, "SPEICHERFEHLER_SYSTEM %s"},
+};
+
+// The reason of a failed save of path in the user's language; empty without an error.
+std::string saveFailureReason(int error, const std::string& path) {
+  if (!error) return "";
+  const bool refusal = error == EACCES || error == EPERM;
+  const bool writeProtected = refusal && safeFileTargetWriteProtected(path.c_str());
+  const SaveFailureReason* reason = kSaveFailureReasons;
+  while (reason->error && (reason->error != error || reason->fileWriteProtected != writeProtected))
+    ++reason;
+  const char* text = rec().dictionary ? rec().dictionary->getOr(reason->key, reason->key) : reason->key;
+  std::string out = text ? text : "";
+  const size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, std::strerror(error));
+  return out;
 }
 
 // A link table from a file is outside input: the link tool divides the picture by its columns
@@ -489,15 +529,24 @@ int32_t savePicture(PictureWindow* w, int32_t alwaysAsk, int32_t part, int32_t a
       path += std::string(".") + writer->extension;
   }
   int ok = 0;
+  int error = ENAMETOOLONG;
   if (path.size() <= kMaxDriverPath) {  // refused whole, never written under a cut name
     WaitPointer wait;
     routeCodecMessages();
+    errno = 0;  // what the writer leaves here tells why it failed
     ok = writer->write(codecPictureOf(w), path.c_str(), part, writeOptions());
+    error = errno;
     if (ok && app.settings.createFileIcon) writeFileIcon(w, path.c_str(), part);
   }
   if (!ok) {
-    showMessage("FEHLERBEIMSPEICHER", isMask ? "MASKE_NICHT_GESICHERT" : "BILD_NICHT_GESICHERT",
-                kMessageError);
+    const std::string reason = saveFailureReason(error, path);
+    if (reason.empty())
+      showMessage("FEHLERBEIMSPEICHER", isMask ? "MASKE_NICHT_GESICHERT" : "BILD_NICHT_GESICHERT",
+                  kMessageError);
+    else
+      showMessageF(kMessageError, "FEHLERBEIMSPEICHER",
+                   isMask ? "MASKE_NICHT_GESICHERT %s" : "BILD_NICHT_GESICHERT %s",
+                   (path + "\n" + reason).c_str());
     return 0;
   }
   type = writer->type;

@@ -72,7 +72,9 @@ struct PictureCodec {
   int (*read)(const char* path, const CodecReadOptions& options, CodecReadResult& result);
   // The same from an open stream positioned at the start of the file.
   int (*readStream)(FILE* fp, const CodecReadOptions& options, CodecReadResult& result);
-  // Writes the picture or the mask (part flags); 1 when the file was written. Null for a
+  // Writes the picture or the mask (part flags); 1 when the file was written. On failure
+  // errno tells the cause when a file operation failed; a refusal for another reason
+  // leaves no file error there (clear errno before the call to tell them apart). Null for a
   // format that is read only.
   int (*write)(const CodecPicture& source, const char* path, int32_t part,
                const CodecWriteOptions& options);

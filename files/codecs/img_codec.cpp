@@ -1,5 +1,6 @@
 #include "files/codecs/img_codec.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -215,11 +216,13 @@ void encodeLine(const BYTE* line, size_t lineBytes, std::vector<BYTE>& out) {
 int saveImgFile(const char* path, const Raster& raster) {
   if (!raster.data || raster.bitsPerPixel != 1) {
     codecShow(kSaveTitle, "es koennen nur 1-Bit tiefe Bitmaps im IMG-Format gesichert werden.");
+    errno = 0;  // told; no file operation failed
     return 0;
   }
   // The reader's limit holds for writing too, so that every file written can be read back.
   if (raster.width > kMaxPictureSide || raster.height > kMaxPictureSide) {
     codecShow(kSaveTitle, "bild groesser als 65535 pixel");
+    errno = 0;  // told; no file operation failed
     return 0;
   }
   if (!path || raster.width < 1 || raster.height < 1) return 0;

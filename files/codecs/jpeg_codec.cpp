@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -310,6 +311,7 @@ int saveJpegFile(const CodecPicture& source, const char* path, int quality, bool
   if (kind == PIC_KIND_BW) {
     codecShow("fehler beim speichern",
               "1-Bit tiefe Bitmaps können nicht als JPEG gesichert werden.");
+    errno = 0;  // told; no file operation failed
     return 0;
   }
   const int bits = kind == PIC_KIND_COLOR24 ? 24 : 8;
@@ -337,7 +339,9 @@ int saveJpegFile(const CodecPicture& source, const char* path, int quality, bool
 
   SafeFile file;
   if (!safeFileOpen(file, path)) {
+    const int error = errno;  // why, for the caller's message
     codecSystemBox("can't open %s", path);
+    errno = error;
     return 0;
   }
   WriteJob* job = new (std::nothrow) WriteJob();
@@ -350,6 +354,7 @@ int saveJpegFile(const CodecPicture& source, const char* path, int quality, bool
     codecSystemBox("%sZu wenig Speicher!", "");
     delete job;
     safeFileAbort(file);
+    errno = 0;  // told; no file operation failed
     return 0;
   }
   job->fp = file.fp;

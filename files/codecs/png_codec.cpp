@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -418,8 +419,10 @@ int writePng(const CodecPicture& source, const char* path, bool saveMask,
     if (job->png) png_destroy_write_struct(&job->png, &job->info);
     ok = ok ? safeFileCommit(file) : (safeFileAbort(file), false);
   }
+  const int error = errno;  // why it failed, for the caller's message
   if (job->rowBuffer) memoryManager().release(job->rowBuffer);
   if (job->rows) memoryManager().release(job->rows);
   delete job;
+  errno = error;
   return ok ? 1 : 0;
 }

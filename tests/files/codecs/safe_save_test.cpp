@@ -1,7 +1,9 @@
 // Every picture writer saves through the safe writer: an existing file keeps its mode, a new one
 // gets the mode fopen would give, and a save that fails midway keeps the old file byte for byte.
+// A failed writer leaves the cause in errno, for the message that tells the user why.
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -87,8 +89,13 @@ TEST_F(SafeSaveTest, WritersKeepTheModeAndTheOldFileOnFailure) {
     ASSERT_EQ(chmod(target.c_str(), 0600), 0);
     {
       FileSizeLimit limit(kLimit);
+      errno = 0;
       EXPECT_EQ(w.save(target.c_str()), 0);
+      EXPECT_EQ(errno, EFBIG);
     }
+    errno = 0;
+    EXPECT_EQ(w.save(path(std::string("missing/") + w.name).c_str()), 0);
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(modeOf(target), 0600u);
     EXPECT_EQ(files(), std::vector<std::string>{w.name});
