@@ -412,6 +412,9 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"MP_STATUS_SEARCH", {"%ld"}},
       {"MP_STATUS_LOAD", {"%ld"}},
       {"PP_ERR_SKIPPED %d", {"%d"}},
+      {"BILD_NICHT_GESICHERT %s", {"%s"}},
+      {"MASKE_NICHT_GESICHERT %s", {"%s"}},
+      {"SPEICHERFEHLER_SYSTEM %s", {"%s"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
