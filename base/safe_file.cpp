@@ -15,8 +15,10 @@ struct SafeFileState {
   int error = 0;  // the first failure; once set nothing more reaches the file
   std::string temp;
   std::string target;  // the file that is replaced, links followed
-  // A target with several names is written in place through this descriptor.
+  // A target with several names is written in place through this descriptor, its old
+  // contents kept meanwhile in the file named by backup.
   int inPlaceFd = -1;
+  std::string backup;
 };
 
 namespace {
@@ -113,18 +115,17 @@ bool syncFd(int fd) {
 bool copyContents(int from, int to) {
   struct stat st;
   if (::fstat(from, &st) != 0) return false;
-  static constexpr size_t kChunk = 1 << 16;
-  std::string buffer(kChunk, '\0');
+  char buffer[1 << 14];
   off_t at = 0;
   while (at < st.st_size) {
-    const ssize_t n = ::pread(from, &buffer[0], kChunk, at);
+    const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;  // the source shrank under us
       return false;
     }
     for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<size_t>(n - done), at + done);
+      const ssize_t w = ::pwrite(to, buffer + done, static_cast<size_t>(n - done), at + done);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         if (w == 0) errno = EIO;
@@ -203,7 +204,7 @@ bool refuse(SafeFile& file, int error) {
 // or 0. When the old contents cannot be put back their copy is left beside the target.
 int replaceInPlace(SafeFileState* s) {
   int error = 0;
-  std::string backup = temporaryName(s->target);
+  std::string& backup = s->backup;
   int old = -1;
   do {
     old = ::open(s->target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -251,6 +252,7 @@ bool safeFileOpen(SafeFile& file, const char* target, unsigned newFileMode) {
     if (!followLinks(target, s->target)) return refuse(file, errno);
     existed = ::stat(s->target.c_str(), &old) == 0;
     s->temp = temporaryName(s->target);
+    s->backup = s->temp;
   } catch (const std::bad_alloc&) {
     return refuse(file, ENOMEM);
   }
