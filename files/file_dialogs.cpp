@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -186,8 +187,13 @@ MRESULT onDirectoryOk(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     mask = type < 0 ? "*.*" : kPictureCodecs[type].filter;
   }
   const std::string full = fd->szFullFile + mask;
-  if (full.size() >= CCHMAXPATH) {
-    WinAlarm(HWND_DESKTOP, WA_ERROR);
+  if (full.size() >= CCHMAXPATH) {  // refused whole, never cut
+    std::string text = WinQueryStandardText(STX_FILE_TOO_LONG);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, full);
+    char title[256];
+    WinQueryWindowText(hwnd, sizeof title, title);
+    WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), title, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
     return 0;
   }
   std::memcpy(fd->szFullFile, full.c_str(), full.size() + 1);
@@ -212,11 +218,42 @@ MRESULT directoryDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-// Runs one file dialog with the program's other dialogs disabled; the full name on OK.
+std::string withSlash(const std::string& dir) {
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The name field a dialog starts with: the directory and the tail (a name or a filter). A
+// directory too deep for the dialog's full name gives way to the nearest folder above it whose
+// path fits, else the home folder, so the dialog always opens; nothing is cut.
+std::string startField(const std::string& directory, const std::string& tail) {
+  if (tail.size() + 1 >= CCHMAXPATH) return startField(directory, std::string());
+  const auto fits = [&](const std::string& dir) { return withSlash(dir).size() + tail.size() < CCHMAXPATH; };
+  if (fits(directory)) return withSlash(directory) + tail;
+  std::string dir = directory;
+  for (;;) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos || dir == "/") break;
+    dir.erase(slash == 0 ? 1 : slash);
+    if (fits(dir) && isFolder(dir)) return withSlash(dir) + tail;
+  }
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/' && fits(home) && isFolder(home)) return withSlash(home) + tail;
+  return tail;  // the current folder
+}
+
+// Runs one file dialog with the program's other dialogs disabled; the full name on OK. Inside a
+// running modal dialog the file dialog is owned by it, as a nested modal dialog is, so that the
+// one behind waits disabled.
 bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, PictureFileType type,
-                   const std::string& initial, ULONG flags, PFNWP proc, DialogContext& ctx,
-                   std::string& full) {
-  if (initial.size() >= CCHMAXPATH) return false;  // never cut: a cut name is another file
+                   const std::string& directory, const std::string& tail, ULONG flags, PFNWP proc,
+                   DialogContext& ctx, std::string& full) {
+  const std::string initial = startField(directory, tail);
   const std::string title = dictionaryText(titleKey);
   const std::string button = dictionaryText(buttonKey);
   static char* typeNames[FILE_TYPE_IMG + 2][1];
@@ -242,7 +279,7 @@ bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, Pict
   const HWND outer = app.modalDialogWindow;
   const HWND outerFileDialog = app.fileDialogWindow;
   if (!outer) Dialog::disableOthers(0);
-  const HWND ran = WinFileDlg(HWND_DESKTOP, owner, &fd);
+  const HWND ran = WinFileDlg(HWND_DESKTOP, outer ? outer : owner, &fd);
   app.modalDialogWindow = outer;
   app.fileDialogWindow = outerFileDialog;
   if (!outer) Dialog::enableOthers();
@@ -257,10 +294,6 @@ PictureFileType chosenType(const DialogContext& ctx, PictureFileType type) {
   return ctx.chosen == kNoTypeName ? FILE_TYPE_ALL : ctx.chosen;
 }
 
-std::string withSlash(const std::string& dir) {
-  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
-}
-
 }  // namespace
 
 int32_t fileDialogOpen() { return rec().fileDialogWindow ? 1 : 0; }
@@ -269,12 +302,11 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
                        const std::string& directory, PictureFileType& type, std::string& name) {
   PictureFileType preset = type;
   if (preset < FILE_TYPE_BMP || preset > FILE_TYPE_IMG) preset = FILE_TYPE_ALL;
-  const std::string initial =
-      withSlash(directory) + (preset == FILE_TYPE_ALL ? "*.*" : kPictureCodecs[preset].filter);
+  const std::string filter = preset == FILE_TYPE_ALL ? "*.*" : kPictureCodecs[preset].filter;
   DialogContext ctx;
   std::string full;
-  if (!runFileDialog(owner, titleKey, buttonKey, preset,
-                     initial, FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG,
+  if (!runFileDialog(owner, titleKey, buttonKey, preset, directory, filter,
+                     FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG,
                      openDialogProc, ctx, full))
     return 0;
   name = full;
@@ -285,13 +317,13 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
 int32_t fileSaveDialog(HWND owner, const char* titleKey, const char* buttonKey, const std::string& directory,
                        PictureFileType& type, std::string& name, ULONG flags, int32_t directoryMode) {
   // With no directory the name stays relative: the dialog starts in the current directory.
-  std::string initial = withSlash(directory) + name;
+  std::string tail = name;
   if (!directoryMode && type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG && !name.empty())
-    initial = withExtension(initial, type);
+    tail = withExtension(tail, type);
   DialogContext ctx;
   std::string full;
   if (!flags) flags = FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
-  if (!runFileDialog(owner, titleKey, buttonKey, type, initial, flags,
+  if (!runFileDialog(owner, titleKey, buttonKey, type, directory, tail, flags,
                      directoryMode ? directoryDialogProc : saveDialogProc, ctx, full))
     return 0;
   name = full;
