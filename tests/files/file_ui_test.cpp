@@ -168,6 +168,39 @@ TEST_F(FileTest, AFolderTooDeepForTheDialogStartsItInTheNearestFolderAboveThatFi
   if (hadHome) setenv("HOME", keptHome.c_str(), 1); else unsetenv("HOME");
 }
 
+// A name typed into Save As whose directory does not exist: the user is told which directory,
+// and the dialog stays open with the name to correct.
+TEST_F(FileTest, SaveAsIntoADirectoryThatDoesNotExistSaysSoAndStaysOpen) {
+  PictureWindow* w = make(PIC_KIND_GRAY8, 8, 8);
+  replaceNameForTest(w, path("holiday.bmp"));
+  w->fileType = FILE_TYPE_BMP;
+  const std::string typed = path("nonexist/x.bmp");
+  std::string told, field;
+  bool stays = false;
+  drv.whenIdle([&] {
+    typeName(dialogWith(DID_FILENAME_ED), typed);
+    drv.key(VK_NEWLINE);
+  });
+  drv.whenIdle([&] {
+    const HWND box = dialogWith(1000);  // the message box's text
+    told = box ? drv.text(WinWindowFromID(box, 1000)) : "(nothing said)";
+    if (box) clickItem(box, MBID_OK);
+  });
+  drv.whenIdle([&] {
+    const HWND d = dialogWith(DID_FILENAME_ED);
+    stays = d != 0;
+    field = drv.text(WinWindowFromID(d, DID_FILENAME_ED));
+    if (d) clickItem(d, DID_CANCEL);
+  });
+  app.saveDirectory = dir + "/";
+  EXPECT_EQ(savePicture(w, 1, SAVE_PART_PICTURE, 1), 0);
+  drv.runSteps();
+  EXPECT_EQ(told, "The directory\n" + path("nonexist") + "\ndoes not exist.");
+  EXPECT_TRUE(stays);
+  EXPECT_EQ(field, typed);
+  EXPECT_EQ(fileDialogOpen(), 0);
+}
+
 TEST_F(FileTest, TheFileSettingsClampWhatIsTypedAndDefaultsWaitForOk) {
   FileSettingsDialog settings;
   app.settings.jpegQuality = 50;
