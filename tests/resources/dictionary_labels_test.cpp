@@ -412,6 +412,8 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"MP_STATUS_SEARCH", {"%ld"}},
       {"MP_STATUS_LOAD", {"%ld"}},
       {"PP_ERR_SKIPPED %d", {"%d"}},
+      {"STDDLG_FILE_NODIRECTORY %s", {"%s"}},
+      {"STDDLG_FILE_TOOLONG %s", {"%s"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
