@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,27 +174,43 @@ void onDirectoryTypeChange(HWND hwnd) {
   WinSetDlgItemText(hwnd, DID_FILENAME_ED, type < 0 ? "*.*" : kPictureCodecs[type].filter);
 }
 
+// The whole text of a window, however long.
+std::string windowText(HWND window) {
+  std::string text(static_cast<size_t>(std::max<LONG>(0, WinQueryWindowTextLength(window))) + 1, '\0');
+  text.resize(static_cast<size_t>(WinQueryWindowText(window, static_cast<LONG>(text.size()), &text[0])));
+  return text;
+}
+
+// A full name that does not fit is refused whole, never cut; the user is told.
+void refuseTooLong(HWND hwnd, const std::string& full) {
+  std::string text = WinQueryStandardText(STX_FILE_TOO_LONG);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, full);
+  const std::string title = windowText(hwnd);
+  WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), title.c_str(), 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
 // Directory chooser: OK on a directory returns it with the name field's mask.
 MRESULT onDirectoryOk(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   FILEDLG* fd = static_cast<FILEDLG*>(WinQueryWindowPtr(hwnd, QWL_USER));
-  const size_t length = fd ? std::strlen(fd->szFullFile) : 0;
   std::string mask = itemText(hwnd, DID_FILENAME_ED);
+  // The directory the dialog shows; its full name stays empty for one too deep to fit.
+  std::string current = fd ? fd->szFullFile : "";
+  if (fd && current.empty() && (mask.empty() || mask.find_first_of("*?") != std::string::npos)) {
+    current = windowText(WinWindowFromID(hwnd, DID_DIRECTORY_TXT));
+    if (!current.empty() && current.back() != '/') current += '/';
+  }
   // A name with a path goes to the dialog first, which changes into its directory.
-  if (!fd || length == 0 || fd->szFullFile[length - 1] != '/' || mask.find('/') != std::string::npos)
+  if (!fd || current.empty() || current.back() != '/' || mask.find('/') != std::string::npos)
     return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
   mask = mask.substr(0, 99);
   if (mask.empty()) {
     const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
     mask = type < 0 ? "*.*" : kPictureCodecs[type].filter;
   }
-  const std::string full = fd->szFullFile + mask;
-  if (full.size() >= CCHMAXPATH) {  // refused whole, never cut
-    std::string text = WinQueryStandardText(STX_FILE_TOO_LONG);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, full);
-    char title[256];
-    WinQueryWindowText(hwnd, sizeof title, title);
-    WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), title, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+  const std::string full = current + mask;
+  if (full.size() >= CCHMAXPATH) {
+    refuseTooLong(hwnd, full);
     return 0;
   }
   std::memcpy(fd->szFullFile, full.c_str(), full.size() + 1);

@@ -358,7 +358,7 @@ TEST_F(OverviewProgram, TheFolderChooserHoldsTheDialogBehindAndOpensForAFolderTo
   ASSERT_EQ(start(), 0);
   bool overviewEnabled = true, toolsEnabled = true, options = true, fileList = true;
   bool overviewEnabledAfter = false, toolsEnabledAfter = true;
-  std::string folder = "(no chooser)", deepFolder = "(no chooser)";
+  std::string folder = "(no chooser)", deepFolder = "(no chooser)", tooLong;
   auto cancel = [](HWND chooser) {
     WinSendMsg(chooser, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
   };
@@ -385,7 +385,22 @@ TEST_F(OverviewProgram, TheFolderChooserHoldsTheDialogBehindAndOpensForAFolderTo
     const HWND chooser = drv.findById(DID_FILE_DIALOG);
     if (!chooser) return;
     deepFolder = drv.text(WinWindowFromID(chooser, DID_DIRECTORY_TXT));
-    cancel(chooser);
+    // Into the deep folder by its list, then OK: the folder and mask do not fit.
+    const HWND list = WinWindowFromID(chooser, DID_DIRECTORY_LB);
+    WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    WinSetFocus(HWND_DESKTOP, list);
+    drv.key(VK_NEWLINE);
+  });
+  drv.whenIdle([&] {
+    if (const HWND chooser = drv.findById(DID_FILE_DIALOG)) clickItem(DID_OK);
+  });
+  drv.whenIdle([&] {
+    const HWND box = dialogWith(1000);  // the message box's text
+    tooLong = box ? drv.text(WinWindowFromID(box, 1000)) : "(nothing said)";
+    if (box) WinSendMsg(box, WM_COMMAND, MPFROMSHORT(MBID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  });
+  drv.whenIdle([&] {
+    if (const HWND chooser = drv.findById(DID_FILE_DIALOG)) cancel(chooser);
   });
   drv.whenIdle([&] { clickItem(OV_ID_CANCEL); });
   mainCommand(IDM_OPENOVERVIEW);
@@ -398,6 +413,8 @@ TEST_F(OverviewProgram, TheFolderChooserHoldsTheDialogBehindAndOpensForAFolderTo
   EXPECT_TRUE(overviewEnabledAfter);
   EXPECT_FALSE(toolsEnabledAfter);  // the overview dialog still runs
   EXPECT_EQ(deepFolder, level2);
+  EXPECT_EQ(tooLong, "The name\n" + level3 + "/*.*\nis too long.");
+  EXPECT_EQ(rec().config->get("CONFIG_OV_path"), level3);  // nothing chosen
   EXPECT_TRUE(drv.enabled(rec().toolWindow->window()));
 }
 

@@ -255,6 +255,7 @@ TEST(FileDlg, PathsThatDoNotFitAreRefusedNotCut) {
   fx.drv.whenIdle([&] {
     const HWND box = messageBox();
     told = fx.drv.text(WinWindowFromID(box, 1000));
+    fx.drv.saveScreenshot("filedlg_long_name_refused.png");
     inputClickItem(box, MBID_OK);
   });
   fx.drv.whenIdle([&] {
