@@ -307,35 +307,44 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   const bool fileList = !saveAs || (fl & FDS_ENABLEFILELB);
   const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), t = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
   const LONG cx = 470 + 2 * b, cy = 380 + 2 * b + t;
-  const char* okText = pfild->pszOKButton && *pfild->pszOKButton ? pfild->pszOKButton : WinQueryStandardText(STX_OK);
+  const char* okText =
+      pfild->pszOKButton && *pfild->pszOKButton ? pfild->pszOKButton : WinQueryStandardText(STX_OK);
+  const ULONG label = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
   std::vector<DlgItemTemplate> items = {
       {WC_STATIC, DID_DIRECTORY_TXT, SS_TEXT | DT_LEFT | DT_VCENTER, "", b + 10, b + 350, 450, 20, 0, nullptr},
-      {WC_STATIC, 0, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, WinQueryStandardText(STX_FILE_DIRECTORIES), b + 10, b + 328, 215, 18, 0, nullptr},
+      {WC_STATIC, 0, label, WinQueryStandardText(STX_FILE_DIRECTORIES), b + 10, b + 328, 215, 18, 0,
+       nullptr},
       {WC_LISTBOX, DID_DIRECTORY_LB, 0, "", b + 10, b + 150, 215, 176, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_FILES_TXT, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, WinQueryStandardText(STX_FILE_FILES), b + 245, b + 328, 215, 18, 0, nullptr},
+      {WC_STATIC, DID_FILES_TXT, label, WinQueryStandardText(STX_FILE_FILES), b + 245, b + 328, 215, 18, 0,
+       nullptr},
       {WC_LISTBOX, DID_FILES_LB, fileList ? 0u : (ULONG)WS_DISABLED, "", b + 245, b + 150, 215, 176,
        DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_FILENAME_TXT, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, WinQueryStandardText(STX_FILE_NAME), b + 10, b + 124, 200, 18, 0, nullptr},
+      {WC_STATIC, DID_FILENAME_TXT, label, WinQueryStandardText(STX_FILE_NAME), b + 10, b + 124, 200, 18, 0,
+       nullptr},
       {WC_ENTRYFIELD, DID_FILENAME_ED, ES_MARGIN | ES_AUTOSCROLL, "", b + 10, b + 100, 450, 22,
        DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_FILTER_TXT, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, WinQueryStandardText(STX_FILE_TYPE), b + 10, b + 74, 200, 18, 0, nullptr},
+      {WC_STATIC, DID_FILTER_TXT, label, WinQueryStandardText(STX_FILE_TYPE), b + 10, b + 74, 200, 18, 0,
+       nullptr},
       {WC_COMBOBOX, DID_FILTER_CB, CBS_DROPDOWN, "", b + 10, b - 58, 260, 130, DLGI_GROUP | DLGI_TABSTOP, nullptr},
       {WC_BUTTON, DID_OK, BS_PUSHBUTTON, okText, b + 10, b + 10, 90, 28, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT,
        nullptr},
-      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, WinQueryStandardText(STX_CANCEL), b + 110, b + 10, 90, 28, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, WinQueryStandardText(STX_CANCEL), b + 110, b + 10, 90, 28,
+       DLGI_TABSTOP | DLGI_CANCEL, nullptr},
   };
   if (fl & FDS_APPLYBUTTON)
-    items.push_back({WC_BUTTON, DID_APPLY_PB, BS_PUSHBUTTON, WinQueryStandardText(STX_FILE_APPLY), b + 210, b + 10, 90, 28, DLGI_TABSTOP, nullptr});
+    items.push_back({WC_BUTTON, DID_APPLY_PB, BS_PUSHBUTTON, WinQueryStandardText(STX_FILE_APPLY), b + 210,
+                     b + 10, 90, 28, DLGI_TABSTOP, nullptr});
   if (fl & FDS_HELPBUTTON)
-    items.push_back({WC_BUTTON, DID_HELP_PB, BS_PUSHBUTTON | BS_HELP, WinQueryStandardText(STX_HELP), b + 310, b + 10, 90, 28,
-                     DLGI_TABSTOP | DLGI_HIDDEN, nullptr});
+    items.push_back({WC_BUTTON, DID_HELP_PB, BS_PUSHBUTTON | BS_HELP, WinQueryStandardText(STX_HELP), b + 310,
+                     b + 10, 90, 28, DLGI_TABSTOP | DLGI_HIDDEN, nullptr});
   Window* d = wm::desktop();
   LONG x = pfild->x, y = pfild->y;
   if ((fl & FDS_CENTER) || (!x && !y)) {
     x = (d->cx - cx) / 2;
     y = (d->cy - cy) / 2;
   }
-  const char* title = pfild->pszTitle ? pfild->pszTitle : WinQueryStandardText(saveAs ? STX_FILE_SAVEAS_TITLE : STX_FILE_OPEN_TITLE);
+  const char* title = pfild->pszTitle ? pfild->pszTitle
+                                      : WinQueryStandardText(saveAs ? STX_FILE_SAVEAS_TITLE : STX_FILE_OPEN_TITLE);
   DlgTemplate tpl = {DID_FILE_DIALOG, title, std::max<LONG>(0, x), std::max<LONG>(0, y), cx, cy,
                      FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, items.data(), items.size(), nullptr};
   // The dialog's record must be known from WM_INITDLG on: it is found by its window, set

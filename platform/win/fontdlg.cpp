@@ -242,12 +242,16 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
       {WC_COMBOBOX, DID_STYLE, CBS_DROPDOWNLIST, "", b + 10, b + 70, 170, 150, DLGI_GROUP | DLGI_TABSTOP, nullptr},
       {WC_STATIC, DID_SIZE_PREFIX, label, WinQueryStandardText(STX_FONT_SIZE), b + 200, b + 222, 100, 18, 0, nullptr},
       {WC_COMBOBOX, DID_SIZE, CBS_DROPDOWN, "", b + 200, b + 60, 90, 160, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_SAMPLE_GROUPBOX, SS_GROUPBOX, WinQueryStandardText(STX_FONT_SAMPLE), b + 10, b + 50, 400, 142, 0, nullptr},
+      {WC_STATIC, DID_SAMPLE_GROUPBOX, SS_GROUPBOX, WinQueryStandardText(STX_FONT_SAMPLE), b + 10, b + 50, 400,
+       142, 0, nullptr},
       {kPreviewClass, DID_SAMPLE, 0, "", b + 18, b + 58, 384, 114, 0, nullptr},
-      {WC_BUTTON, DID_OK, BS_PUSHBUTTON, WinQueryStandardText(STX_OK), b + 10, b + 10, 90, 28, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
-      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, WinQueryStandardText(STX_CANCEL), b + 110, b + 10, 90, 28, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+      {WC_BUTTON, DID_OK, BS_PUSHBUTTON, WinQueryStandardText(STX_OK), b + 10, b + 10, 90, 28,
+       DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, WinQueryStandardText(STX_CANCEL), b + 110, b + 10, 90, 28,
+       DLGI_TABSTOP | DLGI_CANCEL, nullptr},
       // The help button has nothing to show: it stays hidden.
-      {WC_BUTTON, DID_HELP_BUTTON, BS_PUSHBUTTON | BS_HELP, WinQueryStandardText(STX_HELP), b + 210, b + 10, 90, 28, DLGI_HIDDEN, nullptr},
+      {WC_BUTTON, DID_HELP_BUTTON, BS_PUSHBUTTON | BS_HELP, WinQueryStandardText(STX_HELP), b + 210, b + 10, 90,
+       28, DLGI_HIDDEN, nullptr},
   };
   Window* d = wm::desktop();
   LONG x = pfntd->x, y = pfntd->y;
@@ -255,7 +259,8 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
     x = (d->cx - cx) / 2;
     y = (d->cy - cy) / 2;
   }
-  DlgTemplate tpl = {DID_FONT_DIALOG, pfntd->pszTitle ? pfntd->pszTitle : WinQueryStandardText(STX_FONT_TITLE), std::max<LONG>(0, x),
+  const char* title = pfntd->pszTitle ? pfntd->pszTitle : WinQueryStandardText(STX_FONT_TITLE);
+  DlgTemplate tpl = {DID_FONT_DIALOG, title, std::max<LONG>(0, x),
                      std::max<LONG>(0, y), cx, cy, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER,
                      items.data(), items.size(), nullptr};
   running().push(&st);

@@ -38,7 +38,8 @@ std::vector<ButtonText> buttonsOf(ULONG style) {
   switch (style & 0x000F) {
     case MB_OKCANCEL: return {b(MBID_OK, STX_OK), b(MBID_CANCEL, STX_CANCEL)};
     case MB_RETRYCANCEL: return {b(MBID_RETRY, STX_RETRY), b(MBID_CANCEL, STX_CANCEL)};
-    case MB_ABORTRETRYIGNORE: return {b(MBID_ABORT, STX_ABORT), b(MBID_RETRY, STX_RETRY), b(MBID_IGNORE, STX_IGNORE)};
+    case MB_ABORTRETRYIGNORE:
+      return {b(MBID_ABORT, STX_ABORT), b(MBID_RETRY, STX_RETRY), b(MBID_IGNORE, STX_IGNORE)};
     case MB_YESNO: return {b(MBID_YES, STX_YES), b(MBID_NO, STX_NO)};
     case MB_YESNOCANCEL: return {b(MBID_YES, STX_YES), b(MBID_NO, STX_NO), b(MBID_CANCEL, STX_CANCEL)};
     case MB_CANCEL: return {b(MBID_CANCEL, STX_CANCEL)};
@@ -161,8 +162,8 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, 
   for (size_t i = 0; i < buttons.size(); ++i) {
     ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == def ? BS_DEFAULT : 0) | (i == 0 ? WS_GROUP : 0);
     if (buttons[i].id == MBID_HELP) style |= BS_HELP;
-    HWND b = WinCreateWindow(box, WC_BUTTON, buttons[i].text.c_str(), style, x, border + margin, widths[i], buttonH, box,
-                             HWND_TOP, buttons[i].id, nullptr, nullptr);
+    HWND b = WinCreateWindow(box, WC_BUTTON, buttons[i].text.c_str(), style, x, border + margin, widths[i],
+                             buttonH, box, HWND_TOP, buttons[i].id, nullptr, nullptr);
     x += widths[i] + 8;
     if (!(st = dlg::find(box))) break;
     st->items.push_back(b);

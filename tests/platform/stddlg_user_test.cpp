@@ -165,14 +165,16 @@ TEST(StdDlgUser, TheStandardDialogsSpeakTheLanguageTheProgramGave) {
   TempDir files;
   files.write("a.png", "x");
   std::vector<std::string> fileTexts, fontTexts, styles, boxButtons;
+  auto item = [&](HWND dlg, USHORT id) { return fx.drv.text(WinWindowFromID(dlg, id)); };
   LONG chosenStyle = -1;
   {
     GivenTexts german({{STX_FILE_DIRECTORIES, "~Verzeichnisse:"}, {STX_FILE_FILES, "~Dateien:"},
                        {STX_FILE_NAME, "Datei~name:"}, {STX_FILE_TYPE, "Datei~typ:"},
                        {STX_FILE_ALL_FILES, "<Alle Dateien>"}, {STX_CANCEL, "Abbrechen"},
                        {STX_FILE_OPEN_TITLE, "\xC3\x96" "ffnen"}, {STX_FONT_TITLE, "Schriftart"},
-                       {STX_FONT_NAME, "~Name:"}, {STX_FONT_STYLE, "~Stil:"}, {STX_FONT_SIZE, "~Gr\xC3\xB6\xC3\x9F" "e:"},
-                       {STX_FONT_SAMPLE, "Beispiel"}, {STX_FONT_REGULAR, "Normal"}, {STX_FONT_BOLD, "Fett"},
+                       {STX_FONT_NAME, "~Name:"}, {STX_FONT_STYLE, "~Stil:"},
+                       {STX_FONT_SIZE, "~Gr\xC3\xB6\xC3\x9F" "e:"}, {STX_FONT_SAMPLE, "Beispiel"},
+                       {STX_FONT_REGULAR, "Normal"}, {STX_FONT_BOLD, "Fett"},
                        {STX_FONT_ITALIC, "Kursiv"}, {STX_FONT_BOLD_ITALIC, "Fett kursiv"},
                        {STX_YES, "~Ja"}, {STX_NO, "~Nein"}});
     PSZ typeList[][1] = {{const_cast<char*>("PNG")}, {nullptr}};
@@ -183,11 +185,10 @@ TEST(StdDlgUser, TheStandardDialogsSpeakTheLanguageTheProgramGave) {
     std::strncpy(fd.szFullFile, (files.path + "/").c_str(), sizeof fd.szFullFile - 1);
     fx.drv.whenIdle([&] {
       HWND dlg = openDialogWith(DID_FILES_LB);
-      fileTexts = {fx.drv.text(WinWindowFromID(dlg, FID_TITLEBAR)),
+      fileTexts = {item(dlg, FID_TITLEBAR),
                    fx.drv.findByText("~Verzeichnisse:", dlg) ? "~Verzeichnisse:" : "(no directories label)",
-                   fx.drv.text(WinWindowFromID(dlg, DID_FILES_TXT)), fx.drv.text(WinWindowFromID(dlg, DID_FILENAME_TXT)),
-                   fx.drv.text(WinWindowFromID(dlg, DID_FILTER_TXT)), fx.drv.text(WinWindowFromID(dlg, DID_FILTER_CB)),
-                   fx.drv.text(WinWindowFromID(dlg, DID_OK)), fx.drv.text(WinWindowFromID(dlg, DID_CANCEL))};
+                   item(dlg, DID_FILES_TXT), item(dlg, DID_FILENAME_TXT), item(dlg, DID_FILTER_TXT),
+                   item(dlg, DID_FILTER_CB), item(dlg, DID_OK), item(dlg, DID_CANCEL)};
       fx.drv.saveScreenshot("filedlg_german.png");
       inputClickItem(dlg, DID_CANCEL);
     });
@@ -202,16 +203,15 @@ TEST(StdDlgUser, TheStandardDialogsSpeakTheLanguageTheProgramGave) {
     font.fl = FNTS_CENTER;
     fx.drv.whenIdle([&] {
       HWND dlg = openDialogWith(DID_SAMPLE);
-      fontTexts = {fx.drv.text(WinWindowFromID(dlg, FID_TITLEBAR)), fx.drv.text(WinWindowFromID(dlg, DID_NAME_PREFIX)),
-                   fx.drv.text(WinWindowFromID(dlg, DID_STYLE_PREFIX)), fx.drv.text(WinWindowFromID(dlg, DID_SIZE_PREFIX)),
-                   fx.drv.text(WinWindowFromID(dlg, DID_SAMPLE_GROUPBOX)), fx.drv.text(WinWindowFromID(dlg, DID_STYLE)),
-                   fx.drv.text(WinWindowFromID(dlg, DID_OK)), fx.drv.text(WinWindowFromID(dlg, DID_CANCEL))};
+      fontTexts = {item(dlg, FID_TITLEBAR), item(dlg, DID_NAME_PREFIX), item(dlg, DID_STYLE_PREFIX),
+                   item(dlg, DID_SIZE_PREFIX), item(dlg, DID_SAMPLE_GROUPBOX), item(dlg, DID_STYLE),
+                   item(dlg, DID_OK), item(dlg, DID_CANCEL)};
       WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, DID_STYLE));
       inputKey(VK_DOWN);  // to "Fett"
     });
     fx.drv.whenIdle([&] {
       HWND dlg = openDialogWith(DID_SAMPLE);
-      styles.push_back(fx.drv.text(WinWindowFromID(dlg, DID_STYLE)));
+      styles.push_back(item(dlg, DID_STYLE));
       fx.drv.saveScreenshot("fontdlg_german.png");
       inputClickItem(dlg, DID_OK);
     });
@@ -220,15 +220,16 @@ TEST(StdDlgUser, TheStandardDialogsSpeakTheLanguageTheProgramGave) {
 
     fx.drv.whenIdle([&] {
       HWND box = openDialogWith(MBID_YES);
-      for (USHORT id : {MBID_YES, MBID_NO, MBID_CANCEL}) boxButtons.push_back(fx.drv.text(WinWindowFromID(box, id)));
+      for (USHORT id : {MBID_YES, MBID_NO, MBID_CANCEL}) boxButtons.push_back(item(box, id));
       inputClickItem(box, MBID_NO);
     });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Weiter?", nullptr, 0, MB_YESNOCANCEL | MB_QUERY), (ULONG)MBID_NO);
   }
-  EXPECT_EQ(fileTexts, (std::vector<std::string>{"\xC3\x96" "ffnen", "~Verzeichnisse:", "~Dateien:", "Datei~name:",
-                                                 "Datei~typ:", "<Alle Dateien>", "OK", "Abbrechen"}));
-  EXPECT_EQ(fontTexts, (std::vector<std::string>{"Schriftart", "~Name:", "~Stil:", "~Gr\xC3\xB6\xC3\x9F" "e:", "Beispiel",
-                                                 "Normal", "OK", "Abbrechen"}));
+  EXPECT_EQ(fileTexts, (std::vector<std::string>{"\xC3\x96" "ffnen", "~Verzeichnisse:", "~Dateien:",
+                                                 "Datei~name:", "Datei~typ:", "<Alle Dateien>", "OK",
+                                                 "Abbrechen"}));
+  EXPECT_EQ(fontTexts, (std::vector<std::string>{"Schriftart", "~Name:", "~Stil:", "~Gr\xC3\xB6\xC3\x9F" "e:",
+                                                 "Beispiel", "Normal", "OK", "Abbrechen"}));
   EXPECT_EQ(styles, std::vector<std::string>{"Fett"});
   EXPECT_EQ(chosenStyle, FATTR_SEL_BOLD);
   EXPECT_EQ(boxButtons, (std::vector<std::string>{"~Ja", "~Nein", "Abbrechen"}));

@@ -17,8 +17,8 @@ struct LanguageScenario : programtest::Session {
       SWP s{}, list{};
       WinQueryWindowPos(c, &s);
       WinQueryWindowPos(WinWindowFromID(d, DID_DIRECTORY_LB), &list);
-      if (WinQueryWindowUShort(c, QWS_ID) == 0 && s.x == list.x && s.y >= list.y + list.cy && s.y < list.y + list.cy + 10)
-        texts.push_back(drv.text(c));
+      const bool above = s.y >= list.y + list.cy && s.y < list.y + list.cy + 10;
+      if (WinQueryWindowUShort(c, QWS_ID) == 0 && s.x == list.x && above) texts.push_back(drv.text(c));
     }
     for (USHORT id : {DID_FILES_TXT, DID_FILENAME_TXT, DID_FILTER_TXT})
       texts.push_back(drv.text(WinWindowFromID(d, id)));
