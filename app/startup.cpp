@@ -458,6 +458,7 @@ int shutDown() {
   releaseLogo();
   deleteObject(r.config);
   deleteObject(r.dictionary);
+  setStandardDialogTexts(nullptr);
   messageBoxHooks().dictionary = nullptr;
   messageBoxHooks().mainFrame = nullptr;
   menuHooks() = MenuHooks{};

@@ -88,8 +88,10 @@ TEST_F(LanguageScenario, TheStandardDialogsSpeakTheProgramsLanguage) {
               [&] { clickButton(box(DID_FILENAME_ED), DID_CANCEL); }});
   EXPECT_EQ(question, (std::vector<std::string>{"~Ja", "~Nein"}));
 
-  // Started again in English, the standard dialogs are English again.
+  // The end of the run gives the window system its English texts back; started again in
+  // English, the standard dialogs are English.
   ASSERT_EQ(finish(), 0);
+  EXPECT_STREQ(WinQueryStandardText(STX_CANCEL), "Cancel");
   ASSERT_EQ(start({"-ENGLISH"}), 0);
   std::vector<std::string> english;
   chooseMain({"~File", "~Load Picture..."},
