@@ -23,6 +23,7 @@
 #include "app/message_dialog.h"
 #include "app/picture_window_list.h"
 #include "app/settings_store.h"
+#include "app/standard_texts.h"
 #include "app/tool_dialog.h"
 #include "base/config_file.h"
 #include "base/key_value_store.h"
@@ -310,6 +311,7 @@ void chooseLanguage() {
   delete r.dictionary;
   r.dictionary =
       new (std::nothrow) KeyValueStore(s.language == 2 ? germanDictionary : englishDictionary);
+  setStandardDialogTexts(r.dictionary);
   if (r.config) r.config->setLong("CONFIG_LANGUAGE", s.language);
 }
 
@@ -456,6 +458,7 @@ int shutDown() {
   releaseLogo();
   deleteObject(r.config);
   deleteObject(r.dictionary);
+  setStandardDialogTexts(nullptr);
   messageBoxHooks().dictionary = nullptr;
   messageBoxHooks().mainFrame = nullptr;
   menuHooks() = MenuHooks{};

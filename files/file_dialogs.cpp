@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -172,22 +174,43 @@ void onDirectoryTypeChange(HWND hwnd) {
   WinSetDlgItemText(hwnd, DID_FILENAME_ED, type < 0 ? "*.*" : kPictureCodecs[type].filter);
 }
 
+// The whole text of a window, however long.
+std::string windowText(HWND window) {
+  std::string text(static_cast<size_t>(std::max<LONG>(0, WinQueryWindowTextLength(window))) + 1, '\0');
+  text.resize(static_cast<size_t>(WinQueryWindowText(window, static_cast<LONG>(text.size()), &text[0])));
+  return text;
+}
+
+// A full name that does not fit is refused whole, never cut; the user is told.
+void refuseTooLong(HWND hwnd, const std::string& full) {
+  std::string text = WinQueryStandardText(STX_FILE_TOO_LONG);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, full);
+  const std::string title = windowText(hwnd);
+  WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), title.c_str(), 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
 // Directory chooser: OK on a directory returns it with the name field's mask.
 MRESULT onDirectoryOk(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   FILEDLG* fd = static_cast<FILEDLG*>(WinQueryWindowPtr(hwnd, QWL_USER));
-  const size_t length = fd ? std::strlen(fd->szFullFile) : 0;
   std::string mask = itemText(hwnd, DID_FILENAME_ED);
+  // The directory the dialog shows; its full name stays empty for one too deep to fit.
+  std::string current = fd ? fd->szFullFile : "";
+  if (fd && current.empty() && (mask.empty() || mask.find_first_of("*?") != std::string::npos)) {
+    current = windowText(WinWindowFromID(hwnd, DID_DIRECTORY_TXT));
+    if (!current.empty() && current.back() != '/') current += '/';
+  }
   // A name with a path goes to the dialog first, which changes into its directory.
-  if (!fd || length == 0 || fd->szFullFile[length - 1] != '/' || mask.find('/') != std::string::npos)
+  if (!fd || current.empty() || current.back() != '/' || mask.find('/') != std::string::npos)
     return WinDefFileDlgProc(hwnd, msg, mp1, mp2);
   mask = mask.substr(0, 99);
   if (mask.empty()) {
     const int type = typeOfName(itemText(hwnd, DID_FILTER_CB).c_str());
     mask = type < 0 ? "*.*" : kPictureCodecs[type].filter;
   }
-  const std::string full = fd->szFullFile + mask;
+  const std::string full = current + mask;
   if (full.size() >= CCHMAXPATH) {
-    WinAlarm(HWND_DESKTOP, WA_ERROR);
+    refuseTooLong(hwnd, full);
     return 0;
   }
   std::memcpy(fd->szFullFile, full.c_str(), full.size() + 1);
@@ -212,11 +235,42 @@ MRESULT directoryDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-// Runs one file dialog with the program's other dialogs disabled; the full name on OK.
+std::string withSlash(const std::string& dir) {
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The name field a dialog starts with: the directory and the tail (a name or a filter). A
+// directory too deep for the dialog's full name gives way to the nearest folder above it whose
+// path fits, else the home folder, so the dialog always opens; nothing is cut.
+std::string startField(const std::string& directory, const std::string& tail) {
+  if (tail.size() + 1 >= CCHMAXPATH) return startField(directory, std::string());
+  const auto fits = [&](const std::string& dir) { return withSlash(dir).size() + tail.size() < CCHMAXPATH; };
+  if (fits(directory)) return withSlash(directory) + tail;
+  std::string dir = directory;
+  for (;;) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos || dir == "/") break;
+    dir.erase(slash == 0 ? 1 : slash);
+    if (fits(dir) && isFolder(dir)) return withSlash(dir) + tail;
+  }
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/' && fits(home) && isFolder(home)) return withSlash(home) + tail;
+  return tail;  // the current folder
+}
+
+// Runs one file dialog with the program's other dialogs disabled; the full name on OK. Inside a
+// running modal dialog the file dialog is owned by it, as a nested modal dialog is, so that the
+// one behind waits disabled.
 bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, PictureFileType type,
-                   const std::string& initial, ULONG flags, PFNWP proc, DialogContext& ctx,
-                   std::string& full) {
-  if (initial.size() >= CCHMAXPATH) return false;  // never cut: a cut name is another file
+                   const std::string& directory, const std::string& tail, ULONG flags, PFNWP proc,
+                   DialogContext& ctx, std::string& full) {
+  const std::string initial = startField(directory, tail);
   const std::string title = dictionaryText(titleKey);
   const std::string button = dictionaryText(buttonKey);
   static char* typeNames[FILE_TYPE_IMG + 2][1];
@@ -242,7 +296,7 @@ bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, Pict
   const HWND outer = app.modalDialogWindow;
   const HWND outerFileDialog = app.fileDialogWindow;
   if (!outer) Dialog::disableOthers(0);
-  const HWND ran = WinFileDlg(HWND_DESKTOP, owner, &fd);
+  const HWND ran = WinFileDlg(HWND_DESKTOP, outer ? outer : owner, &fd);
   app.modalDialogWindow = outer;
   app.fileDialogWindow = outerFileDialog;
   if (!outer) Dialog::enableOthers();
@@ -257,10 +311,6 @@ PictureFileType chosenType(const DialogContext& ctx, PictureFileType type) {
   return ctx.chosen == kNoTypeName ? FILE_TYPE_ALL : ctx.chosen;
 }
 
-std::string withSlash(const std::string& dir) {
-  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
-}
-
 }  // namespace
 
 int32_t fileDialogOpen() { return rec().fileDialogWindow ? 1 : 0; }
@@ -269,12 +319,11 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
                        const std::string& directory, PictureFileType& type, std::string& name) {
   PictureFileType preset = type;
   if (preset < FILE_TYPE_BMP || preset > FILE_TYPE_IMG) preset = FILE_TYPE_ALL;
-  const std::string initial =
-      withSlash(directory) + (preset == FILE_TYPE_ALL ? "*.*" : kPictureCodecs[preset].filter);
+  const std::string filter = preset == FILE_TYPE_ALL ? "*.*" : kPictureCodecs[preset].filter;
   DialogContext ctx;
   std::string full;
-  if (!runFileDialog(owner, titleKey, buttonKey, preset,
-                     initial, FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG,
+  if (!runFileDialog(owner, titleKey, buttonKey, preset, directory, filter,
+                     FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG,
                      openDialogProc, ctx, full))
     return 0;
   name = full;
@@ -285,13 +334,13 @@ int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
 int32_t fileSaveDialog(HWND owner, const char* titleKey, const char* buttonKey, const std::string& directory,
                        PictureFileType& type, std::string& name, ULONG flags, int32_t directoryMode) {
   // With no directory the name stays relative: the dialog starts in the current directory.
-  std::string initial = withSlash(directory) + name;
+  std::string tail = name;
   if (!directoryMode && type >= FILE_TYPE_BMP && type <= FILE_TYPE_IMG && !name.empty())
-    initial = withExtension(initial, type);
+    tail = withExtension(tail, type);
   DialogContext ctx;
   std::string full;
   if (!flags) flags = FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
-  if (!runFileDialog(owner, titleKey, buttonKey, type, initial, flags,
+  if (!runFileDialog(owner, titleKey, buttonKey, type, directory, tail, flags,
                      directoryMode ? directoryDialogProc : saveDialogProc, ctx, full))
     return 0;
   name = full;

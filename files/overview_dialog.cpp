@@ -237,9 +237,10 @@ void OverviewDialog::scan(int askUser) {
   if (askUser) {
     PictureFileType type = FILE_TYPE_ALL;
     std::string chosen = mask;
+    // A folder chooser: no file settings to offer, no file to open.
     const int32_t ok = fileSaveDialog(applicationRecord().mainFrame, "OVERVIEW_FILEDIALOG_TITLE",
                                       "OVERVIEW_FILEDIALOG_BUTTON", directory.empty() ? "/" : directory, type,
-                                      chosen, 0, 1);
+                                      chosen, FDS_CENTER | FDS_FILTERUNION | FDS_SAVEAS_DIALOG, 1);
     WinSetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
     if (!ok) {
       update(OV_UPDATE_ALL);

@@ -8,3 +8,4 @@
 #include "platform/pm_gpi.h"
 #include "platform/pm_dev.h"
 #include "platform/pm_sys.h"
+#include "platform/pm_texts.h"

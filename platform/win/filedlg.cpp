@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/pm_texts.h"
 #include "platform/pm_sys.h"
 #include "platform/sys/file_types.h"
 #include "platform/sys/paths.h"
@@ -21,7 +22,8 @@ using namespace ctl;
 
 namespace {
 
-const char kAllFiles[] = "<All Files>";
+// The type box's first entry, which chooses no type.
+std::string allFiles() { return WinQueryStandardText(STX_FILE_ALL_FILES); }
 
 struct FileDialogState {
   HWND hwnd = 0;
@@ -80,7 +82,7 @@ void setFullFile(FILEDLG* fd, const std::string& full) {
 // The type chosen in the type box: its file-name patterns from the file-type database, and
 // its name as an extension ("*.IMG"). "<All Files>" chooses none.
 void chooseType(FileDialogState* s, const std::string& name) {
-  s->typed = !name.empty() && name != kAllFiles;
+  s->typed = !name.empty() && name != allFiles();
   s->patterns.clear();
   if (!s->typed) return;
   s->patterns = virel::sys::fileTypePatterns(name);
@@ -157,6 +159,16 @@ std::string listText(HWND hwnd, USHORT id) {
   return buf;
 }
 
+// Tells why the name was not taken; the dialog stays open with the name as typed.
+void refuse(HWND hwnd, ULONG textId, const std::string& what) {
+  std::string text = WinQueryStandardText(textId);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, what);
+  char title[256];
+  WinQueryWindowText(hwnd, sizeof title, title);
+  WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), title, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
 void finish(FileDialogState* s, LONG result) {
   s->fd->lReturn = result;
   WinDismissDlg(s->hwnd, (ULONG)result);
@@ -174,7 +186,11 @@ void ok(FileDialogState* s) {
     size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
       std::string d = virel::sys::lexicalPath(joinPath(s->dir, name.substr(0, slash + 1)));
-      if (isDir(d)) s->dir = d;
+      if (!isDir(d)) {
+        refuse(s->hwnd, STX_FILE_NO_DIRECTORY, d);
+        return;
+      }
+      s->dir = d;
       name = name.substr(slash + 1);
       WinSetDlgItemText(s->hwnd, DID_FILENAME_ED, name.c_str());
     }
@@ -188,12 +204,14 @@ void ok(FileDialogState* s) {
     return;
   }
   size_t slash = full.rfind('/');
-  if (!isDir(full.substr(0, slash == 0 ? 1 : slash))) {
-    WinAlarm(HWND_DESKTOP, WA_ERROR);
+  const std::string folder = full.substr(0, slash == 0 ? 1 : slash);
+  if (!isDir(folder)) {
+    refuse(s->hwnd, STX_FILE_NO_DIRECTORY, folder);
     return;
   }
+  // Refused whole, never cut: a cut name is another file.
   if (full.size() >= CCHMAXPATH) {
-    WinAlarm(HWND_DESKTOP, WA_ERROR);
+    refuse(s->hwnd, STX_FILE_TOO_LONG, full);
     return;
   }
   HWND hwnd = s->hwnd;
@@ -289,35 +307,44 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   const bool fileList = !saveAs || (fl & FDS_ENABLEFILELB);
   const LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), t = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
   const LONG cx = 470 + 2 * b, cy = 380 + 2 * b + t;
-  const char* okText = pfild->pszOKButton && *pfild->pszOKButton ? pfild->pszOKButton : "OK";
+  const char* okText =
+      pfild->pszOKButton && *pfild->pszOKButton ? pfild->pszOKButton : WinQueryStandardText(STX_OK);
+  const ULONG label = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
   std::vector<DlgItemTemplate> items = {
       {WC_STATIC, DID_DIRECTORY_TXT, SS_TEXT | DT_LEFT | DT_VCENTER, "", b + 10, b + 350, 450, 20, 0, nullptr},
-      {WC_STATIC, 0, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, "~Directories:", b + 10, b + 328, 215, 18, 0, nullptr},
+      {WC_STATIC, 0, label, WinQueryStandardText(STX_FILE_DIRECTORIES), b + 10, b + 328, 215, 18, 0,
+       nullptr},
       {WC_LISTBOX, DID_DIRECTORY_LB, 0, "", b + 10, b + 150, 215, 176, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_FILES_TXT, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, "~Files:", b + 245, b + 328, 215, 18, 0, nullptr},
+      {WC_STATIC, DID_FILES_TXT, label, WinQueryStandardText(STX_FILE_FILES), b + 245, b + 328, 215, 18, 0,
+       nullptr},
       {WC_LISTBOX, DID_FILES_LB, fileList ? 0u : (ULONG)WS_DISABLED, "", b + 245, b + 150, 215, 176,
        DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_FILENAME_TXT, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, "File ~name:", b + 10, b + 124, 200, 18, 0, nullptr},
+      {WC_STATIC, DID_FILENAME_TXT, label, WinQueryStandardText(STX_FILE_NAME), b + 10, b + 124, 200, 18, 0,
+       nullptr},
       {WC_ENTRYFIELD, DID_FILENAME_ED, ES_MARGIN | ES_AUTOSCROLL, "", b + 10, b + 100, 450, 22,
        DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_FILTER_TXT, SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC, "~Type of file:", b + 10, b + 74, 200, 18, 0, nullptr},
+      {WC_STATIC, DID_FILTER_TXT, label, WinQueryStandardText(STX_FILE_TYPE), b + 10, b + 74, 200, 18, 0,
+       nullptr},
       {WC_COMBOBOX, DID_FILTER_CB, CBS_DROPDOWN, "", b + 10, b - 58, 260, 130, DLGI_GROUP | DLGI_TABSTOP, nullptr},
       {WC_BUTTON, DID_OK, BS_PUSHBUTTON, okText, b + 10, b + 10, 90, 28, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT,
        nullptr},
-      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, "Cancel", b + 110, b + 10, 90, 28, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, WinQueryStandardText(STX_CANCEL), b + 110, b + 10, 90, 28,
+       DLGI_TABSTOP | DLGI_CANCEL, nullptr},
   };
   if (fl & FDS_APPLYBUTTON)
-    items.push_back({WC_BUTTON, DID_APPLY_PB, BS_PUSHBUTTON, "Apply", b + 210, b + 10, 90, 28, DLGI_TABSTOP, nullptr});
+    items.push_back({WC_BUTTON, DID_APPLY_PB, BS_PUSHBUTTON, WinQueryStandardText(STX_FILE_APPLY), b + 210,
+                     b + 10, 90, 28, DLGI_TABSTOP, nullptr});
   if (fl & FDS_HELPBUTTON)
-    items.push_back({WC_BUTTON, DID_HELP_PB, BS_PUSHBUTTON | BS_HELP, "Help", b + 310, b + 10, 90, 28,
-                     DLGI_TABSTOP | DLGI_HIDDEN, nullptr});
+    items.push_back({WC_BUTTON, DID_HELP_PB, BS_PUSHBUTTON | BS_HELP, WinQueryStandardText(STX_HELP), b + 310,
+                     b + 10, 90, 28, DLGI_TABSTOP | DLGI_HIDDEN, nullptr});
   Window* d = wm::desktop();
   LONG x = pfild->x, y = pfild->y;
   if ((fl & FDS_CENTER) || (!x && !y)) {
     x = (d->cx - cx) / 2;
     y = (d->cy - cy) / 2;
   }
-  const char* title = pfild->pszTitle ? pfild->pszTitle : (saveAs ? "Save as" : "Open");
+  const char* title = pfild->pszTitle ? pfild->pszTitle
+                                      : WinQueryStandardText(saveAs ? STX_FILE_SAVEAS_TITLE : STX_FILE_OPEN_TITLE);
   DlgTemplate tpl = {DID_FILE_DIALOG, title, std::max<LONG>(0, x), std::max<LONG>(0, y), cx, cy,
                      FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER, items.data(), items.size(), nullptr};
   // The dialog's record must be known from WM_INITDLG on: it is found by its window, set
@@ -334,16 +361,17 @@ HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   WinSetWindowPtr(hwnd, QWL_USER, pfild);
   // Types: "<All Files>" and the caller's list; the initial one selected.
   HWND combo = WinWindowFromID(hwnd, DID_FILTER_CB);
-  WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(kAllFiles));
+  const std::string all = allFiles();
+  WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(all.c_str()));
   for (int i = 0; pfild->papszITypeList && pfild->papszITypeList[i][0]; ++i)
     WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(pfild->papszITypeList[i][0]));
   st.filling = true;
-  WinSetWindowText(combo, pfild->pszIType && *pfild->pszIType ? pfild->pszIType : kAllFiles);
+  WinSetWindowText(combo, pfild->pszIType && *pfild->pszIType ? pfild->pszIType : all.c_str());
   // The name field holds a whole path, not the entry field's usual 32 bytes.
   WinSendDlgItemMsg(hwnd, DID_FILENAME_ED, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), 0);
   WinSetDlgItemText(hwnd, DID_FILENAME_ED, namePart.c_str());
   st.filling = false;
-  chooseType(&st, pfild->pszIType && *pfild->pszIType ? pfild->pszIType : kAllFiles);
+  chooseType(&st, pfild->pszIType && *pfild->pszIType ? pfild->pszIType : all);
   fill(&st);
   WinSetWindowPtr(hwnd, QWP_PFNWP, (PVOID)(pfild->pfnDlgProc ? pfild->pfnDlgProc : WinDefFileDlgProc));
   WinSendMsg(hwnd, WM_INITDLG, MPFROMHWND(WinWindowFromID(hwnd, DID_FILENAME_ED)), MPFROMP(pfild));

@@ -11,6 +11,7 @@
 
 #include "base/utf8.h"
 #include "platform/dialog_template.h"
+#include "platform/pm_texts.h"
 #include "platform/win/ctl_common.h"
 #include "platform/win/look.h"
 #include "platform/win/dlg_state.h"
@@ -20,7 +21,8 @@ using namespace ctl;
 
 namespace {
 
-const char* const kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic"};
+// The four styles by index (bit 1 bold, bit 2 italic), named in the program's language.
+const char* styleName(int style) { return WinQueryStandardText(STX_FONT_REGULAR + (ULONG)style); }
 const int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72};
 const char kPreviewClass[] = "#fontpreview";
 
@@ -29,7 +31,7 @@ struct FontDialogState {
   PFONTDLG fd = nullptr;
   std::vector<std::string> families;
   std::string family;
-  int style = 0;  // index into kStyles
+  int style = 0;  // 0 regular, 1 bold, 2 italic, 3 bold italic
   LONG size = 10;
 };
 
@@ -138,7 +140,7 @@ MRESULT WinDefFontDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       } else if (id == DID_STYLE) {
         std::string t = comboText(hwnd, DID_STYLE);
         for (int i = 0; i < 4; ++i)
-          if (t == kStyles[i] && i != s->style) {
+          if (t == styleName(i) && i != s->style) {
             s->style = i;
             WinSendMsg(hwnd, FNTM_STYLECHANGED, MPFROMLONG(i), 0);
           }
@@ -234,18 +236,22 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
   const LONG cx = 420 + 2 * b, cy = 300 + 2 * b + t;
   const ULONG label = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
   std::vector<DlgItemTemplate> items = {
-      {WC_STATIC, DID_NAME_PREFIX, label, "~Name:", b + 10, b + 272, 200, 18, 0, nullptr},
+      {WC_STATIC, DID_NAME_PREFIX, label, WinQueryStandardText(STX_FONT_NAME), b + 10, b + 272, 200, 18, 0, nullptr},
       {WC_COMBOBOX, DID_NAME, CBS_DROPDOWNLIST, "", b + 10, b + 120, 250, 150, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_STYLE_PREFIX, label, "~Style:", b + 10, b + 222, 200, 18, 0, nullptr},
+      {WC_STATIC, DID_STYLE_PREFIX, label, WinQueryStandardText(STX_FONT_STYLE), b + 10, b + 222, 200, 18, 0, nullptr},
       {WC_COMBOBOX, DID_STYLE, CBS_DROPDOWNLIST, "", b + 10, b + 70, 170, 150, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_SIZE_PREFIX, label, "Si~ze:", b + 200, b + 222, 100, 18, 0, nullptr},
+      {WC_STATIC, DID_SIZE_PREFIX, label, WinQueryStandardText(STX_FONT_SIZE), b + 200, b + 222, 100, 18, 0, nullptr},
       {WC_COMBOBOX, DID_SIZE, CBS_DROPDOWN, "", b + 200, b + 60, 90, 160, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-      {WC_STATIC, DID_SAMPLE_GROUPBOX, SS_GROUPBOX, "Sample", b + 10, b + 50, 400, 142, 0, nullptr},
+      {WC_STATIC, DID_SAMPLE_GROUPBOX, SS_GROUPBOX, WinQueryStandardText(STX_FONT_SAMPLE), b + 10, b + 50, 400,
+       142, 0, nullptr},
       {kPreviewClass, DID_SAMPLE, 0, "", b + 18, b + 58, 384, 114, 0, nullptr},
-      {WC_BUTTON, DID_OK, BS_PUSHBUTTON, "OK", b + 10, b + 10, 90, 28, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
-      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, "Cancel", b + 110, b + 10, 90, 28, DLGI_TABSTOP | DLGI_CANCEL, nullptr},
+      {WC_BUTTON, DID_OK, BS_PUSHBUTTON, WinQueryStandardText(STX_OK), b + 10, b + 10, 90, 28,
+       DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+      {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, WinQueryStandardText(STX_CANCEL), b + 110, b + 10, 90, 28,
+       DLGI_TABSTOP | DLGI_CANCEL, nullptr},
       // The help button has nothing to show: it stays hidden.
-      {WC_BUTTON, DID_HELP_BUTTON, BS_PUSHBUTTON | BS_HELP, "Help", b + 210, b + 10, 90, 28, DLGI_HIDDEN, nullptr},
+      {WC_BUTTON, DID_HELP_BUTTON, BS_PUSHBUTTON | BS_HELP, WinQueryStandardText(STX_HELP), b + 210, b + 10, 90,
+       28, DLGI_HIDDEN, nullptr},
   };
   Window* d = wm::desktop();
   LONG x = pfntd->x, y = pfntd->y;
@@ -253,7 +259,8 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
     x = (d->cx - cx) / 2;
     y = (d->cy - cy) / 2;
   }
-  DlgTemplate tpl = {DID_FONT_DIALOG, pfntd->pszTitle ? pfntd->pszTitle : "Font", std::max<LONG>(0, x),
+  const char* title = pfntd->pszTitle ? pfntd->pszTitle : WinQueryStandardText(STX_FONT_TITLE);
+  DlgTemplate tpl = {DID_FONT_DIALOG, title, std::max<LONG>(0, x),
                      std::max<LONG>(0, y), cx, cy, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, FS_DLGBORDER,
                      items.data(), items.size(), nullptr};
   running().push(&st);
@@ -266,7 +273,8 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
   WinSetWindowPtr(hwnd, QWL_USER, pfntd);
   for (const std::string& f : st.families)
     WinSendDlgItemMsg(hwnd, DID_NAME, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(f.c_str()));
-  for (const char* s : kStyles) WinSendDlgItemMsg(hwnd, DID_STYLE, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(s));
+  for (int i = 0; i < 4; ++i)
+    WinSendDlgItemMsg(hwnd, DID_STYLE, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(styleName(i)));
   for (int v : kSizes) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%d", v);
@@ -279,7 +287,7 @@ HWND WinFontDlg(HWND, HWND hwndOwner, PFONTDLG pfntd) {
   };
   FontDialogState keep = st;
   selectText(DID_NAME, keep.family);
-  selectText(DID_STYLE, kStyles[keep.style]);
+  selectText(DID_STYLE, styleName(keep.style));
   selectText(DID_SIZE, std::to_string(keep.size));
   st.family = keep.family;
   st.style = keep.style;

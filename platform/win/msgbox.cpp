@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "platform/dialog_template.h"
 #include "platform/host/host.h"
+#include "platform/pm_texts.h"
 #include "platform/win/ctl_common.h"
 #include "platform/win/dlg_state.h"
 
@@ -27,20 +29,23 @@ std::map<HWND, BoxInfo>& boxes() {
 
 struct ButtonText {
   USHORT id;
-  const char* text;
+  std::string text;
 };
 
+// The buttons of the style, in the language the program gave the window system.
 std::vector<ButtonText> buttonsOf(ULONG style) {
+  auto b = [](USHORT id, ULONG text) { return ButtonText{id, WinQueryStandardText(text)}; };
   switch (style & 0x000F) {
-    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
-    case MB_RETRYCANCEL: return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
-    case MB_YESNO: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
-    case MB_YESNOCANCEL: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
-    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
-    case MB_ENTER: return {{MBID_ENTER, "~Enter"}};
-    case MB_ENTERCANCEL: return {{MBID_ENTER, "~Enter"}, {MBID_CANCEL, "Cancel"}};
-    default: return {{MBID_OK, "OK"}};
+    case MB_OKCANCEL: return {b(MBID_OK, STX_OK), b(MBID_CANCEL, STX_CANCEL)};
+    case MB_RETRYCANCEL: return {b(MBID_RETRY, STX_RETRY), b(MBID_CANCEL, STX_CANCEL)};
+    case MB_ABORTRETRYIGNORE:
+      return {b(MBID_ABORT, STX_ABORT), b(MBID_RETRY, STX_RETRY), b(MBID_IGNORE, STX_IGNORE)};
+    case MB_YESNO: return {b(MBID_YES, STX_YES), b(MBID_NO, STX_NO)};
+    case MB_YESNOCANCEL: return {b(MBID_YES, STX_YES), b(MBID_NO, STX_NO), b(MBID_CANCEL, STX_CANCEL)};
+    case MB_CANCEL: return {b(MBID_CANCEL, STX_CANCEL)};
+    case MB_ENTER: return {b(MBID_ENTER, STX_ENTER)};
+    case MB_ENTERCANCEL: return {b(MBID_ENTER, STX_ENTER), b(MBID_CANCEL, STX_CANCEL)};
+    default: return {b(MBID_OK, STX_OK)};
   }
 }
 
@@ -102,7 +107,8 @@ MRESULT boxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, ULONG flStyle) {
   const char* text = pszText ? pszText : "";
-  const char* title = pszCaption ? pszCaption : "Error";
+  const std::string titleText = pszCaption ? pszCaption : WinQueryStandardText(STX_ERROR_TITLE);
+  const char* title = titleText.c_str();
   if (!systemUp()) {
     std::fprintf(stderr, "virelmanta: %s%s%s\n", title, title[0] ? ": " : "", text);
     return MBID_ERROR;
@@ -125,7 +131,7 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, 
   LONG lh = lineHeight(box), textW = 0;
   for (const std::string& l : lines) textW = std::max(textW, textWidth(box, l));
   std::vector<ButtonText> buttons = buttonsOf(flStyle);
-  if (flStyle & MB_HELP) buttons.push_back({MBID_HELP, "Help"});
+  if (flStyle & MB_HELP) buttons.push_back({MBID_HELP, WinQueryStandardText(STX_HELP)});
   std::vector<LONG> widths;
   LONG rowW = 0;
   for (const ButtonText& b : buttons) {
@@ -156,8 +162,8 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, 
   for (size_t i = 0; i < buttons.size(); ++i) {
     ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == def ? BS_DEFAULT : 0) | (i == 0 ? WS_GROUP : 0);
     if (buttons[i].id == MBID_HELP) style |= BS_HELP;
-    HWND b = WinCreateWindow(box, WC_BUTTON, buttons[i].text, style, x, border + margin, widths[i], buttonH, box,
-                             HWND_TOP, buttons[i].id, nullptr, nullptr);
+    HWND b = WinCreateWindow(box, WC_BUTTON, buttons[i].text.c_str(), style, x, border + margin, widths[i],
+                             buttonH, box, HWND_TOP, buttons[i].id, nullptr, nullptr);
     x += widths[i] + 8;
     if (!(st = dlg::find(box))) break;
     st->items.push_back(b);

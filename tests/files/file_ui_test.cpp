@@ -116,6 +116,91 @@ TEST_F(FileTest, TheSaveDialogGivesTheNameTheTypesExtensionAndAsksBeforeReplacin
   EXPECT_STREQ(app.settings.recentFiles[0], path("holiday.PNG").c_str());
 }
 
+// A remembered folder too deep for the dialog's full name (260 bytes) still opens the dialog:
+// in the nearest existing folder above it whose path fits, else in the home folder.
+TEST_F(FileTest, AFolderTooDeepForTheDialogStartsItInTheNearestFolderAboveThatFits) {
+  const std::string level1 = path(std::string(120, 'a'));
+  const std::string level2 = level1 + "/" + std::string(100, 'b');  // 245 bytes
+  const std::string level3 = level2 + "/" + std::string(100, 'c');
+  ASSERT_EQ(level2.size(), 245u);
+  for (const std::string& d : {level1, level2, level3}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+  PictureWindow* w = make(PIC_KIND_GRAY8, 8, 8);
+  replaceNameForTest(w, path("holiday.png"));
+  w->fileType = FILE_TYPE_PNG;
+  const char* oldHome = std::getenv("HOME");
+  const std::string keptHome = oldHome ? oldHome : "";
+  const bool hadHome = oldHome != nullptr;
+  setenv("HOME", dir.c_str(), 1);
+  struct Case {
+    const char* what;
+    const char* key;
+    std::string remembered;
+    std::function<void()> open;
+    std::string folder, field;
+  } cases[] = {
+      {"load", "PICTURE_LOADPATH", level3 + "/", [] { EXPECT_EQ(loadPicture(0, nullptr, 1, 1), nullptr); },
+       level2, "*.*"},
+      {"mask", "PICTURE_MASKPATH", level3 + "/", [w] { EXPECT_EQ(loadMask(w, nullptr), 0); }, level2, "*.*"},
+      {"save", "PICTURE_SAVEPATH", level3 + "/",
+       [w] { EXPECT_EQ(savePicture(w, 1, SAVE_PART_PICTURE, 1), 0); }, level2, "holiday.PNG"},
+      // Gone from the disk: the nearest folder above that is there.
+      {"gone", "PICTURE_LOADPATH", level2 + "/gone/" + std::string(100, 'g') + "/",
+       [] { EXPECT_EQ(loadPicture(0, nullptr, 1, 1), nullptr); }, level2, "*.*"},
+      {"home", "PICTURE_LOADPATH", std::string(300, 'r') + "/",
+       [] { EXPECT_EQ(loadPicture(0, nullptr, 1, 1), nullptr); }, dir, "*.*"},
+  };
+  for (Case& c : cases) {
+    config.set(c.key, c.remembered.c_str());
+    std::string folder = "(no dialog)", field;
+    drv.whenIdle([&] {
+      HWND d = dialogWith(DID_FILENAME_ED);
+      if (!d) return;
+      folder = drv.text(WinWindowFromID(d, DID_DIRECTORY_TXT));
+      field = drv.text(WinWindowFromID(d, DID_FILENAME_ED));
+      clickItem(d, DID_CANCEL);
+    });
+    c.open();
+    drv.runSteps();
+    EXPECT_EQ(folder, c.folder) << c.what;
+    EXPECT_EQ(field, c.field) << c.what;
+    EXPECT_EQ(fileDialogOpen(), 0) << c.what;
+  }
+  if (hadHome) setenv("HOME", keptHome.c_str(), 1); else unsetenv("HOME");
+}
+
+// A name typed into Save As whose directory does not exist: the user is told which directory,
+// and the dialog stays open with the name to correct.
+TEST_F(FileTest, SaveAsIntoADirectoryThatDoesNotExistSaysSoAndStaysOpen) {
+  PictureWindow* w = make(PIC_KIND_GRAY8, 8, 8);
+  replaceNameForTest(w, path("holiday.bmp"));
+  w->fileType = FILE_TYPE_BMP;
+  const std::string typed = path("nonexist/x.bmp");
+  std::string told, field;
+  bool stays = false;
+  drv.whenIdle([&] {
+    typeName(dialogWith(DID_FILENAME_ED), typed);
+    drv.key(VK_NEWLINE);
+  });
+  drv.whenIdle([&] {
+    const HWND box = dialogWith(1000);  // the message box's text
+    told = box ? drv.text(WinWindowFromID(box, 1000)) : "(nothing said)";
+    if (box) clickItem(box, MBID_OK);
+  });
+  drv.whenIdle([&] {
+    const HWND d = dialogWith(DID_FILENAME_ED);
+    stays = d != 0;
+    field = drv.text(WinWindowFromID(d, DID_FILENAME_ED));
+    if (d) clickItem(d, DID_CANCEL);
+  });
+  app.saveDirectory = dir + "/";
+  EXPECT_EQ(savePicture(w, 1, SAVE_PART_PICTURE, 1), 0);
+  drv.runSteps();
+  EXPECT_EQ(told, "The directory\n" + path("nonexist") + "\ndoes not exist.");
+  EXPECT_TRUE(stays);
+  EXPECT_EQ(field, typed);
+  EXPECT_EQ(fileDialogOpen(), 0);
+}
+
 TEST_F(FileTest, TheFileSettingsClampWhatIsTypedAndDefaultsWaitForOk) {
   FileSettingsDialog settings;
   app.settings.jpegQuality = 50;

@@ -18,6 +18,7 @@
 #include "files/file_dialogs.h"
 #include "files/map_dialog.h"
 #include "window/mouse_tools.h"
+#include "window/tool_window.h"
 #include "window/picture_window_program.h"
 
 namespace {
@@ -342,6 +343,79 @@ TEST_F(OverviewProgram, AFolderThatCannotBeReadIsToldAndTooLargeOverviewsCannotB
   EXPECT_EQ(width, "40002");  // four cells of 9999 and three gaps of 2
   EXPECT_TRUE(tooLargeShown);
   EXPECT_FALSE(createEnabledLarge);
+}
+
+// The folder chooser is a modal dialog over the overview dialog: the dialog behind waits
+// disabled, and the chooser offers no file settings and no file list. A stored folder too deep
+// for the chooser's full name starts it in the nearest folder above that fits.
+TEST_F(OverviewProgram, TheFolderChooserHoldsTheDialogBehindAndOpensForAFolderTooDeep) {
+  const std::string level1 = pics + "/" + std::string(120, 'a');
+  const std::string level2 = level1 + "/" + std::string(250 - level1.size() - 1, 'b');  // 250 bytes
+  const std::string level3 = level2 + "/" + std::string(100, 'c');
+  for (const std::string& d : {level1, level2, level3}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  ASSERT_EQ(finish(), 0);  // started again below with the folder's settings
+  writeConfig({{"CONFIG_WHATSNEW251", "0"}, {"CONFIG_OV_path", pics}, {"CONFIG_OV_mask", "*.*"}});
+  ASSERT_EQ(start(), 0);
+  bool overviewEnabled = true, toolsEnabled = true, options = true, fileList = true;
+  bool overviewEnabledAfter = false, toolsEnabledAfter = true;
+  std::string folder = "(no chooser)", deepFolder = "(no chooser)", tooLong;
+  auto cancel = [](HWND chooser) {
+    WinSendMsg(chooser, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  };
+  drv.whenIdle([&] { clickItem(OV_ID_CHANGE_DIR); });
+  drv.whenIdle([&] {
+    const HWND chooser = drv.findById(DID_FILE_DIALOG);
+    if (!chooser) return;
+    folder = drv.text(WinWindowFromID(chooser, DID_DIRECTORY_TXT));
+    overviewEnabled = drv.enabled(rec().overviewDialog->window());
+    toolsEnabled = drv.enabled(rec().toolWindow->window());
+    options = WinWindowFromID(chooser, DID_APPLY_PB) != 0;
+    fileList = drv.enabled(WinWindowFromID(chooser, DID_FILES_LB));
+    drv.saveScreenshot("overview_folder_chooser.png");
+    cancel(chooser);
+  });
+  drv.whenIdle([&] {
+    overviewEnabledAfter = drv.enabled(rec().overviewDialog->window());
+    toolsEnabledAfter = drv.enabled(rec().toolWindow->window());
+    // A folder stored by an earlier run, deeper than the chooser's full name takes.
+    rec().config->set("CONFIG_OV_path", level3.c_str());
+    clickItem(OV_ID_CHANGE_DIR);
+  });
+  drv.whenIdle([&] {
+    const HWND chooser = drv.findById(DID_FILE_DIALOG);
+    if (!chooser) return;
+    deepFolder = drv.text(WinWindowFromID(chooser, DID_DIRECTORY_TXT));
+    // Into the deep folder by its list, then OK: the folder and mask do not fit.
+    const HWND list = WinWindowFromID(chooser, DID_DIRECTORY_LB);
+    WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+    WinSetFocus(HWND_DESKTOP, list);
+    drv.key(VK_NEWLINE);
+  });
+  drv.whenIdle([&] {
+    if (const HWND chooser = drv.findById(DID_FILE_DIALOG)) clickItem(DID_OK);
+  });
+  drv.whenIdle([&] {
+    const HWND box = dialogWith(1000);  // the message box's text
+    tooLong = box ? drv.text(WinWindowFromID(box, 1000)) : "(nothing said)";
+    if (box) WinSendMsg(box, WM_COMMAND, MPFROMSHORT(MBID_OK), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  });
+  drv.whenIdle([&] {
+    if (const HWND chooser = drv.findById(DID_FILE_DIALOG)) cancel(chooser);
+  });
+  drv.whenIdle([&] { clickItem(OV_ID_CANCEL); });
+  mainCommand(IDM_OPENOVERVIEW);
+  drv.runSteps();
+  EXPECT_EQ(folder, pics);
+  EXPECT_FALSE(overviewEnabled);
+  EXPECT_FALSE(toolsEnabled);
+  EXPECT_FALSE(options);
+  EXPECT_FALSE(fileList);
+  EXPECT_TRUE(overviewEnabledAfter);
+  EXPECT_FALSE(toolsEnabledAfter);  // the overview dialog still runs
+  EXPECT_EQ(deepFolder, level2);
+  EXPECT_EQ(tooLong, "The name\n" + level3 + "/*.*\nis too long.");
+  EXPECT_EQ(rec().config->get("CONFIG_OV_path"), level3);  // nothing chosen
+  EXPECT_TRUE(drv.enabled(rec().toolWindow->window()));
 }
 
 TEST_F(OverviewProgram, TheLinkPanelWorksOutTheDirectoryByItsMode) {

@@ -223,16 +223,24 @@ TEST(FileDlg, DirectoryChooserReturnsTheEnteredDirectory) {
   EXPECT_STREQ(fx.chosen.name, "*.*");
 }
 
-// A path of 260 bytes or more does not fit the dialog's full name: it is refused, never cut
-// (a cut path names another file). The name field itself takes long names.
+// The message box in front, if one is open.
+HWND messageBox() {
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    if (WinIsWindowVisible(h) && WinWindowFromID(h, MBID_OK) && WinWindowFromID(h, 1000)) return h;
+  return 0;
+}
+
+// A path of 260 bytes or more does not fit the dialog's full name: it is refused with a message,
+// never cut (a cut path names another file). The name field itself takes long names.
 TEST(FileDlg, PathsThatDoNotFitAreRefusedNotCut) {
   FileDlgFixture fx;
   fx.fd.fl = FDS_CENTER | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
   fx.setFull(fx.dir.path + "/*.*");
   const std::string dirSlash = fx.dir.path + "/";
   const std::string longName(CCHMAXPATH - dirSlash.size(), 'n');  // dir + name: 260 bytes
-  std::string whileLong, fieldWhileLong, afterShort;
+  std::string whileLong, fieldWhileLong, afterShort, told;
   bool heldOnOk = false;
+  bool focusOnName = false;
   fx.drv.whenIdle([&] {
     inputKey(VK_HOME);
     inputKey(VK_END, 0, HOSTMOD_SHIFT);
@@ -245,7 +253,15 @@ TEST(FileDlg, PathsThatDoNotFitAreRefusedNotCut) {
     inputKey(VK_ENTER, '\r');  // refused: the dialog stays
   });
   fx.drv.whenIdle([&] {
+    const HWND box = messageBox();
+    told = fx.drv.text(WinWindowFromID(box, 1000));
+    fx.drv.saveScreenshot("filedlg_long_name_refused.png");
+    inputClickItem(box, MBID_OK);
+  });
+  fx.drv.whenIdle([&] {
     heldOnOk = WinIsWindowVisible(fx.log.dialog) != FALSE;
+    focusOnName = fx.drv.focus() == WinWindowFromID(fx.log.dialog, DID_FILENAME_ED);
+    inputKey(VK_END);
     inputKey(VK_BACKSPACE, 8);  // 259 bytes: fits
   });
   fx.drv.whenIdle([&] {
@@ -255,11 +271,51 @@ TEST(FileDlg, PathsThatDoNotFitAreRefusedNotCut) {
   WinFileDlg(HWND_DESKTOP, 0, &fx.fd);
   EXPECT_EQ(fieldWhileLong, longName);
   EXPECT_EQ(whileLong, "");
+  EXPECT_EQ(told, "The name\n" + dirSlash + longName + "\nis too long.");
   EXPECT_TRUE(heldOnOk);
+  EXPECT_TRUE(focusOnName);
   EXPECT_EQ(afterShort, dirSlash + longName.substr(1));
   EXPECT_EQ(fx.fd.lReturn, DID_OK);
   EXPECT_EQ(std::string(fx.fd.szFullFile), dirSlash + longName.substr(1));
   EXPECT_EQ(fx.log.validated, std::vector<std::string>{dirSlash + longName.substr(1)});
+}
+
+// A name or a filter typed with a directory that does not exist is refused with a message
+// naming the directory; the dialog stays open with the text as typed, and nothing is validated.
+TEST(FileDlg, ATypedDirectoryThatDoesNotExistIsToldAndTheDialogStays) {
+  for (const char* typed : {"nonexist/x.bmp", "nonexist/*.png"}) {
+    FileDlgFixture fx;
+    fx.fd.fl = FDS_CENTER | FDS_FILTERUNION | FDS_APPLYBUTTON | FDS_OPEN_DIALOG | FDS_ENABLEFILELB;
+    fx.setFull(fx.dir.path + "/old.bmp");
+    const std::string name = fx.dir / typed;
+    std::string told, field, shown;
+    bool stays = false;
+    fx.drv.whenIdle([&] {
+      inputKey(VK_HOME);
+      inputKey(VK_END, 0, HOSTMOD_SHIFT);
+      inputText(name.c_str());
+      inputKey(VK_ENTER, '\r');
+    });
+    fx.drv.whenIdle([&] {
+      const HWND box = messageBox();
+      told = fx.drv.text(WinWindowFromID(box, 1000));
+      if (box) fx.drv.saveScreenshot("filedlg_no_directory.png");
+      inputClickItem(box, MBID_OK);
+    });
+    fx.drv.whenIdle([&] {
+      stays = WinIsWindowVisible(fx.log.dialog) != FALSE;
+      field = fx.drv.text(WinWindowFromID(fx.log.dialog, DID_FILENAME_ED));
+      shown = fx.drv.text(WinWindowFromID(fx.log.dialog, DID_DIRECTORY_TXT));
+      inputKey(VK_ESC);
+    });
+    WinFileDlg(HWND_DESKTOP, 0, &fx.fd);
+    EXPECT_EQ(told, "The directory\n" + (fx.dir / "nonexist") + "\ndoes not exist.") << typed;
+    EXPECT_TRUE(stays) << typed;
+    EXPECT_EQ(field, name);
+    EXPECT_EQ(shown, fx.dir.path);
+    EXPECT_TRUE(fx.log.validated.empty());
+    EXPECT_EQ(fx.fd.lReturn, DID_CANCEL);
+  }
 }
 
 TEST(FileDlg, CancelAndEscReturnCancel) {

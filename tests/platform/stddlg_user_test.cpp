@@ -1,5 +1,5 @@
 // The standard dialogs as a user meets them: the font dialog's layout, the file dialog's type
-// choice and Cancel.
+// choice and Cancel, and their texts in the language the program gives the window system.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dlg_test_support.h"
+#include "platform/pm_texts.h"
 #include "platform/sys/file_types.h"
 #include "sys_test_dir.h"
 
@@ -145,6 +146,98 @@ TEST(StdDlgUser, FileTypePatternsComeFromTheMimeGlobs) {
             (std::vector<std::string>{"*.jpg", "*.jpe", "*.jfif"}));
   EXPECT_TRUE(virel::sys::mimeGlobPatterns(text, "").empty());
   EXPECT_TRUE(virel::sys::mimeGlobPatterns("", "JPEG").empty());
+}
+
+// The texts a program gives the window system, put back to English at the end.
+struct GivenTexts {
+  explicit GivenTexts(const std::vector<std::pair<ULONG, const char*>>& texts) {
+    for (const auto& t : texts) EXPECT_TRUE(WinSetStandardText(t.first, t.second));
+  }
+  ~GivenTexts() {
+    for (ULONG id = 0; id < STX_COUNT; ++id) WinSetStandardText(id, nullptr);
+  }
+};
+
+// The labels, buttons and list entries of the standard dialogs come from the table the program
+// fills; an id without a text of the program's keeps the English one.
+TEST(StdDlgUser, TheStandardDialogsSpeakTheLanguageTheProgramGave) {
+  DlgFixture fx;
+  TempDir files;
+  files.write("a.png", "x");
+  std::vector<std::string> fileTexts, fontTexts, styles, boxButtons;
+  auto item = [&](HWND dlg, USHORT id) { return fx.drv.text(WinWindowFromID(dlg, id)); };
+  LONG chosenStyle = -1;
+  {
+    GivenTexts german({{STX_FILE_DIRECTORIES, "~Verzeichnisse:"}, {STX_FILE_FILES, "~Dateien:"},
+                       {STX_FILE_NAME, "Datei~name:"}, {STX_FILE_TYPE, "Datei~typ:"},
+                       {STX_FILE_ALL_FILES, "<Alle Dateien>"}, {STX_CANCEL, "Abbrechen"},
+                       {STX_FILE_OPEN_TITLE, "\xC3\x96" "ffnen"}, {STX_FONT_TITLE, "Schriftart"},
+                       {STX_FONT_NAME, "~Name:"}, {STX_FONT_STYLE, "~Stil:"},
+                       {STX_FONT_SIZE, "~Gr\xC3\xB6\xC3\x9F" "e:"}, {STX_FONT_SAMPLE, "Beispiel"},
+                       {STX_FONT_REGULAR, "Normal"}, {STX_FONT_BOLD, "Fett"},
+                       {STX_FONT_ITALIC, "Kursiv"}, {STX_FONT_BOLD_ITALIC, "Fett kursiv"},
+                       {STX_YES, "~Ja"}, {STX_NO, "~Nein"}});
+    PSZ typeList[][1] = {{const_cast<char*>("PNG")}, {nullptr}};
+    FILEDLG fd{};
+    fd.cbSize = sizeof fd;
+    fd.fl = FDS_CENTER | FDS_OPEN_DIALOG;
+    fd.papszITypeList = typeList;
+    std::strncpy(fd.szFullFile, (files.path + "/").c_str(), sizeof fd.szFullFile - 1);
+    fx.drv.whenIdle([&] {
+      HWND dlg = openDialogWith(DID_FILES_LB);
+      fileTexts = {item(dlg, FID_TITLEBAR),
+                   fx.drv.findByText("~Verzeichnisse:", dlg) ? "~Verzeichnisse:" : "(no directories label)",
+                   item(dlg, DID_FILES_TXT), item(dlg, DID_FILENAME_TXT), item(dlg, DID_FILTER_TXT),
+                   item(dlg, DID_FILTER_CB), item(dlg, DID_OK), item(dlg, DID_CANCEL)};
+      fx.drv.saveScreenshot("filedlg_german.png");
+      inputClickItem(dlg, DID_CANCEL);
+    });
+    WinFileDlg(HWND_DESKTOP, 0, &fd);
+
+    char family[32] = "";
+    FONTDLG font{};
+    font.cbSize = sizeof font;
+    font.pszFamilyname = family;
+    font.usFamilyBufLen = sizeof family;
+    font.fxPointSize = MAKEFIXED(12, 0);
+    font.fl = FNTS_CENTER;
+    fx.drv.whenIdle([&] {
+      HWND dlg = openDialogWith(DID_SAMPLE);
+      fontTexts = {item(dlg, FID_TITLEBAR), item(dlg, DID_NAME_PREFIX), item(dlg, DID_STYLE_PREFIX),
+                   item(dlg, DID_SIZE_PREFIX), item(dlg, DID_SAMPLE_GROUPBOX), item(dlg, DID_STYLE),
+                   item(dlg, DID_OK), item(dlg, DID_CANCEL)};
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, DID_STYLE));
+      inputKey(VK_DOWN);  // to "Fett"
+    });
+    fx.drv.whenIdle([&] {
+      HWND dlg = openDialogWith(DID_SAMPLE);
+      styles.push_back(item(dlg, DID_STYLE));
+      fx.drv.saveScreenshot("fontdlg_german.png");
+      inputClickItem(dlg, DID_OK);
+    });
+    WinFontDlg(HWND_DESKTOP, 0, &font);
+    chosenStyle = font.fAttrs.fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC);
+
+    fx.drv.whenIdle([&] {
+      HWND box = openDialogWith(MBID_YES);
+      for (USHORT id : {MBID_YES, MBID_NO, MBID_CANCEL}) boxButtons.push_back(item(box, id));
+      inputClickItem(box, MBID_NO);
+    });
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Weiter?", nullptr, 0, MB_YESNOCANCEL | MB_QUERY), (ULONG)MBID_NO);
+  }
+  EXPECT_EQ(fileTexts, (std::vector<std::string>{"\xC3\x96" "ffnen", "~Verzeichnisse:", "~Dateien:",
+                                                 "Datei~name:", "Datei~typ:", "<Alle Dateien>", "OK",
+                                                 "Abbrechen"}));
+  EXPECT_EQ(fontTexts, (std::vector<std::string>{"Schriftart", "~Name:", "~Stil:", "~Gr\xC3\xB6\xC3\x9F" "e:",
+                                                 "Beispiel", "Normal", "OK", "Abbrechen"}));
+  EXPECT_EQ(styles, std::vector<std::string>{"Fett"});
+  EXPECT_EQ(chosenStyle, FATTR_SEL_BOLD);
+  EXPECT_EQ(boxButtons, (std::vector<std::string>{"~Ja", "~Nein", "Abbrechen"}));
+  // Given back, every text is English again.
+  EXPECT_STREQ(WinQueryStandardText(STX_CANCEL), "Cancel");
+  EXPECT_STREQ(WinQueryStandardText(STX_FILE_ALL_FILES), "<All Files>");
+  EXPECT_STREQ(WinQueryStandardText(STX_COUNT), "");
+  EXPECT_FALSE(WinSetStandardText(STX_COUNT, "x"));
 }
 
 }  // namespace

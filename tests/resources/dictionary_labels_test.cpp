@@ -415,6 +415,8 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"BILD_NICHT_GESICHERT %s", {"%s"}},
       {"MASKE_NICHT_GESICHERT %s", {"%s"}},
       {"SPEICHERFEHLER_SYSTEM %s", {"%s"}},
+      {"STDDLG_FILE_NODIRECTORY %s", {"%s"}},
+      {"STDDLG_FILE_TOOLONG %s", {"%s"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
