@@ -412,6 +412,10 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"MP_STATUS_SEARCH", {"%ld"}},
       {"MP_STATUS_LOAD", {"%ld"}},
       {"PP_ERR_SKIPPED %d", {"%d"}},
+      // The scanner's failed runs and the settings file not saved.
+      {"SCAN_ERR_EXIT %d %s %s", {"%d", "%s", "%s"}},
+      {"SCAN_ERR_SIGNAL %d %s %s", {"%d", "%s", "%s"}},
+      {"CONFIG_NOT_SAVED %s %s", {"%s", "%s"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
