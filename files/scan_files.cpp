@@ -140,9 +140,12 @@ HAPP startScanProgram(int32_t phase, const char* program, const char* parameters
   ApplicationRecord& rec = applicationRecord();
   const bool preview = phase == SCAN_PHASE_PREVIEW;
   const std::string output = preview ? prescanFilePath(rec.config) : scanFilePath(rec.config);
-  // Without a cache directory the defaults name no place, and the program would work in the
-  // current folder, which is the user's.
-  if (output.empty() || !directory || !*directory) {
+  // The program never works in the current folder, which is the user's: without a working
+  // directory of its own it works in the cache directory, and without that (nor a picture file
+  // named in the settings) there is no place for it.
+  const std::string workDirectory =
+      directory && *directory ? std::string(directory) : defaultCacheDirectory();
+  if (output.empty() || workDirectory.empty()) {
     showMessage("SCAN_DIALOG", "SCAN_ERR_NOPLACE", kMessageError);
     followRunningPrograms(SCAN_PHASE_NONE);
     return 0;
@@ -152,8 +155,9 @@ HAPP startScanProgram(int32_t phase, const char* program, const char* parameters
   // A new file, not the old one emptied: a run of the same kind still going keeps its own.
   const std::string errors = scanErrorFilePath(phase);
   if (!errors.empty()) ::unlink(errors.c_str());
-  const HAPP app = startExternalProgram(program, parameters, directory, "", programType, 1,
-                                        rec.mainClient, errors.empty() ? nullptr : errors.c_str());
+  const HAPP app =
+      startExternalProgram(program, parameters, workDirectory.c_str(), "", programType, 1,
+                           rec.mainClient, errors.empty() ? nullptr : errors.c_str());
   if (app) (preview ? rec.settings.prescanProgram : rec.settings.scanProgram) = app;
   followRunningPrograms(app ? phase : SCAN_PHASE_NONE);
   return app;
@@ -176,11 +180,13 @@ int32_t endScanProgram(HAPP program) {
 void tellScanWithoutPicture(int32_t phase, ULONG code) {
   if (phase != SCAN_PHASE_PREVIEW && phase != SCAN_PHASE_SCAN) return;
   const KeyValueStore* config = applicationRecord().config;
-  const std::string picture = phase == SCAN_PHASE_PREVIEW ? prescanFilePath(config) : scanFilePath(config);
+  const std::string picture =
+      phase == SCAN_PHASE_PREVIEW ? prescanFilePath(config) : scanFilePath(config);
   const std::string errors = scanErrorFilePath(phase);
   const std::string wrote = errors.empty() ? std::string() : firstLinesOf(errors);
-  const std::string said = wrote.empty() ? std::string(dictionaryText("SCAN_ERR_SILENT"))
-                                         : std::string(dictionaryText("SCAN_ERR_WROTE")) + "\n" + wrote;
+  const std::string said =
+      wrote.empty() ? std::string(dictionaryText("SCAN_ERR_SILENT"))
+                    : std::string(dictionaryText("SCAN_ERR_WROTE")) + "\n" + wrote;
   // The layer marks an end by a signal with 0x100.
   if (code & 0x100u)
     showMessageF(kMessageError, "SCAN_DIALOG", "SCAN_ERR_SIGNAL %d %s %s",

@@ -30,8 +30,9 @@ enum : int32_t { SCAN_PHASE_NONE = -1, SCAN_PHASE_PREVIEW = 0, SCAN_PHASE_SCAN =
 // Starts the scanner program for a preview or a scan with the main window's client as the
 // window to tell of its end, its standard error into the run's error file. The picture file of
 // that kind is removed first, so that a run that writes nothing never shows an older picture.
-// Without a picture file or a working directory (no cache directory for the defaults) nothing
-// is started and the user is told. The handle of the started program; 0 when it did not start
+// An empty working directory stands for the cache directory. Without a picture file or a
+// working directory (no cache directory for the defaults) nothing is started and the user is
+// told. The handle of the started program; 0 when it did not start
 // (the reason was shown), and the scan phase then follows the programs still running.
 HAPP startScanProgram(int32_t phase, const char* program, const char* parameters,
                       const char* directory, ULONG programType);

@@ -263,6 +263,16 @@ std::string writeScript(const std::string& path, const std::string& body) {
   return path;
 }
 
+// The current folder of the test, put back after it.
+struct ScopedCwd {
+  char saved[4096] = {};
+  explicit ScopedCwd(const std::string& dir) {
+    EXPECT_NE(getcwd(saved, sizeof saved), nullptr);
+    EXPECT_EQ(::chdir(dir.c_str()), 0);
+  }
+  ~ScopedCwd() { EXPECT_EQ(::chdir(saved), 0); }
+};
+
 unsigned modeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
@@ -336,9 +346,7 @@ TEST_F(ScanTest, TheScannersFilesFindAPlaceOfTheirOwnAndNeverTheCurrentFolder) {
   const std::string script = writeScript(
       dir + "/fake-scanner", "printf 'P5\\n3 3\\n255\\n' > out.pnm; head -c 9 /dev/zero >> out.pnm");
   writeConfig({{"CONFIG_SCANPRG", script}, {"CONFIG_SCAN_MODE", "4"}});
-  char saved[4096] = {};
-  ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-  ASSERT_EQ(::chdir(work.c_str()), 0);
+  ScopedCwd cwd(work);
   struct Case {
     std::string cache;
     std::string place;  // empty: none can be made
@@ -400,5 +408,4 @@ TEST_F(ScanTest, TheScannersFilesFindAPlaceOfTheirOwnAndNeverTheCurrentFolder) {
     for (PictureWindow* w : rec().pictureWindows) w->pictureChanged = 0;
     EXPECT_EQ(finish(), 0);
   }
-  ASSERT_EQ(::chdir(saved), 0);
 }
