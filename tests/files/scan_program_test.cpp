@@ -342,10 +342,11 @@ TEST_F(ScanTest, TheScannersFilesFindAPlaceOfTheirOwnAndNeverTheCurrentFolder) {
   writeOldPicture(work + "/out.pnm");
   writeOldPicture(work + "/prescan.pnm");
   const std::string old = readFile(work + "/out.pnm");
-  // Writes a small picture into the working directory it was started in.
+  // Writes a small picture into the working directory it was started in; with no working
+  // directory in the settings, that is the cache directory.
   const std::string script = writeScript(
       dir + "/fake-scanner", "printf 'P5\\n3 3\\n255\\n' > out.pnm; head -c 9 /dev/zero >> out.pnm");
-  writeConfig({{"CONFIG_SCANPRG", script}, {"CONFIG_SCAN_MODE", "4"}});
+  writeConfig({{"CONFIG_SCANPRG", script}, {"CONFIG_SCANPATH", ""}, {"CONFIG_SCAN_MODE", "4"}});
   ScopedCwd cwd(work);
   struct Case {
     std::string cache;
