@@ -265,7 +265,7 @@ void findProgramDirectory() {
     r.programDirectory = directoryOf(exe);
   }
   // The file dialogs start where the program was started. The settings' place comes from the
-  // command line, else the user's configuration directory (setConfigDirectory).
+  // command line, else the user's configuration directory (setDefaultConfigDirectory).
   r.configDirectory.clear();
   const std::string start = currentDirectory();
   r.loadDirectory = withSlash(start);
