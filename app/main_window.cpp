@@ -154,6 +154,8 @@ MRESULT onAppTerminate(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (code == 0 && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN) {
       debugLog(3, "\n\nPRESCAN FINISHED\n\n");
       if (rec.scanDialog) rec.scanDialog->loadPrescan();
+    } else {
+      tellScanWithoutPicture(phase, static_cast<ULONG>(code));
     }
   } else if (phase == SCAN_PHASE_SCAN) {
     const std::string path = scanFilePath(config);
@@ -161,6 +163,8 @@ MRESULT onAppTerminate(HWND hwnd, MPARAM mp1, MPARAM mp2) {
       raisePictureSoon(loadPicture(hwnd, path.c_str(), 0, 0));
       // The new picture opens behind a dialog that is still running, which keeps the keyboard.
       if (rec.modalDialogWindow) WinSetActiveWindow(HWND_DESKTOP, rec.modalDialogWindow);
+    } else {
+      tellScanWithoutPicture(phase, static_cast<ULONG>(code));
     }
   }
   return 0;

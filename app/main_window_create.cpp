@@ -121,6 +121,7 @@ void constructDialogObjects() {
   rec.debugPanel = new (std::nothrow) DebugPanel;
   // The memory manager and the configuration file log through the panel while it exists.
   memoryHooks().log = [](int level, const char* text) { debugLog(level, "%s", text); };
+  logPendingPlaceReports();
   rec.bubbleHelp = new (std::nothrow) BubbleHelp;
   // The host makes its window now, before the panels that are loaded into it; it records
   // itself in the settings.
@@ -283,7 +284,9 @@ MRESULT onMainWindowCreate(HWND client) {
   rec.mainFrame = WinQueryWindow(client, QW_PARENT);
   queryScreen(client);
   createDisplayPalette();
-  rec.config = new (std::nothrow) KeyValueStore(configFilePath(rec.configDirectory));
+  // Without a directory the store has no file: it is neither read nor written.
+  rec.config = new (std::nothrow) KeyValueStore(
+      rec.configDirectory.empty() ? std::string() : configFilePath(rec.configDirectory));
   if (!rec.config) {
     std::fprintf(stderr, "virelmanta: not enough memory for the configuration\n");
     return reinterpret_cast<MRESULT>(1);

@@ -215,6 +215,34 @@ void releaseDisplayPalette() {
   r.cubePalette = 0;
 }
 
+// Why the settings file could not be written, in the user's language where the reason is one
+// a user can act on; the system's text for the rest.
+std::string settingsSaveReason(int error) {
+  const char* key = nullptr;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: key = "CONFIG_ERR_NOSPACE"; break;
+    case EROFS: key = "CONFIG_ERR_READONLY"; break;
+    case EACCES:
+    case EPERM: key = "CONFIG_ERR_ACCESS"; break;
+    case ENOENT:
+    case ENOTDIR: key = "CONFIG_ERR_NOFOLDER"; break;
+    case ENAMETOOLONG: key = "CONFIG_ERR_TOOLONG"; break;
+    default: return std::strerror(error);
+  }
+  const KeyValueStore* dictionary = rec().dictionary;
+  return dictionary ? dictionary->getOr(key, key) : key;
+}
+
+// Writes the settings file; a failure is told in a box too, while the main window that owns it
+// still stands (the store has told stderr and the debug log).
+void saveSettingsFile(const KeyValueStore& config) {
+  if (config.save()) return;
+  const int error = errno ? errno : EIO;
+  showMessageF(kMessageError, "FEHLERBEIMSPEICHER", "CONFIG_NOT_SAVED %s %s", config.path().c_str(),
+               settingsSaveReason(error).c_str());
+}
+
 // The end after a failure of start-up: what exists goes, the window system is left.
 int failStart(const char* reason) {
   ApplicationRecord& r = rec();
@@ -237,14 +265,20 @@ void findProgramDirectory() {
     exe[n] = '\0';
     r.programDirectory = directoryOf(exe);
   }
-  // Settings live in the user's configuration directory (the program's own is usually not
-  // writable), and the file dialogs start where the program was started.
-  r.configDirectory = defaultConfigDirectory();
+  // The file dialogs start where the program was started. The settings' place comes from the
+  // command line, else the user's configuration directory (setDefaultConfigDirectory).
+  r.configDirectory.clear();
   const std::string start = currentDirectory();
   r.loadDirectory = withSlash(start);
   r.saveDirectory = r.loadDirectory;
   r.settings.maskDirectory = r.loadDirectory;
-  if (r.configDirectory.empty()) r.configDirectory = start;
+}
+
+void setDefaultConfigDirectory() {
+  ApplicationRecord& r = rec();
+  // The program's own directory is usually not writable, and the current folder is the user's
+  // work: without a place of its own the program keeps its settings in memory.
+  if (r.configDirectory.empty()) r.configDirectory = defaultConfigDirectory();
 }
 
 void parseCommandLine(int pass) {
@@ -333,8 +367,10 @@ void showWhatsNew() {
 }
 
 HAPP startExternalProgram(const char* program, const char* parameters, const char* directory,
-                          const char*, ULONG programType, int32_t onTop, HWND notify) {
+                          const char*, ULONG programType, int32_t onTop, HWND notify,
+                          const char* errorFile) {
   PROGDETAILS details{};
+  details.pszErrorFile = const_cast<PSZ>(errorFile);
   details.Length = sizeof details;
   details.progt.progc = programType >= 1 && programType <= 20 ? programType : PROG_DEFAULT;
   details.progt.fbVisible = SHE_VISIBLE;
@@ -386,6 +422,7 @@ int startProgram(int argc, char** argv) {
   s.bwThreshold = 128;
   findProgramDirectory();
   parseCommandLine(0);
+  setDefaultConfigDirectory();
   s.currentPicture = nullptr;
   WinRegisterClass(r.anchorBlock, kMainWindowClass, mainWindowProc, CS_SIZEREDRAW, 0);
   WinRegisterClass(r.anchorBlock, kPictureWindowClass, pictureWindowProc, CS_SIZEREDRAW, 0);
@@ -437,7 +474,7 @@ int shutDown() {
     storeSettings(*r.config, r.settings);
     storeRecentFiles();
     // 8.
-    r.config->save();
+    saveSettingsFile(*r.config);
   }
   clearRecentFiles(0);
   // 9. and 10.

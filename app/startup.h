@@ -17,9 +17,13 @@ int runProgram(int argc, char** argv);
 int startProgram(int argc, char** argv);
 void runMessageLoop();
 
-// Sets the program, configuration and start directories from the program's own path
-// (/proc/self/exe) and the current directory.
+// Sets the program and start directories from the program's own path (/proc/self/exe) and the
+// current directory; the configuration directory is left empty for the command line.
 void findProgramDirectory();
+// Unless the command line chose one, the configuration directory becomes the user's own
+// (defaultConfigDirectory); it stays empty when there is none, and the settings then live in
+// memory only.
+void setDefaultConfigDirectory();
 // Pass 0 (before any window exists): language and configuration directory. Pass 1 (first tick
 // of the main window's timer 3): opens the pictures named on the command line.
 void parseCommandLine(int pass);
@@ -33,9 +37,11 @@ void showWhatsNew();
 // Starts a program whose end reaches the notify window as WM_APPTERMINATENOTIFY (mp2 its exit
 // code). The parameter line is split into words as a shell splits them; nothing is expanded.
 // The title is accepted and not used. Returns the handle of the started program, 0 on failure
-// (after a message box naming the reason).
+// (after a message box naming the reason). With an error file the program's standard error goes
+// into that file (made or emptied first), else to this program's own.
 HAPP startExternalProgram(const char* program, const char* parameters, const char* directory,
-                          const char* title, ULONG programType, int32_t onTop, HWND notify);
+                          const char* title, ULONG programType, int32_t onTop, HWND notify,
+                          const char* errorFile = nullptr);
 
 // The shutdown after the message loop: closes the picture windows with their questions, deletes
 // the dialog and panel objects and the menus, stores the settings and writes the configuration

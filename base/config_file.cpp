@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "base/key_value_store.h"
@@ -52,6 +53,7 @@ void reportSaveFailure(const std::string& path, int error) {
       "cannot save the settings to " + path + ": " + std::strerror(error) + "; the old file is kept";
   std::fprintf(stderr, "virelmanta: %s\n", text.c_str());
   if (memoryHooks().log) memoryHooks().log(4, text.c_str());
+  errno = error;  // for the caller, who may tell the user why
 }
 
 }  // namespace
@@ -64,31 +66,81 @@ std::string configFilePath(const std::string& directory, const char* fileName) {
 
 namespace {
 
-// $<variable>/virelmanta, else ~/<fallback>/virelmanta, created when missing; empty when there
-// is no such place.
-std::string userDirectory(const char* variable, const char* fallback) {
+// The places that could not be made, each told once; those told before the debug log existed
+// wait for it.
+std::set<std::string>& toldPlaces() {
+  static std::set<std::string> told;
+  return told;
+}
+std::vector<std::string>& placeReportsForTheLog() {
+  static std::vector<std::string> waiting;
+  return waiting;
+}
+
+void reportMissingPlace(const std::string& place, const std::string& text) {
+  if (!toldPlaces().insert(place).second) return;
+  std::fprintf(stderr, "virelmanta: %s\n", text.c_str());
+  if (memoryHooks().log)
+    memoryHooks().log(4, text.c_str());
+  else
+    placeReportsForTheLog().push_back(text);
+}
+
+// Makes the folder and every missing folder above it, each new one with mode 0700 (what is
+// there already is left as it is). 0 when the path is a folder now, else the reason.
+int makeFolders(const std::string& dir) {
+  struct stat st;
+  for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
+    const std::string part = dir.substr(0, end);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (::stat(part.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (end == std::string::npos) return 0;
+  }
+}
+
+// $<variable>/virelmanta, else ~/<fallback>/virelmanta, made with the folders above it when
+// missing; empty when there is no such place (told once). Never a relative name: a place the
+// current folder would stand for is no place.
+std::string userDirectory(const char* variable, const char* fallback, const char* consequence) {
   std::string base;
   const char* xdg = std::getenv(variable);
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
-    if (!home || !home[0]) return std::string();
+    if (!home || home[0] != '/') {
+      reportMissingPlace(variable, std::string("neither ") + variable +
+                                       " nor HOME names a folder; " + consequence);
+      return std::string();
+    }
     base = std::string(home) + "/" + fallback;
-    ::mkdir(base.c_str(), 0700);
   }
   const std::string dir = configFilePath(base, "virelmanta");
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return std::string();
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+  if (const int error = makeFolders(dir)) {
+    reportMissingPlace(dir, "cannot make the folder " + dir + ": " + std::strerror(error) + "; " +
+                                consequence);
+    return std::string();
+  }
   return dir;
 }
 
 }  // namespace
 
-std::string defaultConfigDirectory() { return userDirectory("XDG_CONFIG_HOME", ".config"); }
+void logPendingPlaceReports() {
+  if (!memoryHooks().log) return;
+  for (const std::string& text : placeReportsForTheLog()) memoryHooks().log(4, text.c_str());
+  placeReportsForTheLog().clear();
+}
 
-std::string defaultCacheDirectory() { return userDirectory("XDG_CACHE_HOME", ".cache"); }
+std::string defaultConfigDirectory() {
+  return userDirectory("XDG_CONFIG_HOME", ".config",
+                       "the settings are kept in memory and not saved this time");
+}
+
+std::string defaultCacheDirectory() {
+  return userDirectory("XDG_CACHE_HOME", ".cache", "the scanner's files have no place");
+}
 
 std::string escapeConfigText(const char* text) {
   std::string out;

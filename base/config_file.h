@@ -15,12 +15,17 @@ inline constexpr const char kConfigWarningEnglish[] = "!!CAUTION!! Do NOT change
 std::string configFilePath(const std::string& directory, const char* fileName = kConfigFileName);
 
 // The per-user settings directory, $XDG_CONFIG_HOME/virelmanta (else ~/.config/virelmanta),
-// created when missing; empty when there is no such place. The program's own directory is
+// made with the missing folders above it (each new one with mode 0700) when missing. Empty when
+// no such place can be made: that is told once on stderr and in the debug log, and the caller
+// must then keep its files nowhere, never in the current folder. The program's own directory is
 // usually read-only here, so settings kept there would never persist.
 std::string defaultConfigDirectory();
 // The per-user directory of files the program makes for itself, such as the scanner's output:
-// $XDG_CACHE_HOME/virelmanta (else ~/.cache/virelmanta), created when missing; empty without one.
+// $XDG_CACHE_HOME/virelmanta (else ~/.cache/virelmanta), made and told of as above.
 std::string defaultCacheDirectory();
+// The places told of before the debug log existed go into it now (start-up calls this once
+// the log is there).
+void logPendingPlaceReports();
 
 // The escaped form of a key or value inside its quotes, and back. Backslash, double quote and
 // line feed are escaped as ever; tab, carriage return and the byte 0x80 (which would encode to

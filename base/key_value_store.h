@@ -47,7 +47,7 @@ class KeyValueStore {
   void load();
   // Writes the file beside the old one and renames it over it, so that a failed save keeps the old
   // settings. 1 on success or for a store without a path; 0 (reported on stderr and in the debug
-  // log) when the file could not be written.
+  // log, errno then giving the reason) when the file could not be written.
   int save() const;
 
   // Numbers. The query forms leave the output alone and answer false when the key is missing or

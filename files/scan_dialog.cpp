@@ -57,6 +57,14 @@ long truncToLong(double v) {
   return static_cast<long>(v);
 }
 
+// Preview pixels of a value: truncated, but a value that misses a whole pixel only by the
+// rounding of the scale's arithmetic counts as that pixel, so that the scanner's whole area
+// typed in gives the whole preview and comes back as typed.
+long previewPixels(double v) {
+  const double whole = std::nearbyint(v);
+  return truncToLong(std::fabs(v - whole) < 1e-6 ? whole : v);
+}
+
 double clampDouble(double v, double lo, double hi) { return !(v >= lo) ? lo : v > hi ? hi : v; }
 
 enum class Format { Integer, Decimal };
@@ -240,10 +248,10 @@ void ScanDialog::buildPreview() {
 
 void ScanDialog::updateSelection() {
   if (!preview) return;
-  const long left = truncToLong(area.xResolution * area.xPosition / xScale);
-  const long top = truncToLong((maxHeight - area.yPosition) * area.yResolution / yScale);
-  const long right = left + truncToLong(area.xResolution * area.width / xScale);
-  const long bottom = top - truncToLong(area.yResolution * area.height / yScale);
+  const long left = previewPixels(area.xResolution * area.xPosition / xScale);
+  const long top = previewPixels((maxHeight - area.yPosition) * area.yResolution / yScale);
+  const long right = left + previewPixels(area.xResolution * area.width / xScale);
+  const long bottom = top - previewPixels(area.yResolution * area.height / yScale);
   auto side = [](long v) { return static_cast<LONG>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); };
   preview->setSelection(RECTL{side(left), side(bottom), side(right), side(top)});
   const RECTL s = preview->selection();
@@ -386,9 +394,20 @@ int ScanDialog::onCommand(HWND window, ULONG, MPARAM mp1, MPARAM) {
     case ID_START: return takeFocusedValue(), startProgram(false), 1;
     case ID_SCAN_PREVIEW: return startProgram(true), 1;
     case ID_CLOSE: return WinDismissDlg(window, 0), 1;
-    case ID_SETTINGS: return (settings ? settings->show() : 0), 1;
+    case ID_SETTINGS:
+      if (settings && settings->show() == 1) takeNewMaximum();
+      return 1;
     default: return 0;
   }
+}
+
+// The scanner's area may have changed in its settings: the preview takes its proportions, the
+// area is kept inside it, and the preview scan is shown again on the new grid.
+void ScanDialog::takeNewMaximum() {
+  buildPreview();
+  loadPrescan();
+  refreshControls();
+  if (preview) preview->invalidate();
 }
 
 void ScanDialog::afterRun() {
@@ -418,8 +437,10 @@ int32_t ScanDialog::loadPrescan() {
   PictureKind kind = PIC_KIND_UNKNOWN;
   ColorValue* palette = nullptr;
   int32_t paletteCount = 0;
+  // Black and white comes as grey and a palette as true colour: the preview shows the scan's
+  // colours.
   if (!loadPictureFile(path.c_str(), &picture, &kind, &palette, &paletteCount, nullptr,
-                       LOAD_MODE_GREY, 0, nullptr, nullptr))
+                       LOAD_MODE_EXPAND, 0, nullptr, nullptr))
     return 0;
   stretchCopy(&picture, RECTL{0, 0, picture.width, picture.height}, &previewRaster,
               RECTL{0, 0, previewRaster.width, previewRaster.height});

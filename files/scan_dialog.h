@@ -49,6 +49,8 @@ class ScanDialog : public ModalDialog, public ControlListener {
  private:
   void readSettings();
   void buildPreview();
+  // After the scanner settings were left with OK.
+  void takeNewMaximum();
   // The area's values put on the preview's pixel grid and read back from it.
   void updateSelection();
   void recomputeScales();

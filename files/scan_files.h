@@ -28,12 +28,21 @@ std::string scanSettingDefault(const char* key);
 enum : int32_t { SCAN_PHASE_NONE = -1, SCAN_PHASE_PREVIEW = 0, SCAN_PHASE_SCAN = 1 };
 
 // Starts the scanner program for a preview or a scan with the main window's client as the
-// window to tell of its end. The picture file of that kind is removed first, so that a run
-// that writes nothing never shows an older picture. The handle of the started program; 0 when
-// it did not start (the reason was shown), and the scan phase then follows the programs still
-// running.
+// window to tell of its end, its standard error into the run's error file. The picture file of
+// that kind is removed first, so that a run that writes nothing never shows an older picture.
+// An empty working directory stands for the cache directory. Without a picture file or a
+// working directory (no cache directory for the defaults) nothing is started and the user is
+// told. The handle of the started program; 0 when it did not start
+// (the reason was shown), and the scan phase then follows the programs still running.
 HAPP startScanProgram(int32_t phase, const char* program, const char* parameters,
                       const char* directory, ULONG programType);
+// The file of the cache directory that takes the standard error of a run of the kind
+// ("prescan-errors.txt", "scan-errors.txt"); empty without a cache directory.
+std::string scanErrorFilePath(int32_t phase);
+// Tells the user that a run of the kind ended without a picture to open: its exit status (code
+// as the end message carries it, 0x100 | signal for a signal) and the first lines of what it
+// wrote to its standard error.
+void tellScanWithoutPicture(int32_t phase, ULONG code);
 // The kind of run that the ended program was (SCAN_PHASE_NONE for one the scanner did not
 // start, or an earlier run of a kind that was started again); the program is forgotten and the
 // scan phase follows the programs still running.

@@ -159,6 +159,9 @@ struct PROGDETAILS {
   PSZ pszIcon;
   PSZ pszEnvironment;
   SWP swpInitial;  // no meaning here
+  // The layer's own: the file that takes the program's standard error (made or emptied at the
+  // start, mode 0600); null or empty: the program writes to this program's standard error.
+  PSZ pszErrorFile;
 };
 typedef PROGDETAILS* PPROGDETAILS;
 
@@ -168,7 +171,8 @@ typedef PROGDETAILS* PPROGDETAILS;
 // WinGetLastError giving the errno (a missing program fails here, at once). When the program
 // ends, WM_APPTERMINATENOTIFY is posted to hwndNotify: mp1 the process id, mp2 its exit code,
 // or 0x100 | signal when a signal ended it. The parameters are those of the details with
-// SAF_INSTALLEDCMDLINE (or when pszParams is null), else pszParams.
+// SAF_INSTALLEDCMDLINE (or when pszParams is null), else pszParams. An error file that cannot
+// be opened fails the start with its errno.
 HAPP WinStartApp(HWND hwndNotify, const PROGDETAILS* pDetails, PCSZ pszParams, PVOID pReserved,
                  ULONG fbOptions);
 

@@ -122,11 +122,21 @@ HAPP WinStartApp(HWND hwndNotify, const PROGDETAILS* pDetails, PCSZ pszParams, P
     dir = virel::sys::absolutePath("");
   }
 
+  // Opened here rather than in the child, so that a failure is told with its own reason.
+  int errorFd = -1;
+  if (pDetails->pszErrorFile && *pDetails->pszErrorFile) {
+    const std::string errorPath = virel::sys::absolutePath(pDetails->pszErrorFile);
+    errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (errorFd < 0) return fail(errno);
+  }
+
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // dup2 clears close-on-exec on the child's copy only.
+  if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   sigset_t none, all;
   sigemptyset(&none);
@@ -139,6 +149,7 @@ HAPP WinStartApp(HWND hwndNotify, const PROGDETAILS* pDetails, PCSZ pszParams, P
   int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  if (errorFd >= 0) close(errorFd);
   if (rc != 0) return fail(rc);
 
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/debug_panel.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "resources/logo.h"
@@ -493,3 +494,154 @@ TEST(ShellWithoutDisplay, SaysSoAndExitsWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+using shelltest::ShellTest;
+
+// The environment variable set for the test, put back after it.
+struct ScopedEnv {
+  std::string name, saved;
+  bool had;
+  ScopedEnv(const char* n, const std::string& value) : name(n) {
+    const char* old = std::getenv(n);
+    had = old != nullptr;
+    if (old) saved = old;
+    setenv(n, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had)
+      setenv(name.c_str(), saved.c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+};
+
+// The current folder of the test, put back after it.
+struct ScopedCwd {
+  char saved[4096] = {};
+  explicit ScopedCwd(const std::string& dir) {
+    EXPECT_NE(getcwd(saved, sizeof saved), nullptr);
+    EXPECT_EQ(chdir(dir.c_str()), 0);
+  }
+  ~ScopedCwd() { EXPECT_EQ(chdir(saved), 0); }
+};
+
+unsigned modeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFu;
+}
+
+bool isEmptyFolder(const std::string& path) {
+  return std::system(("test -d '" + path + "' && test -z \"$(ls -A '" + path + "')\"").c_str()) == 0;
+}
+
+}  // namespace
+
+// With XDG_CONFIG_HOME naming a folder that is not there yet, the program makes it and the
+// folders above it (each 0700) and keeps its settings there; where no folder can be made it
+// says so once and keeps its settings in memory. Either way the current folder gets nothing.
+TEST_F(ShellTest, TheSettingsFindAPlaceOfTheirOwnAndNeverTheCurrentFolder) {
+  const std::string work = dir + "/work", blocker = dir + "/file";
+  ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+  std::ofstream(blocker) << "a file, not a folder";
+  ScopedCwd cwd(work);
+  struct Case {
+    std::string xdg;
+    std::string place;  // empty: none can be made
+  } cases[] = {
+      {dir + "/new/config", dir + "/new/config/virelmanta"},
+      {blocker + "/config", ""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+    args = {"virelmanta", "-ENGLISH"};
+    argv.clear();
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(startProgram(static_cast<int>(args.size()), argv.data()), 0) << c.xdg;
+    running = true;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rec().configDirectory, c.place);
+    EXPECT_EQ(rec().config->path(), c.place.empty() ? "" : c.place + "/Virel200.cfg");
+    const std::string log =
+        drv.text(WinWindowFromID(rec().debugPanel->window(), DebugPanel::kText));
+    rec().settings.maxUndoSteps = 17;
+    // The end: no box about the settings.
+    bool boxShown = false;
+    WinPostMsg(rec().mainClient, WM_CLOSE, 0, 0);
+    runMessageLoop();
+    drv.whenIdle([&] {
+      boxShown = box(MBID_OK) != 0;
+      if (boxShown) clickButton(box(MBID_OK), MBID_OK);
+    });
+    EXPECT_EQ(shutDown(), 0);
+    running = false;
+    drv.runSteps();
+    EXPECT_FALSE(boxShown) << c.xdg;
+    EXPECT_TRUE(isEmptyFolder(work)) << c.xdg;
+    if (!c.place.empty()) {
+      EXPECT_EQ(said.find("cannot make"), std::string::npos) << said;
+      for (const std::string& made : {dir + "/new", dir + "/new/config", c.place})
+        EXPECT_EQ(modeOf(made), 0700u) << made;
+      EXPECT_EQ(KeyValueStore(c.place + "/Virel200.cfg").getLong("CONFIG_MAXUNDOSTEP", 0), 17);
+    } else {
+      // Told once, with the place and the reason, on stderr and in the debug log.
+      const std::string told = "cannot make the folder " + c.xdg + "/virelmanta: Not a directory";
+      EXPECT_NE(said.find(told), std::string::npos) << said;
+      EXPECT_EQ(said.find(told), said.rfind(told)) << said;
+      EXPECT_NE(log.find(told), std::string::npos) << log.substr(0, 300);
+    }
+  }
+}
+
+// The settings file that cannot be written at the end is told in a box with the reason, while
+// the main window still stands.
+TEST_F(ShellTest, ASettingsFileThatCannotBeWrittenAtTheEndIsToldInABox) {
+  const std::string place = dir + "/conf";
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"folder gone", "the folder does not exist"},
+      {"disk full", "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
+    args = {"virelmanta", "-ENGLISH", "-CONFIGPATH", place};
+    argv.clear();
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    ASSERT_EQ(startProgram(static_cast<int>(args.size()), argv.data()), 0);
+    running = true;
+    if (std::string(c.name) == "folder gone")
+      ASSERT_EQ(std::system(("rm -rf '" + place + "'").c_str()), 0);
+    else
+      configWriteFailureHook = [](size_t) { return true; };
+    std::string text;
+    bool frameThere = false;
+    WinPostMsg(rec().mainClient, WM_CLOSE, 0, 0);
+    runMessageLoop();
+    drv.whenIdle([&] {
+      const HWND b = box(MBID_OK);
+      ASSERT_TRUE(b);
+      text = boxText(b);
+      frameThere = WinIsWindow(drv.hab(), rec().mainFrame) && drv.visible(rec().mainFrame);
+      drv.saveScreenshot("shell_settings_not_saved.png");
+      clickButton(b, MBID_OK);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(shutDown(), 0);
+    running = false;
+    drv.runSteps();
+    const std::string said = testing::internal::GetCapturedStderr();
+    configWriteFailureHook = nullptr;
+    EXPECT_NE(text.find("The settings are not saved to\n" + place + "/Virel200.cfg"), std::string::npos)
+        << c.name << ": " << text;
+    EXPECT_NE(text.find(std::string("Reason: ") + c.reason + "."), std::string::npos) << c.name << ": " << text;
+    EXPECT_TRUE(frameThere) << c.name;
+    EXPECT_NE(said.find("cannot save the settings"), std::string::npos) << said;
+    ASSERT_EQ(std::system(("rm -rf '" + place + "'").c_str()), 0);
+  }
+}

@@ -124,3 +124,75 @@ TEST_F(ScanTest, APreviewAndAnAreaDrawnOnItScanIntoANewPictureWindow) {
   EXPECT_EQ(stored("CONFIG_SCAN_DPI_X"), "100");
   EXPECT_TRUE(exists(scans + "/out.pnm"));
 }
+
+// The scanner's area set in its settings while the scan dialog is open shapes the preview at
+// once and bounds the area typed; a colour preview scan is shown in its colours.
+TEST_F(ScanTest, TheAreaOfTheScannerSettingsShapesThePreviewAndBoundsTheValues) {
+  // A preview scan of a red left half and a blue right half.
+  const std::string colour = dir + "/colour.ppm";
+  {
+    std::ofstream out(colour, std::ios::binary);
+    out << "P6\n40 40\n255\n";
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) out << (x < 20 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3));
+  }
+  writeConfig({{"CONFIG_PRESCANPARAM", "-c \"cp '" + colour + "' '" + scans + "/prescan.pnm'\""}});
+  ASSERT_EQ(start(), 0);
+  constexpr USHORT kSettingsMaxX = 2510, kSettingsMaxY = 2513, kSettingsMm = 2512, kSettingsOk = 2507;
+  SWP before{}, after{};
+  std::string width, height, typedWidth, typedHeight;
+  ULONG left = 0, right = 0;
+  HAPP preview = 0;
+  runScanDialog({
+      [&] {
+        before = positionOf(control(kPreview));
+        clickOn(dialog(), kSettings);
+      },
+      [&] { clickOn(box(kSettingsMaxX), kSettingsMm); },
+      [&] {
+        typeInto(box(kSettingsMaxX), kSettingsMaxX, "200");
+        typeInto(box(kSettingsMaxX), kSettingsMaxY, "200");
+      },
+      [&] { clickOn(box(kSettingsMaxX), kSettingsOk); },
+      [&] {
+        after = positionOf(control(kPreview));
+        clickOn(dialog(), kMm);
+      },
+      [&] {
+        width = drv.text(control(kSizeX));
+        height = drv.text(control(kSizeY));
+        typeInto(dialog(), kSizeX, "300");
+        typeInto(dialog(), kSizeY, "300");
+      },
+      [&] {
+        typedWidth = drv.text(control(kSizeX));
+        typedHeight = drv.text(control(kSizeY));
+        clickOn(dialog(), kScanPreview);
+      },
+      [&] {
+        preview = rec().settings.prescanProgram;
+        waitForProgram(preview);
+      },
+      [&] {
+        const HWND view = control(kPreview);
+        const SWP pos = positionOf(view);
+        left = drv.pixelIn(view, pos.cx / 4, pos.cy / 2) & 0xFFFFFF;
+        right = drv.pixelIn(view, pos.cx * 3 / 4, pos.cy / 2) & 0xFFFFFF;
+        EXPECT_TRUE(drv.saveScreenshot("scan-dialog-square-colour.png"));
+        clickOn(dialog(), kClose);
+      },
+  });
+  // The default area of 8.5 by 13 inches is tall; 200 by 200 mm is square.
+  EXPECT_GT(before.cy, before.cx + 100);
+  EXPECT_EQ(after.cx, after.cy);
+  EXPECT_EQ(after.cx, before.cx);
+  EXPECT_EQ(width, "200.00");
+  EXPECT_EQ(height, "200.00");
+  EXPECT_EQ(typedWidth, "200.00");
+  EXPECT_EQ(typedHeight, "200.00");
+  EXPECT_NE(preview, 0u);
+  EXPECT_EQ(left, 0xFF0000u);
+  EXPECT_EQ(right, 0x0000FFu);
+  EXPECT_EQ(finish(), 0);
+  EXPECT_NEAR(std::atof(stored("CONFIG_SCANMAXX").c_str()), 200 / 25.4, 1e-5);
+}

@@ -165,7 +165,10 @@ TEST_F(ScanSettingsTest, TextsKeepTheirLastCharacterAndCancelKeepsEverything) {
 // The lines typed into the settings, then the values typed into the scan dialog in each unit:
 // the command line the program receives, as the shell echoes it into a file.
 TEST_F(ScanSettingsTest, TheCommandLineCarriesTheValuesTypedInEachUnit) {
-  writeConfig({{"CONFIG_SCANMAXX", kMaxArea}, {"CONFIG_SCANMAXY", kMaxArea}});
+  // The settings below are left with OK, which stores the area as shown, with two decimals, and
+  // the scan dialog then lays its preview out again: 15.75 inches put its 252 pixels on a grid
+  // of exactly 16 per inch, and every scale below is a binary fraction.
+  writeConfig({{"CONFIG_SCANMAXX", "15.75"}, {"CONFIG_SCANMAXY", "15.75"}});
   ASSERT_EQ(start(), 0);
   const std::string names =
       "@XPIXPOS@ @YPIXPOS@ @XMMPOS@ @YMMPOS@ @XINCHPOS@ @YINCHPOS@ @XPIXSIZE@ @YPIXSIZE@ "
@@ -220,6 +223,8 @@ TEST_F(ScanSettingsTest, TheCommandLineCarriesTheValuesTypedInEachUnit) {
     steps.push_back([&] { clickOn(dialog(), kStart); });
     steps.push_back([&] { waitForProgram(rec().settings.scanProgram); });
     steps.push_back([&] {
+      // The echo leaves no picture, which is told.
+      if (const HWND b = box(MBID_OK)) clickButton(b, MBID_OK);
       std::string text = readFile(echoed);
       while (!text.empty() && text.back() == '\n') text.pop_back();
       got.push_back(text);
@@ -227,7 +232,7 @@ TEST_F(ScanSettingsTest, TheCommandLineCarriesTheValuesTypedInEachUnit) {
   }
   steps.push_back([&] { clickOn(dialog(), kClose); });
   runScanDialog(steps);
-  ASSERT_EQ(previewWidth, 252) << "the preview's grid of 32 pixels per inch";
+  ASSERT_EQ(previewWidth, 252) << "the preview's grid of 16 pixels per inch";
   ASSERT_EQ(got.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(got[i], cases[i].expected) << i;
   // No picture file: nothing opened, and the phase is over.

@@ -63,8 +63,9 @@ class StartedProgram : public ::testing::Test {
   }
   void TearDown() override { WinDestroyWindow(notify); }
 
-  HAPP start(const char* exe, const char* params, const char* dir) {
+  HAPP start(const char* exe, const char* params, const char* dir, const char* errorFile = nullptr) {
     PROGDETAILS d{};
+    d.pszErrorFile = const_cast<PSZ>(errorFile);
     d.Length = sizeof d;
     d.progt.progc = PROG_DEFAULT;
     d.pszExecutable = const_cast<PSZ>(exe);
@@ -86,6 +87,24 @@ TEST_F(StartedProgram, ShellRunsInItsDirectoryAndItsEndIsPosted) {
   EXPECT_EQ(ended.pid, app);
   EXPECT_EQ(ended.code, 3u);  // "read" met the end of /dev/null at once
   EXPECT_EQ(dir.read("out.txt"), "a b|c|");
+}
+
+// The program's standard error goes into the file, which starts empty; its standard output
+// stays where it was.
+TEST_F(StartedProgram, StandardErrorGoesIntoTheErrorFile) {
+  TempDir dir;
+  dir.write("errors.txt", "an older run's text that is longer\n");
+  const HAPP app = start("/bin/sh", "-c 'echo to-out > out.txt; echo first >&2; echo second >&2; exit 4'",
+              dir.path.c_str(), (dir / "errors.txt").c_str());
+  ASSERT_NE(app, 0u);
+  ASSERT_TRUE(driver.pumpUntil([] { return ended.count > 0; }, 10000, 10000));
+  EXPECT_EQ(ended.code, 4u);
+  EXPECT_EQ(dir.read("errors.txt"), "first\nsecond\n");
+  EXPECT_EQ(dir.read("out.txt"), "to-out\n");
+  // An error file that cannot be made fails the start with its reason.
+  WinGetLastError(driver.hab());
+  EXPECT_EQ(start("/bin/true", "", nullptr, (dir / "no/such/errors.txt").c_str()), 0u);
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(driver.hab())), static_cast<ULONG>(ENOENT));
 }
 
 TEST_F(StartedProgram, SignalEndsAreMarked) {
