@@ -189,12 +189,16 @@ int closePictureWindowAt(int32_t index, int32_t* shared) {
   return w ? closePictureWindowAsk(w, shared) : 0;
 }
 
-int32_t closeAllPictureWindows() {
+int32_t closeAllPictureWindows(bool endAtKept) {
   const int32_t n = applicationRecord().pictureWindows.count();
   int32_t shared = 0;
   int32_t kept = 0;
   for (int32_t i = n - 1; i >= 0; --i)
-    if (!closePictureWindowAt(i, n >= 2 ? &shared : nullptr)) ++kept;
+    if (!closePictureWindowAt(i, n >= 2 ? &shared : nullptr)) {
+      // The user stopped: the windows not reached yet stay as they are, unasked.
+      if (endAtKept) return applicationRecord().pictureWindows.count();
+      ++kept;
+    }
   return kept;
 }
 
