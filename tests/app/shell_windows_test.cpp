@@ -81,4 +81,48 @@ TEST_F(WindowsSession, ClosingTheActivePictureActivatesTheNextInTheStackingOrder
   EXPECT_FALSE(drv.enabled(showMask));
 }
 
+// The Window menu follows the title: after Save As it names the new file at once.
+TEST_F(WindowsSession, TheWindowMenuNamesTheFileSavedAs) {
+  const std::string a = makePlainPng("a.png", 80, 60, 0xFF0000, 0x0000FF);
+  const std::string b = makePlainPng("b.png", 80, 60, 0x00FF00, 0x0000FF);
+  ASSERT_EQ(start({"-ENGLISH", a, b}), 0);
+  PictureWindow* w = rec().settings.currentPicture;
+  ASSERT_NE(w, nullptr);
+  const std::string renamed = pictures + "/renamed.png";
+  chooseMenu(w->frameWindow, {"Picture", "Save As..."}, fileDialogSteps(renamed));
+  ASSERT_EQ(rec().settings.currentPicture, w);
+  ASSERT_STREQ(w->fileName, renamed.c_str());
+  EXPECT_EQ(plainText(itemText(IDM_WINDOW_FIRST)), " 1: " + renamed);
+}
+
+// A changed picture in a narrow window: its title keeps the marks and the zoom at its start.
+TEST_F(WindowsSession, ANarrowPictureWindowStillShowsTheUnsavedMarks) {
+  const std::string folder = pictures + "/a-folder-with-a-rather-long-name-for-the-summer-holidays";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string file = makePlainPng("a-folder-with-a-rather-long-name-for-the-summer-holidays/beach.png", 200, 150,
+                                        0xFF0000, 0x0000FF);
+  ASSERT_EQ(start({"-ENGLISH", file}), 0);
+  PictureWindow* w = rec().settings.currentPicture;
+  ASSERT_NE(w, nullptr);
+  WinSetWindowPos(w->frameWindow, 0, 0, 0, 300, 220, SWP_SIZE);
+  drv.pump();
+  dragIn(w, {POINTL{10, 10}, POINTL{60, 40}});
+  ASSERT_TRUE(w->pictureChanged);
+  ASSERT_EQ(drv.text(w->frameWindow).substr(0, 3), "*..");
+  const HWND bar = WinWindowFromID(w->frameWindow, FID_TITLEBAR);
+  SWP swp{};
+  WinQueryWindowPos(bar, &swp);
+  const ULONG background = drv.pixelIn(bar, 2, swp.cy / 2);
+  int left = -1;
+  for (LONG x = 0; x < swp.cx && left < 0; ++x)
+    for (LONG y = 0; y < swp.cy; ++y)
+      if (drv.pixelIn(bar, x, y) != background) {
+        left = x;
+        break;
+      }
+  shot("narrow-title");
+  EXPECT_GE(left, 4);
+  EXPECT_LE(left, 9);  // the "*" where the text begins, not a clipped middle
+}
+
 }  // namespace
