@@ -125,4 +125,17 @@ TEST_F(WindowsSession, ANarrowPictureWindowStillShowsTheUnsavedMarks) {
   EXPECT_LE(left, 9);  // the "*" where the text begins, not a clipped middle
 }
 
+// A file dropped onto the main window's title bar opens as if dropped onto its client.
+TEST_F(WindowsSession, AFileDroppedOntoTheTitleBarOpens) {
+  const std::string file = makePlainPng("dropped.png", 80, 60, 0xFF0000, 0x0000FF);
+  ASSERT_EQ(start(), 0);
+  ASSERT_EQ(rec().pictureWindows.count(), 0);
+  const HWND bar = WinWindowFromID(rec().mainFrame, FID_TITLEBAR);
+  SWP swp{};
+  WinQueryWindowPos(bar, &swp);
+  drv.dropFiles({file}, bar, swp.cx / 3, swp.cy / 2);
+  drv.pumpFor(500);
+  EXPECT_NE(windowOf(file), nullptr);
+}
+
 }  // namespace
