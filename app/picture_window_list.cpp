@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "files/file_driver.h"
 #include "platform/pm.h"
+#include "window/info_bar.h"
 #include "window/lasso.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
@@ -234,6 +235,8 @@ void destroyPictureWindow(PictureWindow* w) {
     w->frameWindow = 0;
   }
   w->clientWindow = 0;
+  // The status line told of a pixel under the pointer; with no picture left there is none.
+  if (rec.pictureWindows.count() == 0) InfoBar::showPixel(0, 0, nullptr);
   releaseBlock(w->fileName);
   releaseBlock(w->maskFileName);
   releaseBlock(w->picture.data);

@@ -9,11 +9,27 @@
 #include "program/session_steps.h"
 #include "window/color_chooser.h"
 #include "window/color_views.h"
+#include "window/info_bar.h"
 #include "window/tool_window.h"
 
 namespace {
 
-struct WindowsSession : programtest::Session {};
+struct WindowsSession : programtest::Session {
+  // Alt and a letter, queued as a hand types them: the menu mode the letter starts takes the
+  // releases in its own loop.
+  void altKey(char letter) {
+    drv.queueKey(VK_ALT, 0, true);
+    drv.queueKey(0, static_cast<ULONG>(letter), true);
+    drv.queueKey(0, static_cast<ULONG>(letter), false);
+    drv.queueKey(VK_ALT, 0, false);
+  }
+  // What the status line shows, all its fields.
+  std::string statusText() const {
+    std::string all;
+    for (HWND c = WinQueryWindow(rec().statusLine, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) all += drv.text(c);
+    return all;
+  }
+};
 
 // The tool window's "show mask" button, enabled only while a picture is active.
 constexpr ULONG kShowMaskButton = 5002;
@@ -106,7 +122,10 @@ TEST_F(WindowsSession, ANarrowPictureWindowStillShowsTheUnsavedMarks) {
   ASSERT_NE(w, nullptr);
   WinSetWindowPos(w->frameWindow, 0, 0, 0, 300, 220, SWP_SIZE);
   drv.pump();
-  dragIn(w, {POINTL{10, 10}, POINTL{60, 40}});
+  // A brush stroke across the picture.
+  const POINTL from = windowAt(w, POINTL{10, 40}), to = windowAt(w, POINTL{120, 60});
+  drv.drag(w->clientWindow, from.x, from.y, to.x, to.y, 8);
+  drv.pumpFor(300);
   ASSERT_TRUE(w->pictureChanged);
   ASSERT_EQ(drv.text(w->frameWindow).substr(0, 3), "*..");
   const HWND bar = WinWindowFromID(w->frameWindow, FID_TITLEBAR);
@@ -123,6 +142,7 @@ TEST_F(WindowsSession, ANarrowPictureWindowStillShowsTheUnsavedMarks) {
   shot("narrow-title");
   EXPECT_GE(left, 4);
   EXPECT_LE(left, 9);  // the "*" where the text begins, not a clipped middle
+  w->pictureChanged = 0;  // nothing to ask about at the end
 }
 
 // A file dropped onto the main window's title bar opens as if dropped onto its client.
@@ -136,6 +156,128 @@ TEST_F(WindowsSession, AFileDroppedOntoTheTitleBarOpens) {
   drv.dropFiles({file}, bar, swp.cx / 3, swp.cy / 2);
   drv.pumpFor(500);
   EXPECT_NE(windowOf(file), nullptr);
+}
+
+// After a menu is left with Esc, the next click does what it does without a menu: the
+// maximise button maximises the main window, and a picture window hears the pointer again.
+TEST_F(WindowsSession, TheClickAfterAMenuLeftWithEscIsNotLost) {
+  const std::string file = makePlainPng("moves.png", 120, 90, 0xFF0000, 0x0000FF);
+  ASSERT_EQ(start({"-ENGLISH", file}), 0);
+  PictureWindow* w = windowOf(file);
+  ASSERT_NE(w, nullptr);
+  const HWND bar = menuBar();
+  RECTL fileTitle{};
+  WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_DATEI, FALSE), MPFROMP(&fileTitle));
+  auto clickFile = [&] { drv.click(bar, (fileTitle.xLeft + fileTitle.xRight) / 2, (fileTitle.yBottom + fileTitle.yTop) / 2); };
+  struct Case {
+    const char* what;
+    std::vector<Step> keys;
+  } cases[] = {
+      {"File clicked, Esc", {clickFile, [&] { drv.key(VK_ESC); }}},
+      {"Alt+W, Esc, Esc", {[&] { altKey('w'); }, [&] { drv.key(VK_ESC); }, [&] { drv.key(VK_ESC); }}},
+      {"F10, Down, Esc, Esc",
+       {[&] { drv.key(VK_F10); }, [&] { drv.key(VK_DOWN); }, [&] { drv.key(VK_ESC); }, [&] { drv.key(VK_ESC); }}},
+      {"File clicked, Esc, Alt+W, Esc, Esc",
+       {clickFile, [&] { drv.key(VK_ESC); }, [&] { altKey('w'); }, [&] { drv.key(VK_ESC); },
+        [&] { drv.key(VK_ESC); }}},
+  };
+  const HWND minMax = WinWindowFromID(rec().mainFrame, FID_MINMAX);
+  for (const Case& c : cases) {
+    InfoBar::showPixel(0, 0, nullptr);
+    std::string status;
+    std::vector<Step> steps = c.keys;
+    // The pointer over the picture: the status line tells what lies under it. Then the main
+    // window's maximise button, clicked once; the buttons are square cells: minimise,
+    // maximise, close.
+    USHORT highlighted = 0;
+    steps.push_back([&] { drv.moveTo(w->clientWindow, 30, 30); });
+    steps.push_back([&] {
+      status = statusText();
+      highlighted = SHORT1FROMMR(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0));
+      if (&c == &cases[3]) shot("menu-bar-after-esc");
+      SWP mm{};
+      WinQueryWindowPos(minMax, &mm);
+      drv.click(minMax, mm.cx - mm.cy - mm.cy / 2, mm.cy / 2);
+    });
+    run(steps);
+    drv.pump();
+    EXPECT_EQ(status.substr(0, 2), "X:") << c.what << ": no pointer moves in the picture window";
+    EXPECT_EQ(highlighted, static_cast<USHORT>(MIT_NONE)) << c.what << ": the menu bar stays highlighted";
+    SWP frame{};
+    WinQueryWindowPos(rec().mainFrame, &frame);
+    EXPECT_TRUE(frame.fl & SWP_MAXIMIZE) << c.what << ": the click on the maximise button was lost";
+    // Back to normal for the next case: the same button, now the restore button.
+    if (frame.fl & SWP_MAXIMIZE) {
+      SWP mm{};
+      WinQueryWindowPos(minMax, &mm);
+      drv.pumpFor(1000);  // not a double click
+      drv.click(minMax, mm.cx - mm.cy - mm.cy / 2, mm.cy / 2);
+      drv.pump();
+      WinQueryWindowPos(rec().mainFrame, &frame);
+      ASSERT_FALSE(frame.fl & SWP_MAXIMIZE) << c.what;
+    }
+    drv.pumpFor(1000);
+  }
+}
+
+// What a menu, a picture or a bubble leaves on the screen goes when its state ends.
+TEST_F(WindowsSession, WhatTheScreenShowsIsClearedWhenItsStateEnds) {
+  const std::string file = makePlainPng("status.png", 120, 90, 0xFF0000, 0x0000FF);
+  ASSERT_EQ(start(), 0);
+  const HWND bar = menuBar();
+  MENUITEM windowMenu{};
+  WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(IDM_WINDOW, FALSE), MPFROMP(&windowMenu));
+  ASSERT_TRUE(windowMenu.hwndSubMenu);
+  auto selected = [](HWND menu) { return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYSELITEMID, 0, 0)); };
+
+  // Alt+W without pictures: the list's "1: ---" is disabled and not highlighted.
+  USHORT openedOn = 0, barDuringDialog = 0;
+  std::string dialog;
+  run({[&] { altKey('w'); },
+       [&] {
+         openedOn = selected(windowMenu.hwndSubMenu);
+         shot("window-menu-open");
+         drv.key(VK_ESC);  // back to the highlighted bar
+       },
+       // A shortcut while the bar is highlighted: the menu ends before its dialog opens.
+       [&] { drv.key(0, 'n', KC_CTRL); },
+       [&] {
+         dialog = activeTitle();
+         barDuringDialog = selected(bar);
+         drv.key(VK_ESC);
+       }});
+  drv.pumpFor(500);
+  EXPECT_NE(openedOn, IDM_WINDOW_FIRST);
+  EXPECT_EQ(openedOn, IDM_WINDOW_CASCADE);
+  EXPECT_EQ(dialog, "New Picture");
+  EXPECT_EQ(barDuringDialog, static_cast<USHORT>(MIT_NONE));
+  EXPECT_EQ(selected(bar), static_cast<USHORT>(MIT_NONE));
+  shot("after-dialog");
+
+  // The menu left, the pointer resting on a title of the bar shows no bubble.
+  RECTL fileTitle{}, helpTitle{};
+  WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_DATEI, FALSE), MPFROMP(&fileTitle));
+  WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(IDM_HELP, FALSE), MPFROMP(&helpTitle));
+  run({[&] { drv.click(bar, (fileTitle.xLeft + fileTitle.xRight) / 2, (fileTitle.yBottom + fileTitle.yTop) / 2); },
+       [&] { drv.key(VK_ESC); }, [&] { altKey('w'); }, [&] { drv.key(VK_ESC); },
+       [&] { drv.key(VK_ESC); },
+       [&] { drv.moveTo(bar, (helpTitle.xLeft + helpTitle.xRight) / 2, (helpTitle.yBottom + helpTitle.yTop) / 2); },
+       [&] { drv.pumpFor(2500); }});
+  drv.pumpFor(2500);
+  EXPECT_FALSE(drv.visible(rec().bubbleHelp->window()));
+  EXPECT_EQ(selected(bar), static_cast<USHORT>(MIT_NONE));
+
+  // The status line tells of the pixel under the pointer while there is a picture to tell of.
+  drv.dropFiles({file}, rec().mainClient, 300, 200);
+  PictureWindow* w = windowOf(file);
+  ASSERT_NE(w, nullptr);
+  drv.moveTo(w->clientWindow, 20, 20);
+  drv.pump();
+  EXPECT_EQ(statusText().substr(0, 2), "X:");
+  drv.key(VK_F4, 0, KC_CTRL);
+  drv.pump();
+  ASSERT_EQ(rec().pictureWindows.count(), 0);
+  EXPECT_EQ(statusText(), "");
 }
 
 }  // namespace

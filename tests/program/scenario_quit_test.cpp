@@ -150,6 +150,7 @@ TEST_F(QuitScenario, EscAtAQuestionOfTheQuitEndsTheQuitThere) {
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(bytes(files[i]), before[i]) << c.what;
     EXPECT_TRUE(drv.visible(rec().mainFrame)) << c.what;
   }
+  for (PictureWindow* w : rec().pictureWindows) w->pictureChanged = 0;  // nothing to ask at the end
 }
 
 }  // namespace
