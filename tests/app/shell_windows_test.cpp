@@ -6,6 +6,7 @@
 
 #include "app/bubble_help.h"
 #include "app/config_dialog.h"
+#include "platform/host/host.h"
 #include "program/session_steps.h"
 #include "window/color_chooser.h"
 #include "window/color_views.h"
@@ -59,6 +60,19 @@ TEST_F(WindowsSession, OpeningAndClosingDialogsLeavesNoBubbleHelpRecordsBehind) 
     EXPECT_TRUE(settingsSeen);
     EXPECT_EQ(bubble->registrationCount(), before) << "after the settings, round " << i;
   }
+  // A bubble showing for a colour field when the chooser closes goes with it.
+  bool shown = false;
+  drv.pumpFor(1000);
+  run({[&] { drv.click(swatch, 8, 8); },
+       [&] { drv.moveTo(rec().colorChooser->field(6)->window(), 5, 5); },
+       [&] { hostAdvanceClock(2100); },
+       [&] {
+         shown = drv.visible(bubble->window());
+         drv.key(VK_ESC);
+       }});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(rec().colorChooser->window(), 0u);
+  EXPECT_FALSE(drv.visible(bubble->window()));
 }
 
 // The picture frame highest in the main window's stacking order, or null.
