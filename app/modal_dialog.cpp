@@ -66,8 +66,10 @@ ULONG ModalDialog::run() {
   app.modalDialogWindow = window_;
   beforeRun();
   ULONG result = WinProcessDlg(window_);
-  afterRun();
+  // Before the clean-up: a subclass that deletes its views there would take their windows, and
+  // with them the way to find their records, along.
   unregisterBubbleHelp();
+  afterRun();
   WinDestroyWindow(window_);
   window_ = 0;
   if (!outer) enableOthers();

@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "files/file_driver.h"
 #include "platform/pm.h"
+#include "window/info_bar.h"
 #include "window/lasso.h"
 #include "window/picture_window.h"
 #include "window/undo_history.h"
@@ -189,12 +190,16 @@ int closePictureWindowAt(int32_t index, int32_t* shared) {
   return w ? closePictureWindowAsk(w, shared) : 0;
 }
 
-int32_t closeAllPictureWindows() {
+int32_t closeAllPictureWindows(bool endAtKept) {
   const int32_t n = applicationRecord().pictureWindows.count();
   int32_t shared = 0;
   int32_t kept = 0;
   for (int32_t i = n - 1; i >= 0; --i)
-    if (!closePictureWindowAt(i, n >= 2 ? &shared : nullptr)) ++kept;
+    if (!closePictureWindowAt(i, n >= 2 ? &shared : nullptr)) {
+      // The user stopped: the windows not reached yet stay as they are, unasked.
+      if (endAtKept) return applicationRecord().pictureWindows.count();
+      ++kept;
+    }
   return kept;
 }
 
@@ -230,6 +235,8 @@ void destroyPictureWindow(PictureWindow* w) {
     w->frameWindow = 0;
   }
   w->clientWindow = 0;
+  // The status line told of a pixel under the pointer; with no picture left there is none.
+  if (rec.pictureWindows.count() == 0) InfoBar::showPixel(0, 0, nullptr);
   releaseBlock(w->fileName);
   releaseBlock(w->maskFileName);
   releaseBlock(w->picture.data);

@@ -51,7 +51,9 @@ int closePictureWindow(PictureWindow* window);
 int closePictureWindowAt(int32_t index, int32_t* shared = nullptr);
 // Closes every window from the last list index down to 0 with one shared answer word when two
 // or more are open. Returns the number of windows left open by a failed or cancelled save.
-int32_t closeAllPictureWindows();
+// With endAtKept (the Quit), the first window kept open (Esc, a failed or cancelled save) ends
+// the closing there; the result is the number of windows left open.
+int32_t closeAllPictureWindows(bool endAtKept = false);
 
 // Releases everything the record owns and takes it out of the list; the record itself stays
 // allocated (the caller deletes it). Nothing happens for null.

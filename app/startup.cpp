@@ -459,9 +459,9 @@ void runMessageLoop() {
 
 int shutDown() {
   ApplicationRecord& r = rec();
-  // 1. The picture windows, oldest-active first; one kept open by a failed or cancelled save
-  // keeps the program running.
-  if (closeAllPictureWindows() > 0) return 1;
+  // 1. The picture windows, oldest-active first; Esc at a question or a failed or cancelled
+  // save ends the Quit there and keeps the program running.
+  if (closeAllPictureWindows(true) > 0) return 1;
   // 2. and 3. The host's window goes before the panels shown in it.
   deleteObject(r.bubbleHelp);
   if (ToolDialogHost* host = r.settings.toolDialogHost; host && host->window())

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/application_record.h"
+#include "app/bubble_help.h"
 #include "app/debug_log.h"
 #include "app/dialog.h"
 #include "base/memory.h"
@@ -103,6 +104,8 @@ View::~View() {
   bitmapHeader = displayHeader = nullptr;
   if (presSpace) GpiDestroyPS(presSpace);
   if (deviceContext) DevCloseDC(deviceContext);
+  // A registered view's record would outlive its window and never be found again.
+  if (window_ && applicationRecord().bubbleHelp) applicationRecord().bubbleHelp->unRegisterWin(window_);
   if (window_) WinDestroyWindow(window_);
   presSpace = 0;
   deviceContext = 0;

@@ -437,6 +437,8 @@ void PictureWindow::updateTitle(PictureWindow* w) {
     text = std::string(head) + name + size;
   }
   if (w->frameWindow) WinSetWindowText(w->frameWindow, text.c_str());
+  // The Window menu names the file too (after Save As a new one): it follows the title.
+  if (applicationRecord().pictureWindows.indexOf(w) >= 0) updateWindowMenu();
 }
 
 void enablePictureMenuFor(PictureWindow* w) {

@@ -106,9 +106,25 @@ void freeDragInfo(PDRAGINFO info) {
   free(info);
 }
 
+// A frame's own parts (title bar, system menu, buttons, menu bar) and its border take no files:
+// what is dropped there goes to the frame's client, as the user aimed at the window.
+static HWND dropTarget(HWND h) {
+  HWND frame = 0;
+  switch (WinQueryWindowUShort(h, QWS_ID)) {
+    case FID_TITLEBAR:
+    case FID_SYSMENU:
+    case FID_MINMAX:
+    case FID_MENU: frame = WinQueryWindow(h, QW_PARENT); break;
+    default: frame = h; break;
+  }
+  const HWND client = frame ? WinWindowFromID(frame, FID_CLIENT) : 0;
+  return client ? client : h;
+}
+
 void deliverDroppedFiles(const std::vector<std::string>& paths, POINTL pt) {
   HWND target = WinWindowFromPoint(HWND_DESKTOP, &pt, TRUE);
   if (!target || target == HWND_DESKTOP) return;
+  target = dropTarget(target);
   PDRAGINFO info = makeDragInfo(paths, pt);
   if (!info) return;
   MRESULT reply = WinSendMsg(target, DM_DRAGOVER, MPFROMP(info), MPFROM2SHORT(pt.x, pt.y));

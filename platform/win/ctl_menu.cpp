@@ -153,6 +153,7 @@ class MenuMode {
     chain_.push_back(top_);
     if (target_) WinSendMsg(target_, WM_INITMENU, MPFROMSHORT(idOf(top_)), MPFROMHWND(top_));
     keyboard_ = keyboard;
+    fromKeyboard_ = keyboard;
     if (!isBar(top_)) showPulldown(top_, anchor_, 0);
     select(top_, first);
     if (openFirst) openSub(top_, keyboard);
@@ -178,11 +179,22 @@ class MenuMode {
         mouse(q.msg);
       } else if (q.msg == WM_CHAR) {
         key(q.mp1, q.mp2);
+      } else if (q.msg == WMP_MENUKEY) {
+        // A key that the retrieval made a menu key (F10, Alt, Alt+letter) belongs to this menu
+        // mode; dispatched, it would start a second one inside it that outlives its menu.
+        menuKey(q);
+      } else if ((q.msg == WM_COMMAND || q.msg == WM_SYSCOMMAND || q.msg == WM_HELP) &&
+                 SHORT1FROMMP(q.mp2) == CMDSRC_ACCELERATOR) {
+        // A shortcut ends the menu first; its command (a dialog, say) runs after it.
+        deferred_ = q;
+        hasDeferred_ = true;
+        done_ = true;
       } else {
         WinDispatchMsg(0, &q);
       }
     }
     finish();
+    if (hasDeferred_ && wm::find(deferred_.hwnd)) WinPostMsg(deferred_.hwnd, deferred_.msg, deferred_.mp1, deferred_.mp2);
   }
 
  private:
@@ -252,7 +264,19 @@ class MenuMode {
     WinMapWindowPoints(menu, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&r), 2);
     showPulldown(sub, &r, isBar(menu) ? 0 : 1);
     chain_.push_back(sub);
-    if (selectFirst) selectStep(sub, 1, true);
+    if (selectFirst) selectFirstEnabled(sub);
+  }
+
+  // A menu opened from the keyboard starts on its first item that can be chosen; on none when
+  // every item is disabled, so that nothing looks available that is not.
+  void selectFirstEnabled(HWND menu) {
+    MenuState* s = st(menu);
+    if (!s) return;
+    for (size_t i = 0; i < s->items.size(); ++i)
+      if (selectable(s->items[i]) && !(s->items[i].mi.afAttribute & MIA_DISABLED)) {
+        select(menu, (LONG)i);
+        return;
+      }
   }
 
   void selectStep(HWND menu, int dir, bool fromEnd) {
@@ -354,6 +378,30 @@ class MenuMode {
     }
   }
 
+  // F10 or a lone Alt leaves menu mode; Alt and a mnemonic of this bar opens that item's menu;
+  // a key for another menu bar ends this mode and starts that bar's after it.
+  void menuKey(const QMSG& q) {
+    const ULONG ch = LONGFROMMP(q.mp1);
+    MenuState* s = st(top_);
+    if (!ch || q.hwnd != top_ || !isBar(top_) || !s) {
+      if (ch && q.hwnd != top_) {
+        deferred_ = q;
+        hasDeferred_ = true;
+      }
+      done_ = true;
+      return;
+    }
+    const ULONG c = (ULONG)std::towlower((wint_t)ch);
+    for (size_t i = 0; i < s->items.size(); ++i) {
+      if (!selectable(s->items[i]) || mnemonicOf(s->items[i].text) != c) continue;
+      keyboard_ = true;
+      closeAfter(top_);
+      select(top_, (LONG)i);
+      if ((s = st(top_))) choose(top_, i);
+      return;
+    }
+  }
+
   void key(MPARAM mp1, MPARAM mp2) {
     USHORT fl = keyFlags(mp1), vk = keyVk(mp2);
     if (fl & KC_KEYUP) {
@@ -371,9 +419,10 @@ class MenuMode {
           if (chain_.size() > 1) {
             HWND parent = chain_[chain_.size() - 2];
             closeAfter(parent);
-            if (!isBar(parent) || chain_.size() == 1) {
-              if (chain_.size() == 1 && !isBar(parent)) done_ = true;
-            }
+            if (chain_.size() == 1 && !isBar(parent)) done_ = true;
+            // A pull-down the mouse opened takes the whole menu mode with it: nothing is left
+            // highlighted to catch the next click.
+            if (chain_.size() == 1 && isBar(parent) && !fromKeyboard_) done_ = true;
           } else {
             done_ = true;
           }
@@ -458,8 +507,11 @@ class MenuMode {
   const RECTL* anchor_;
   std::vector<HWND> chain_, closed_;
   bool done_ = false, keyboard_ = false, pressedOutside_ = false, movedAway_ = true;
+  bool fromKeyboard_ = false;  // entered by F10, Alt or a mnemonic, not by a press on the bar
   bool hasCommand_ = false;
   MENUITEM command_{};
+  bool hasDeferred_ = false;  // a message that came in and is to go out after the menu
+  QMSG deferred_{};
 };
 
 void paint(HWND hwnd) {

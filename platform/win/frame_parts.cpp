@@ -65,13 +65,38 @@ MRESULT onTitleSetHilite(HWND hwnd, TitleData* d, MPARAM mp1) {
   return MRFROMLONG(TRUE);
 }
 
+// The title as it fits the width: whole, or its longest start that fits with "..." behind it.
+std::string fittedTitle(HWND hwnd, const std::string& title, LONG width) {
+  if (ctl::textWidth(hwnd, title) <= width) return title;
+  static const std::string kEllipsis = "...";
+  auto cutAt = [&](size_t end) {
+    std::string cut = title.substr(0, end);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut + kEllipsis;
+  };
+  // The character boundaries; the longest start that fits, found by halving.
+  std::vector<size_t> ends;
+  for (size_t at = 0; at < title.size(); at = utf8Next(title, at)) ends.push_back(at);
+  size_t lo = 0, hi = ends.size();  // ends[lo] fits (the empty start always does)
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    if (ctl::textWidth(hwnd, cutAt(ends[mid])) <= width)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return cutAt(ends.empty() ? 0 : ends[lo]);
+}
+
 MRESULT onTitlePaint(Window* w, TitleData* d) {
   w->invalid.clear();
   bool on = d->hilite;
   fillDesktop(w, windowRect(w), titleColour(on));
   RECTL r{6, 0, w->cx - 6, w->cy};
-  drawText(w, r, w->text, on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT,
-           DT_CENTER | DT_VCENTER);
+  const LONG fore = on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT;
+  const std::string fitted = fittedTitle(w->hwnd, w->text, r.xRight - r.xLeft);
+  // A title that does not fit keeps its start, where a window says what matters most.
+  drawText(w, r, fitted, fore, (fitted == w->text ? DT_CENTER : DT_LEFT) | DT_VCENTER);
   return 0;
 }
 

@@ -445,6 +445,17 @@ void activateSuccessor(Window* w) {
   if (w->parent != HWND_DESKTOP) {
     Window* pf = activationFrameOf(find(w->parent));
     if (pf) next = pf->hwnd;
+    // A child frame gives the activation to the next frame beside it, topmost first, as a
+    // top-level one does; the frame around them only when none is left.
+    if (w->isFrame)
+      if (Window* parent = find(w->parent))
+        for (HWND c : parent->children) {
+          Window* k = find(c);
+          if (k && k != w && k->isFrame && !k->destroying && isShowing(k) && isEnabledChain(k)) {
+            next = c;
+            break;
+          }
+        }
     if (Window* top = pf ? topLevelOf(pf) : nullptr) top->lastActiveChild = 0;
   } else {
     Window* o = activationFrameOf(find(w->owner));

@@ -2,6 +2,10 @@
 // controls used with the mouse, clipping between overlapping frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "win_test_support.h"
 
 using namespace wintest;
@@ -309,6 +313,57 @@ TEST(WinPaint, SyncPaintWindowsPaintWhenInvalidated) {
   EXPECT_TRUE(seen(client, WM_PAINT).empty());
   WinUpdateWindow(client);
   EXPECT_EQ(seen(client, WM_PAINT).size(), 1u);
+}
+
+// A title too long for its bar keeps its start and ends with "...": two titles that share their
+// first part show the same pixels there, however their ends differ; a short one stays centred.
+TEST(WinFrame, ATitleThatDoesNotFitKeepsItsStartAndEndsWithAnEllipsis) {
+  Fixture fx;
+  HWND c1;
+  const HWND f1 = fx.frame(HWND_DESKTOP, 10, 300, 300, 120, &c1);
+  const HWND t1 = WinWindowFromID(f1, FID_TITLEBAR);
+  SWP bar{};
+  WinQueryWindowPos(t1, &bar);
+  ASSERT_GT(bar.cx, 100);
+  const ULONG background = fx.drv.pixelIn(t1, 2, bar.cy / 2);
+  // The bar's pixels as they show a title.
+  auto shown = [&](const std::string& title) {
+    WinSetWindowText(f1, title.c_str());
+    fx.drv.pump();
+    std::vector<ULONG> pixels;
+    for (LONG x = 0; x < bar.cx; ++x)
+      for (LONG y = 0; y < bar.cy; ++y) pixels.push_back(fx.drv.pixelIn(t1, x, y));
+    return pixels;
+  };
+  const std::string start = "*.. 1:1 - /home/someone/pictures/holidays/";
+  const std::vector<ULONG> other = shown(start + "a-much-longer-name-of-the-harbour-in-the-rain.png 1600*1200*24");
+  const std::vector<ULONG> pixels = shown(start + "the-beach-at-dawn.png 200*150*24");
+  int differing = 0, text = 0, textRight = -1;
+  for (LONG x = 0; x < bar.cx; ++x)
+    for (LONG y = 0; y < bar.cy; ++y) {
+      const ULONG p = pixels[x * bar.cy + y];
+      if (x < 100 && p != other[x * bar.cy + y]) ++differing;
+      if (p != background) {
+        if (x < 12) ++text;
+        textRight = std::max<int>(textRight, x);
+      }
+    }
+  fx.drv.saveScreenshot("win_frame_title_ellipsis.png");
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(text, 0);                  // the "*" right at the start
+  EXPECT_LE(textRight, bar.cx - 6);    // nothing cut at the right edge
+  // A short title is centred as before: as much room left of it as right of it.
+  WinSetWindowText(f1, "Short");
+  fx.drv.pump();
+  int left = -1, right = -1;
+  for (LONG x = 0; x < bar.cx; ++x)
+    for (LONG y = 0; y < bar.cy; ++y)
+      if (fx.drv.pixelIn(t1, x, y) != background) {
+        if (left < 0) left = x;
+        right = x;
+      }
+  ASSERT_GE(left, 0);
+  EXPECT_LE(std::abs((left - 0) - (bar.cx - 1 - right)), 3);
 }
 
 }  // namespace

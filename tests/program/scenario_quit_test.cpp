@@ -96,4 +96,86 @@ TEST_F(QuitScenario, QuittingAsksForEachPictureAndTheNextStartFindsEverythingAsL
   EXPECT_LT(recent.find("keep.png"), recent.find("drop.png")) << recent;
 }
 
+// Esc at a question of the Quit, or a save that fails, ends the Quit there: nothing more is
+// asked or closed, every window not reached stays open with its changes, and the program goes on
+// running.
+TEST_F(QuitScenario, EscAtAQuestionOfTheQuitEndsTheQuitThere) {
+  std::vector<std::string> files;
+  for (const char* name : {"one.png", "two.png", "three.png", "four.png"})
+    files.push_back(makePlainPng(name, 150, 100, 0xFF0000, 0x0000FF));
+  ASSERT_EQ(start({"-ENGLISH", files[0], files[1], files[2], files[3]}), 0);
+  std::vector<PictureWindow*> windows;
+  for (const std::string& f : files) {
+    windows.push_back(windowOf(f));
+    ASSERT_NE(windows.back(), nullptr);
+  }
+  // Three changed, the unchanged one the most recently active: the Quit asks about "one" first.
+  for (size_t i = 0; i < 3; ++i) paintStroke(windows[i]);
+  WinSetWindowPos(windows[3]->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+  drv.pump();
+  const std::vector<std::string> before = {bytes(files[0]), bytes(files[1]), bytes(files[2])};
+  struct Case {
+    const char* what;
+    int stopAt;      // the question answered with Esc; those before it with "Do not save"
+    bool saveCancelled;  // ... or with "Save", its folder gone, and the save dialog cancelled
+  } cases[] = {{"Esc at the first question", 1, false},
+               {"Esc at the second question", 2, false},
+               {"a save cancelled at the first question", 1, true}};
+  size_t closed = 0;
+  for (const Case& c : cases) {
+    int asked = 0;
+    std::string stopped;
+    // Every question is counted, so that a quit that goes on shows. The stopped question
+    // closes a tick after the key: a step that still finds it waits.
+    const std::string gone = pictures + ".gone";
+    if (c.saveCancelled) {
+      ASSERT_EQ(std::rename(pictures.c_str(), gone.c_str()), 0);
+    }
+    std::string saveDialog;
+    auto answer = [&] {
+      const HWND b = box(MessageDialog::kButton1);
+      if (!b) {
+        // The save dialog that the save without a usable folder opens: cancelled.
+        if (const HWND d = box(DID_FILENAME_ED)) {
+          saveDialog = drv.text(d);
+          clickButton(d, DID_CANCEL);
+        }
+        return;
+      }
+      if (boxText(b) == stopped) return;
+      if (++asked == c.stopAt) {
+        stopped = boxText(b);
+        if (c.saveCancelled) {
+          clickButton(b, MessageDialog::kButton1);
+        } else {
+          drv.key(VK_ESC);
+        }
+      } else {
+        clickButton(b, MessageDialog::kButton2);
+      }
+    };
+    drv.key(0, 'q', KC_CTRL);
+    ASSERT_TRUE(drv.quitSeen()) << c.what;
+    for (int i = 0; i < 8; ++i) drv.whenIdle(answer);
+    EXPECT_EQ(shutDown(), 1) << c.what;
+    drv.runSteps();
+    if (c.saveCancelled) {
+      EXPECT_EQ(saveDialog, "Save Picture") << c.what;
+      ASSERT_EQ(std::rename(gone.c_str(), pictures.c_str()), 0);
+    }
+    EXPECT_EQ(asked, c.stopAt) << c.what;
+    closed += c.stopAt - 1;
+    EXPECT_EQ(rec().pictureWindows.count(), static_cast<int32_t>(4 - closed)) << c.what;
+    for (size_t i = closed; i < windows.size(); ++i) {
+      EXPECT_GE(rec().pictureWindows.indexOf(windows[i]), 0) << c.what << ": " << files[i];
+      if (i < 3) {
+        EXPECT_TRUE(windows[i]->pictureChanged) << c.what << ": " << files[i];
+      }
+    }
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(bytes(files[i]), before[i]) << c.what;
+    EXPECT_TRUE(drv.visible(rec().mainFrame)) << c.what;
+  }
+  for (PictureWindow* w : rec().pictureWindows) w->pictureChanged = 0;  // nothing to ask at the end
+}
+
 }  // namespace
