@@ -70,6 +70,9 @@ PictureWindow* createResultWindow(const PictureWindow* source, const Raster& pic
                                   const ColorValue* palette, int32_t paletteCount,
                                   int copyFileType, const std::string& name) {
   if (!source) return nullptr;
+  // The new window's activation would close the source's open lasso; whether the lasso goes
+  // along is decided by the source as it was before the operation.
+  const OpenLassoKept sourceLasso;
   PictureWindow* w = PictureWindow::createNew(applicationRecord().mainClient, source->kind, picture,
                                               name.c_str(), palette, paletteCount, nullptr);
   if (w && copyFileType) w->fileType = source->fileType;

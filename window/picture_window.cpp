@@ -501,11 +501,21 @@ int32_t PictureWindow::setViewMode(PictureWindow* w, int32_t show, int32_t edit,
   return bits;
 }
 
+namespace {
+
+int32_t openLassosKept = 0;
+
+}  // namespace
+
+OpenLassoKept::OpenLassoKept() { ++openLassosKept; }
+OpenLassoKept::~OpenLassoKept() { --openLassosKept; }
+
 void PictureWindow::activate(PictureWindow* w) {
   ApplicationRecord& app = applicationRecord();
   SettingsBlock& s = app.settings;
   if (w != s.currentPicture) {
-    if (s.currentPicture && s.currentPicture->lasso) s.currentPicture->lasso->setClosed(1);
+    if (s.currentPicture && s.currentPicture->lasso && !openLassosKept)
+      s.currentPicture->lasso->setClosed(1);
     s.currentPicture = w;
     if (s.toolDialogHost)
       if (ToolDialog* panel = s.toolDialogHost->hostedDialog()) panel->refresh();

@@ -177,6 +177,16 @@ struct PictureWindow {
   static void updateScrollBars(PictureWindow* record);
 };
 
+// While one lives, activating another picture window leaves the open lasso of the current one
+// as it is: an operation that puts its result into a new window does not touch its source.
+class OpenLassoKept {
+ public:
+  OpenLassoKept();
+  ~OpenLassoKept();
+  OpenLassoKept(const OpenLassoKept&) = delete;
+  OpenLassoKept& operator=(const OpenLassoKept&) = delete;
+};
+
 // The next zoom step up and down: n + 1 or 1 / (n - 1) above, n - 1 or 1 / (n + 1) below.
 double nextLargerZoom(double zoom);
 double nextSmallerZoom(double zoom);
