@@ -461,7 +461,7 @@ void toolMouseButton1DOWN(PictureWindow* w, LONG x, LONG y) {
     case TOOL_ROTATION_LINE:
       if (!ctrl) lineDrag(w, tool, p, windowPoint, color);
       break;
-    case TOOL_ZOOM: zoomTool(w, p, ctrl); break;
+    case TOOL_ZOOM: zoomTool(w, p, windowPoint, ctrl); break;
     case TOOL_FREE_LASSO: freeLassoTool(w, p, false); break;
     case TOOL_LASSO_MOVER: freeLassoTool(w, p, true); break;
     case TOOL_RECT_LASSO: shapeLassoTool(w, p, false); break;

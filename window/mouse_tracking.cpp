@@ -238,10 +238,10 @@ void toolMouseButton2DOWN(PictureWindow* w, LONG x, LONG y) {
   }
 }
 
-void zoomTool(PictureWindow* w, POINTL p, bool zoomOut) {
+void zoomTool(PictureWindow* w, POINTL p, POINTL windowPoint, bool zoomOut) {
   const double z = w->zoom;
   if (zoomOut ? !(z > 1.0 / 64) : !(z < 64)) return;
-  PictureWindow::setZoom(w, zoomOut ? nextSmallerZoom(z) : nextLargerZoom(z), &p);
+  PictureWindow::setZoom(w, zoomOut ? nextSmallerZoom(z) : nextLargerZoom(z), &p, &windowPoint);
 }
 
 void freeLassoTool(PictureWindow* w, POINTL p, bool mover) {

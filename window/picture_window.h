@@ -155,7 +155,10 @@ struct PictureWindow {
   // A window rectangle to picture coordinates, each edge rounded to the nearest pixel edge.
   static void toPictureRect(RECTL* rect, const PictureWindow* record);
   // The zoom afterwards; centre null (or negative) keeps the point in the middle of the client.
-  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre);
+  // With a window point, the centre's picture pixel stays at that window point instead of
+  // coming to the middle (as far as the picture's edges let it).
+  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre,
+                        const POINTL* windowPoint = nullptr);
   // Zooms out (and with grow also in) until the whole picture just fits the client. 0 when the
   // client has no size.
   static int zoomToFit(PictureWindow* record, int grow);

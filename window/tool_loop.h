@@ -45,7 +45,8 @@ bool autoScroll(PictureWindow* window, POINTL windowPoint);
 bool keyIsDown(LONG virtualKey);
 
 // The branches of the dispatcher for the zoom, lasso and link tools.
-void zoomTool(PictureWindow* window, POINTL point, bool zoomOut);
+// The zoom tool: the picture point stays at the window point where it was clicked.
+void zoomTool(PictureWindow* window, POINTL point, POINTL windowPoint, bool zoomOut);
 // The free-form lasso (points added while dragging) and the lasso mover.
 void freeLassoTool(PictureWindow* window, POINTL point, bool mover);
 // The rectangular and the circular lasso, drawn, shaped and closed in one drag.

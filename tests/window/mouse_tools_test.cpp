@@ -894,3 +894,55 @@ TEST_F(MouseTools, ADragEndsWhenAnotherLoopTakesItsRelease) {
   }
   WinDestroyWindow(taker);
 }
+
+// The zoom tool keeps the clicked picture pixel under the pointer, in and out, except where
+// the picture's edge would leave the window's edge; the menu's zoom keeps the middle.
+TEST_F(MouseTools, TheZoomToolKeepsTheClickedPixelUnderThePointer) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  WinSetWindowPos(w->frameWindow, 0, 10, 10, 260, 220, SWP_SIZE | SWP_MOVE);
+  drv.pump();
+  PictureWindow::setZoom(w, 1.0, nullptr);
+  drv.pump();
+  rec().toolWindow->selectTool(TOOL_ZOOM);
+  ASSERT_LT(w->clientWidth, 400);  // zoomed in, the picture is larger than the window
+  const HWND c = w->clientWindow;
+  auto clickAt = [&](POINTL at, bool ctrl) {
+    drv.pumpFor(1000);  // never a double click
+    drv.moveTo(c, at.x, at.y);
+    if (ctrl) drv.keyDown(VK_CTRL);
+    drv.click(c, at.x, at.y);
+    if (ctrl) drv.keyUp(VK_CTRL);
+  };
+  const POINTL at = windowAt(w, {60, 50});
+  const struct {
+    bool ctrl;
+    double zoom;
+  } steps[] = {{false, 2}, {false, 3}, {true, 2}};
+  for (const auto& s : steps) {
+    clickAt(at, s.ctrl);
+    ASSERT_EQ(w->zoom, s.zoom);
+    const POINTL under = pictureAt(w, at.x, at.y);
+    EXPECT_EQ(under.x, 60) << s.zoom;
+    EXPECT_EQ(under.y, 50) << s.zoom;
+    EXPECT_EQ(mismatches(w), 0);
+  }
+  // Near the left edge of a picture narrower than the window at 1:1 the origin stops at the
+  // picture's edge; upwards, where the picture fills the window, the pixel stays.
+  PictureWindow::setZoom(w, 1.0, nullptr);
+  drv.pump();
+  ASSERT_LT(w->originX, 0);
+  ASSERT_GE(w->originY, 0);
+  const POINTL corner = windowAt(w, {4, 3});
+  clickAt(corner, false);
+  ASSERT_EQ(w->zoom, 2.0);
+  EXPECT_EQ(w->originX, 0);
+  EXPECT_EQ(pictureAt(w, corner.x, corner.y).y, 3);
+  // The menu's zoom brings nothing to the pointer: the middle stays in the middle.
+  PictureWindow::setZoom(w, 2.0, nullptr);
+  const POINTL middle = pictureAt(w, w->clientWidth / 2, w->clientHeight / 2);
+  command(w, IDM_ZOOM_PLUS);
+  ASSERT_EQ(w->zoom, 3.0);
+  const POINTL now = pictureAt(w, w->clientWidth / 2, w->clientHeight / 2);
+  EXPECT_LE(std::abs(now.x - middle.x), 1);
+  EXPECT_LE(std::abs(now.y - middle.y), 1);
+}
