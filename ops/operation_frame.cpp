@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/application_record.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -119,6 +120,9 @@ void finishInPlace(PictureWindow* window, int32_t changeBits) {
 
 void finishNewWindow(PictureWindow* window, int32_t changeBits) {
   PictureWindow::setChangeFlags(window, 1, changeBits);
+  // A dialog that ran the operation gives the activation back to the source when it ends: the
+  // raise timer brings the result to the front once no dialog runs.
+  raisePictureSoon(window);
 }
 
 bool undoRecording() { return applicationRecord().settings.maxUndoSteps > 0; }
