@@ -635,7 +635,8 @@ TEST_F(DialogTest, ADialogsResultWindowComesToTheFrontActive) {
     EXPECT_EQ(rec().settings.currentPicture, r);
     // Above every other picture window.
     HWND top = 0;
-    for (HWND h = WinQueryWindow(rec().mainClient, QW_TOP); h && !top; h = WinQueryWindow(h, QW_NEXT))
+    for (HWND h = WinQueryWindow(rec().mainClient, QW_TOP); h && !top;
+         h = WinQueryWindow(h, QW_NEXT))
       for (PictureWindow* p : rec().pictureWindows)
         if (p->frameWindow == h) top = h;
     EXPECT_EQ(top, r->frameWindow);

@@ -777,7 +777,8 @@ TEST_F(OperationsTest, AnOpenLassoStaysOpenInTheSourceAndGoesToNoNewWindow) {
   PictureWindow* w = openKind(PIC_KIND_COLOR24, 60, 40);
   w->lasso = new Lasso(w);
   w->lasso->setClosed(0);
-  for (const POINTL p : {POINTL{10, 8}, POINTL{40, 10}, POINTL{30, 30}}) w->lasso->addPointDrawn(p.x, p.y);
+  for (const POINTL p : {POINTL{10, 8}, POINTL{40, 10}, POINTL{30, 30}})
+    w->lasso->addPointDrawn(p.x, p.y);
   const WindowState before = stateOf(w);
   for (const USHORT id : {IDM_MIRRORHORIZ, IDM_ROTATE90, IDM_SIZEPIC_WHHALF, IDM_KONTRAST_KPLUS25,
                           IDM_KONVERT2BIT8G}) {
