@@ -24,8 +24,12 @@ bool keepsMaskAndLasso(PictureKind k) { return k == PIC_KIND_GRAY8 || k == PIC_K
 
 int intoNewWindow(PictureWindow* source, PictureKind target, const Raster& picture, const KindPalette& palette,
                   const std::string& name) {
-  PictureWindow* result = PictureWindow::createNew(applicationRecord().mainClient, target, picture, name.c_str(),
-                                                   palette.colors, palette.count, nullptr);
+  PictureWindow* result = nullptr;
+  {
+    const OpenLassoKept sourceLasso;  // the source stays as it was, an open lasso too
+    result = PictureWindow::createNew(applicationRecord().mainClient, target, picture, name.c_str(),
+                                      palette.colors, palette.count, nullptr);
+  }
   if (!result) return 0;
   if (keepsMaskAndLasso(target)) {
     if (carryLassoToWindow(source, result))

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/application_record.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
@@ -70,6 +71,9 @@ PictureWindow* createResultWindow(const PictureWindow* source, const Raster& pic
                                   const ColorValue* palette, int32_t paletteCount,
                                   int copyFileType, const std::string& name) {
   if (!source) return nullptr;
+  // The new window's activation would close the source's open lasso; whether the lasso goes
+  // along is decided by the source as it was before the operation.
+  const OpenLassoKept sourceLasso;
   PictureWindow* w = PictureWindow::createNew(applicationRecord().mainClient, source->kind, picture,
                                               name.c_str(), palette, paletteCount, nullptr);
   if (w && copyFileType) w->fileType = source->fileType;
@@ -116,6 +120,9 @@ void finishInPlace(PictureWindow* window, int32_t changeBits) {
 
 void finishNewWindow(PictureWindow* window, int32_t changeBits) {
   PictureWindow::setChangeFlags(window, 1, changeBits);
+  // A dialog that ran the operation gives the activation back to the source when it ends: the
+  // raise timer brings the result to the front once no dialog runs.
+  raisePictureSoon(window);
 }
 
 bool undoRecording() { return applicationRecord().settings.maxUndoSteps > 0; }

@@ -65,7 +65,8 @@ Lasso* carryLassoToWindow(const PictureWindow* source, PictureWindow* target);
 int recordOperationSnapshot(PictureWindow* window, uint32_t parts);
 
 // In place, at the end: the whole client invalidated (without children), then the change
-// flags set. A new window gets only the flags (it paints itself).
+// flags set. A new window gets the flags (it paints itself) and comes to the front, active,
+// once no dialog runs.
 void finishInPlace(PictureWindow* window, int32_t changeBits);
 void finishNewWindow(PictureWindow* window, int32_t changeBits);
 

@@ -151,7 +151,7 @@ int Lasso::fill(int32_t target, int saveUndo, int invalidate, int32_t intensity,
     PictureWindow::allocMasks(w, ALLOC_MASK);
     if (!w->mask.data) return 0;
     if (s.deleteMask) {
-      if (undo) undo->saveSnapshot(w, PART_MASK, 1);
+      if (undo && !undo->saveSnapshot(w, PART_MASK, 1)) return 0;  // stopped, as the message says
       std::memset(w->mask.data, 255, rasterByteSize(w->mask));
     } else if (undo) {
       undo->saveTiles(w->mask, UNDO_PLANE_MASK, r, 1);
@@ -261,7 +261,13 @@ int Lasso::crop(int newWindow, int withMask, int softBorder) {
     // copies. A window without a mask records none (the step would hand undo a mask of 255).
     PartFlags parts = PART_PICTURE | PART_PALETTE | PART_LASSO;
     if (w->mask.data) parts |= PART_MASK;
-    if (w->undo) w->undo->saveSnapshot(w, parts | PART_SHARE_PIXELS, 1);
+    if (w->undo && !w->undo->saveSnapshot(w, parts | PART_SHARE_PIXELS, 1)) {
+      // Stopped, as the message says.
+      releaseRaster(picture);
+      releaseRaster(newMask);
+      showToolPointer(a.arrowPointer, SPTR_ARROW);
+      return 1;
+    }
     translate(dx, dy);
     PictureWindow::setMask(w, newMask);
     PictureWindow::setPicture(w, picture);

@@ -85,9 +85,10 @@ void brushStroke(PictureWindow* w, POINTL p, ColorValue color, bool pickUp) {
       break;
     }
     if (q.msg != WM_MOUSEMOVE) {
-      if (!loop.dispatch(&q)) break;
+      if (!loop.dispatch(&q) || loop.released()) break;
       continue;
     }
+    if (loop.released()) break;
     const POINTL m = messagePoint(q);
     const POINTL at = pictureAt(w, m.x, m.y);
     if (pointDistance(last, at) < spacing) continue;
@@ -253,6 +254,8 @@ void lineDrag(PictureWindow* w, int32_t tool, POINTL p, POINTL windowPoint, Colo
   ToolLoop loop(w, [&line] { line.erase(); }, [&line] { line.draw(); });
   double angle = 0;
   bool running = true;
+  // A line is being drawn: from the press (and each new press of an Alt series) to its release.
+  bool pressed = true;
   QMSG q;
   while (running) {
     if (!loop.next(&q)) {
@@ -280,6 +283,7 @@ void lineDrag(PictureWindow* w, int32_t tool, POINTL p, POINTL windowPoint, Colo
         } else {
           line.erase();
           line.restart(messagePoint(q));
+          pressed = true;
         }
         break;
       case WM_BUTTON1UP:
@@ -293,8 +297,14 @@ void lineDrag(PictureWindow* w, int32_t tool, POINTL p, POINTL windowPoint, Colo
         if (!loop.dispatch(&q)) ended = cancel = true;
         break;
     }
+    // The buttons went up without a release reaching this loop: the line ends there all the same.
+    if (!ended && pressed && loop.released()) {
+      ended = true;
+      line.erase();
+    }
     if (ended && cancel) break;
     if (ended) {
+      pressed = false;
       if (tool == TOOL_ROTATION_LINE) {
         angle = -lineAngle(line.anchor, line.end, 1);
         break;
@@ -451,7 +461,7 @@ void toolMouseButton1DOWN(PictureWindow* w, LONG x, LONG y) {
     case TOOL_ROTATION_LINE:
       if (!ctrl) lineDrag(w, tool, p, windowPoint, color);
       break;
-    case TOOL_ZOOM: zoomTool(w, p, ctrl); break;
+    case TOOL_ZOOM: zoomTool(w, p, windowPoint, ctrl); break;
     case TOOL_FREE_LASSO: freeLassoTool(w, p, false); break;
     case TOOL_LASSO_MOVER: freeLassoTool(w, p, true); break;
     case TOOL_RECT_LASSO: shapeLassoTool(w, p, false); break;

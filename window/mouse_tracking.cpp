@@ -238,10 +238,10 @@ void toolMouseButton2DOWN(PictureWindow* w, LONG x, LONG y) {
   }
 }
 
-void zoomTool(PictureWindow* w, POINTL p, bool zoomOut) {
+void zoomTool(PictureWindow* w, POINTL p, POINTL windowPoint, bool zoomOut) {
   const double z = w->zoom;
   if (zoomOut ? !(z > 1.0 / 64) : !(z < 64)) return;
-  PictureWindow::setZoom(w, zoomOut ? nextSmallerZoom(z) : nextLargerZoom(z), &p);
+  PictureWindow::setZoom(w, zoomOut ? nextSmallerZoom(z) : nextLargerZoom(z), &p, &windowPoint);
 }
 
 void freeLassoTool(PictureWindow* w, POINTL p, bool mover) {
@@ -264,7 +264,7 @@ void freeLassoTool(PictureWindow* w, POINTL p, bool mover) {
   ToolLoop loop(w);
   QMSG q;
   while (loop.next(&q)) {
-    if (q.msg == WM_BUTTON1UP) break;
+    if (q.msg == WM_BUTTON1UP || loop.released()) break;
     if (q.msg == WM_MOUSEMOVE) {
       const POINTL m = messagePoint(q);
       const POINTL at = pictureAt(w, m.x, m.y);
@@ -294,7 +294,7 @@ void freeLassoTool(PictureWindow* w, POINTL p, bool mover) {
     // Repaints (which erase and redraw the lasso themselves) and timers go on; other input is
     // dropped until the release.
     if (q.msg == WM_PAINT || q.msg == WM_TIMER) {
-      if (!loop.dispatch(&q)) break;
+      if (!loop.dispatch(&q) || loop.released()) break;
       continue;
     }
     if (loop.lostActivation()) break;
@@ -332,9 +332,10 @@ void shapeLassoTool(PictureWindow* w, POINTL p, bool circle) {
         q.msg == WM_BUTTON2UP)
       break;
     if (q.msg != WM_MOUSEMOVE) {
-      if (!loop.dispatch(&q)) break;
+      if (!loop.dispatch(&q) || loop.released()) break;
       continue;
     }
+    if (loop.released()) break;
     const POINTL m = messagePoint(q);
     const POINTL at = pictureAt(w, m.x, m.y);
     showToolPointer(app().arrowPointer, SPTR_ARROW);

@@ -160,9 +160,18 @@ void PictureWindow::renewPaletteHandle(PictureWindow* w, int realize) {
     GpiDeletePalette(w->paletteHandle);
     w->paletteHandle = NULLHANDLE;
   }
-  // Only black-and-white and palette pictures are drawn through a palette.
+  // Only black-and-white and palette pictures are drawn through a palette of their own; grey
+  // and true-colour ones through the shared display palette of a 256-colour screen.
   const int32_t used = displayPaletteCount(w);
-  if (used <= 0 || (w->kind != PIC_KIND_BW && w->kind != PIC_KIND_COLOR8)) return;
+  if (used <= 0 || (w->kind != PIC_KIND_BW && w->kind != PIC_KIND_COLOR8)) {
+    const HPAL cube = applicationRecord().cubePalette;
+    if (live && cube && w->clientWindow) {
+      GpiSelectPalette(w->presSpace, cube);
+      ULONG changed = 0;
+      WinRealizePalette(w->clientWindow, w->presSpace, &changed);
+    }
+    return;
+  }
   w->paletteHandle =
       GpiCreatePalette(applicationRecord().anchorBlock, 0, LCOLF_CONSECRGB,
                        static_cast<ULONG>(used), reinterpret_cast<const ULONG*>(displayPalette(w)));
@@ -503,11 +512,21 @@ int32_t PictureWindow::setViewMode(PictureWindow* w, int32_t show, int32_t edit,
   return bits;
 }
 
+namespace {
+
+int32_t openLassosKept = 0;
+
+}  // namespace
+
+OpenLassoKept::OpenLassoKept() { ++openLassosKept; }
+OpenLassoKept::~OpenLassoKept() { --openLassosKept; }
+
 void PictureWindow::activate(PictureWindow* w) {
   ApplicationRecord& app = applicationRecord();
   SettingsBlock& s = app.settings;
   if (w != s.currentPicture) {
-    if (s.currentPicture && s.currentPicture->lasso) s.currentPicture->lasso->setClosed(1);
+    if (s.currentPicture && s.currentPicture->lasso && !openLassosKept)
+      s.currentPicture->lasso->setClosed(1);
     s.currentPicture = w;
     if (s.toolDialogHost)
       if (ToolDialog* panel = s.toolDialogHost->hostedDialog()) panel->refresh();

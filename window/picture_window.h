@@ -155,7 +155,10 @@ struct PictureWindow {
   // A window rectangle to picture coordinates, each edge rounded to the nearest pixel edge.
   static void toPictureRect(RECTL* rect, const PictureWindow* record);
   // The zoom afterwards; centre null (or negative) keeps the point in the middle of the client.
-  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre);
+  // With a window point, the centre's picture pixel stays at that window point instead of
+  // coming to the middle (as far as the picture's edges let it).
+  static double setZoom(PictureWindow* record, double zoom, const POINTL* centre,
+                        const POINTL* windowPoint = nullptr);
   // Zooms out (and with grow also in) until the whole picture just fits the client. 0 when the
   // client has no size.
   static int zoomToFit(PictureWindow* record, int grow);
@@ -175,6 +178,16 @@ struct PictureWindow {
                                SIZEL size);
   // Sets both scroll bars from the view (and the origin on whole zoomed pixels) and repaints.
   static void updateScrollBars(PictureWindow* record);
+};
+
+// While one lives, activating another picture window leaves the open lasso of the current one
+// as it is: an operation that puts its result into a new window does not touch its source.
+class OpenLassoKept {
+ public:
+  OpenLassoKept();
+  ~OpenLassoKept();
+  OpenLassoKept(const OpenLassoKept&) = delete;
+  OpenLassoKept& operator=(const OpenLassoKept&) = delete;
 };
 
 // The next zoom step up and down: n + 1 or 1 / (n - 1) above, n - 1 or 1 / (n + 1) below.

@@ -140,7 +140,8 @@ void fitPicture(PictureWindow* w, USHORT) {
 void maskEdit(PictureWindow* w, USHORT id) {
   if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
   // Recorded before a missing mask is made, so that the step holds no copy of a new white one.
-  if (w->undo) w->undo->saveSnapshot(w, PART_MASK, 1);
+  // Without the step the command stops, as its message says.
+  if (!w->undo || !w->undo->saveSnapshot(w, PART_MASK, 1)) return;
   PictureWindow::allocMasks(w, ALLOC_MASK);
   if (!w->mask.data) return;
   const Raster& m = w->mask;

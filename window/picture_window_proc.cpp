@@ -130,18 +130,30 @@ MRESULT onMinMaxFrame(PictureWindow* w, MPARAM mp1) {
 
 // ---- Activation --------------------------------------------------------------------------------
 
+// The window whose activation click is posted, and whether a tool took the press of that click:
+// then the tool's drag owns the moves and the release, and the click has nothing left to do.
+struct ActivationClick {
+  HWND window = 0;
+  bool takenByTool = false;
+};
+ActivationClick gActivationClick;
+
 MRESULT onActivate(PictureWindow* w, HWND hwnd, MPARAM mp1) {
   w->active = SHORT1FROMMP(mp1);
   if (w->active) PictureWindow::activate(w);
-  if (w->active && buttonOneDown() && windowUnderPointer() == hwnd)
+  if (w->active && buttonOneDown() && windowUnderPointer() == hwnd) {
+    gActivationClick = ActivationClick{hwnd, false};
     WinPostMsg(hwnd, WMP_ACTIVATION_CLICK, 0, 0);
+  }
   return 0;
 }
 
-// The click that activated the window does not paint: its moves are dropped until button 1 is
-// up, whoever took the release.
+// The click that activated the window and reached no tool does not paint: its moves are dropped
+// until button 1 is up, whoever took the release.
 MRESULT onActivationClick(HWND hwnd) {
-  if (!buttonOneDown()) return 0;
+  const bool taken = gActivationClick.window == hwnd && gActivationClick.takenByTool;
+  if (gActivationClick.window == hwnd) gActivationClick = ActivationClick{};
+  if (taken || !buttonOneDown()) return 0;
   HAB hab = applicationRecord().anchorBlock;
   WinSetCapture(HWND_DESKTOP, hwnd);
   QMSG q;
@@ -336,6 +348,10 @@ MRESULT onButton(PictureWindow* w, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   if (w->undo) w->undo->beginStep();
   const LONG x = signedLow(mp1), y = signedHigh(mp1);
   if (w->paintable) {
+    // The tool's drag loop runs before the activation click is taken from the queue: the press
+    // and its release are the tool's.
+    if (msg == WM_BUTTON1DOWN && gActivationClick.window == hwnd)
+      gActivationClick.takenByTool = true;
     if (msg == WM_BUTTON1DOWN) toolMouseButton1DOWN(w, x, y);
     if (msg == WM_BUTTON1UP) toolMouseButton1UP(w, x, y);
     if (msg == WM_BUTTON2DOWN) toolMouseButton2DOWN(w, x, y);

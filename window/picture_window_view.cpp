@@ -37,6 +37,22 @@ LONG centredOrigin(LONG zoomed, LONG client, double centre, double zoom) {
   return truncToLong(std::min(static_cast<double>(zoomed - client), want));
 }
 
+// Origin of one direction that keeps picture pixel p at window position `at`, clamped like the
+// centred one. Above 1:1 it falls on a whole picture pixel, as the scroll bars keep it.
+LONG keptOrigin(LONG zoomed, LONG client, LONG p, LONG at, double zoom) {
+  if (client >= zoomed) return (zoomed - client) / 2;
+  auto floorDiv = [](LONG a, LONG n) { return a >= 0 ? a / n : -((-a + n - 1) / n); };
+  LONG want;
+  if (zoom >= 1) {
+    const LONG n = std::max<LONG>(1, truncToLong(zoom));
+    want = (p - floorDiv(at, n)) * n;
+  } else {
+    const LONG n = std::max<LONG>(1, truncToLong(1 / zoom + 0.001));
+    want = floorDiv(p, n) - at;
+  }
+  return std::min(zoomed - client, std::max<LONG>(0, want));
+}
+
 bool queryPos(HWND hwnd, SWP* swp) { return hwnd && WinQueryWindowPos(hwnd, swp); }
 
 // Draws the paths of a list of window points (index 1 on) once in the inverting mix.
@@ -101,7 +117,8 @@ double nextSmallerZoom(double z) {
   return 1.0 / (n + 1);
 }
 
-double PictureWindow::setZoom(PictureWindow* w, double zoom, const POINTL* centre) {
+double PictureWindow::setZoom(PictureWindow* w, double zoom, const POINTL* centre,
+                              const POINTL* windowPoint) {
   if (!w) return zoom;
   if (w->hasPicture) {
     LONG mx = 0, my = 0;
@@ -111,8 +128,13 @@ double PictureWindow::setZoom(PictureWindow* w, double zoom, const POINTL* centr
     w->zoom = zoom;
     w->zoomedWidth = truncToLong(headerWidth(w) * zoom);
     w->zoomedHeight = truncToLong(headerHeight(w) * zoom);
-    w->originX = centredOrigin(w->zoomedWidth, w->clientWidth, cx, zoom);
-    w->originY = centredOrigin(w->zoomedHeight, w->clientHeight, cy, zoom);
+    if (windowPoint && centre && centre->x >= 0 && centre->y >= 0) {
+      w->originX = keptOrigin(w->zoomedWidth, w->clientWidth, centre->x, windowPoint->x, zoom);
+      w->originY = keptOrigin(w->zoomedHeight, w->clientHeight, centre->y, windowPoint->y, zoom);
+    } else {
+      w->originX = centredOrigin(w->zoomedWidth, w->clientWidth, cx, zoom);
+      w->originY = centredOrigin(w->zoomedHeight, w->clientHeight, cy, zoom);
+    }
     w->lastClientWidth = w->lastClientHeight = 0;
     updateScrollBars(w);
     if (w->clientWindow) WinInvalidateRect(w->clientWindow, nullptr, FALSE);

@@ -16,7 +16,8 @@ bool frameActive(const PictureWindow* w) {
 
 ToolLoop::ToolLoop(PictureWindow* w, std::function<void()> hide, std::function<void()> show)
     : window_(w), hide_(std::move(hide)), show_(std::move(show)), wasActive_(w->active != 0),
-      frameWasActive_(frameActive(w)) {}
+      frameWasActive_(frameActive(w)),
+      pressed_(keyIsDown(VK_BUTTON1) || keyIsDown(VK_BUTTON2)) {}
 
 bool ToolLoop::next(QMSG* q) {
   if (WinGetMsg(applicationRecord().anchorBlock, q, 0, 0, 0)) return true;
@@ -41,6 +42,10 @@ bool ToolLoop::takeActivation(const QMSG& q) {
 
 bool ToolLoop::lostActivation() const {
   return (wasActive_ && !window_->active) || (frameWasActive_ && !frameActive(window_));
+}
+
+bool ToolLoop::released() const {
+  return pressed_ && !keyIsDown(VK_BUTTON1) && !keyIsDown(VK_BUTTON2);
 }
 
 POINTL messagePoint(const QMSG& q) {

@@ -1,6 +1,7 @@
 // The local message loop of a tool's drag, shared by the mouse tools: it ends on WM_QUIT (posted
-// again for the loop outside) and when the picture window loses the activation, and it hides
-// the tool's inverted drawing while it dispatches a message that might paint.
+// again for the loop outside), when the picture window loses the activation and when the button
+// of the drag is up, and it hides the tool's inverted drawing while it dispatches a message that
+// might paint.
 #pragma once
 
 #include <functional>
@@ -23,11 +24,14 @@ class ToolLoop {
   bool takeActivation(const QMSG& q);
   // The window's activation dropped since the loop began (its record or its frame).
   bool lostActivation() const;
+  // A mouse button was down when the loop began and both are up now: the release was taken
+  // elsewhere (a loop the drag dispatched into) or never came, and the drag is over.
+  bool released() const;
 
  private:
   PictureWindow* window_;
   std::function<void()> hide_, show_;
-  bool wasActive_, frameWasActive_;
+  bool wasActive_, frameWasActive_, pressed_;
 };
 
 // Window point of a mouse message as signed 16-bit values.
@@ -41,7 +45,8 @@ bool autoScroll(PictureWindow* window, POINTL windowPoint);
 bool keyIsDown(LONG virtualKey);
 
 // The branches of the dispatcher for the zoom, lasso and link tools.
-void zoomTool(PictureWindow* window, POINTL point, bool zoomOut);
+// The zoom tool: the picture point stays at the window point where it was clicked.
+void zoomTool(PictureWindow* window, POINTL point, POINTL windowPoint, bool zoomOut);
 // The free-form lasso (points added while dragging) and the lasso mover.
 void freeLassoTool(PictureWindow* window, POINTL point, bool mover);
 // The rectangular and the circular lasso, drawn, shaped and closed in one drag.

@@ -183,11 +183,13 @@ int SnapshotUndoRecord::exchange(PictureWindow* w) {
     for (int i = 0; i < 256; ++i) w->gammaTable[i] = static_cast<uint8_t>(i);
   }
   if ((f & PART_PALETTE) && w->presSpace) {
-    // The handle that came in is new to this presentation space; the old one leaves it.
-    GpiSelectPalette(w->presSpace, w->paletteHandle);
+    // The handle that came in is new to this presentation space; the old one leaves it. Grey
+    // and true-colour pictures have none of their own: they keep the shared display palette
+    // of a 256-colour screen.
+    const HPAL palette = w->paletteHandle ? w->paletteHandle : applicationRecord().cubePalette;
+    GpiSelectPalette(w->presSpace, palette);
     ULONG changed = 0;
-    if (w->paletteHandle && w->clientWindow)
-      WinRealizePalette(w->clientWindow, w->presSpace, &changed);
+    if (palette && w->clientWindow) WinRealizePalette(w->clientWindow, w->presSpace, &changed);
   }
   PictureWindow::updateTitle(w);
   PictureWindow::setZoom(w, w->zoom, nullptr);

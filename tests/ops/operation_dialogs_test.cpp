@@ -3,6 +3,7 @@
 // operation's kernel applied directly, Cancel, new windows, undo; a screenshot of each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ops/border_dialog.h"
@@ -602,4 +603,45 @@ TEST_F(DialogTest, BorderDialogAddsAndCutsAndCorrectsImpossibleMargins) {
 }
 
 }  // namespace
+// ---- Result windows ----
+
+// A result that a dialog puts into a new window comes to the front and is active once the
+// dialog has gone, whichever window the dialog gives the activation back to.
+TEST_F(DialogTest, ADialogsResultWindowComesToTheFrontActive) {
+  const struct {
+    USHORT command, ok;
+    const char* newWindowKey;
+  } cases[] = {{IDM_COLORREPLACE, kCrOk, "COLORREPLACEDIALOG_NEWWIN"},
+               {IDM_BORDER, kAbOk, "ABDIALOG_NEWWIN"},
+               {IDM_SIZEPIC, kSdOk, "CONFIG_SD_NEWWIN"},
+               {IDM_KONTRAST, kKhOk, "CONFIG_KH_NEWWIN"}};
+  PictureWindow* w = openKind(PIC_KIND_COLOR24, 100, 80);
+  ASSERT_NE(w, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    rec().config->setLong(c.newWindowKey, 1);
+    std::vector<PictureWindow*> before;
+    for (PictureWindow* p : rec().pictureWindows) before.push_back(p);
+    const USHORT ok = c.ok;
+    withDialog(w, c.command, ok, {[&] { press(ok); }});
+    ASSERT_EQ(rec().pictureWindows.count(), static_cast<int32_t>(before.size()) + 1);
+    PictureWindow* r = nullptr;
+    for (PictureWindow* p : rec().pictureWindows)
+      if (std::find(before.begin(), before.end(), p) == before.end()) r = p;
+    ASSERT_NE(r, nullptr);
+    drv.pumpFor(600);
+    EXPECT_TRUE(drv.active(r->frameWindow));
+    EXPECT_FALSE(drv.active(w->frameWindow));
+    EXPECT_EQ(rec().settings.currentPicture, r);
+    // Above every other picture window.
+    HWND top = 0;
+    for (HWND h = WinQueryWindow(rec().mainClient, QW_TOP); h && !top;
+         h = WinQueryWindow(h, QW_NEXT))
+      for (PictureWindow* p : rec().pictureWindows)
+        if (p->frameWindow == h) top = h;
+    EXPECT_EQ(top, r->frameWindow);
+  }
+  EXPECT_TRUE(drv.saveScreenshot("result_window_in_front.png"));
+}
+
 }  // namespace opstest

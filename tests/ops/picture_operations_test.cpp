@@ -762,3 +762,44 @@ TEST_F(OperationsTest, WithUndoSwitchedOffAResizeDropsTheStepsThatNoLongerFit) {
 
 }  // namespace
 }  // namespace opstest
+
+namespace opstest {
+namespace {
+
+// An operation into a new window leaves a source whose lasso is still open as it was: the new
+// window's activation does not close that lasso (no closing point, no change flag, no mask
+// filled by the automatic mask), and the new window gets no lasso.
+TEST_F(OperationsTest, AnOpenLassoStaysOpenInTheSourceAndGoesToNoNewWindow) {
+  SettingsBlock& s = rec().settings;
+  s.newWindowSizing = s.newWindowRotating = s.newWindowMirroring = 1;
+  s.newWindowBrightness = s.newWindowConverting = 1;
+  s.autoMask = 1;
+  PictureWindow* w = openKind(PIC_KIND_COLOR24, 60, 40);
+  w->lasso = new Lasso(w);
+  w->lasso->setClosed(0);
+  for (const POINTL p : {POINTL{10, 8}, POINTL{40, 10}, POINTL{30, 30}})
+    w->lasso->addPointDrawn(p.x, p.y);
+  const WindowState before = stateOf(w);
+  for (const USHORT id : {IDM_MIRRORHORIZ, IDM_ROTATE90, IDM_SIZEPIC_WHHALF, IDM_KONTRAST_KPLUS25,
+                          IDM_KONVERT2BIT8G}) {
+    SCOPED_TRACE(id);
+    WinSetWindowPos(w->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_ZORDER);
+    drv.pump();
+    ASSERT_EQ(rec().settings.currentPicture, w);
+    const int32_t windows = rec().pictureWindows.count();
+    command(w, id);
+    ASSERT_EQ(rec().pictureWindows.count(), windows + 1);
+    PictureWindow* result = newest();
+    ASSERT_NE(result, w);
+    EXPECT_TRUE(result->lasso == nullptr || result->lasso->points()->count <= 1);
+    EXPECT_EQ(result->lassoChanged, 0);
+    ASSERT_NE(w->lasso, nullptr);
+    EXPECT_FALSE(w->lasso->isClosed());
+    EXPECT_EQ(stateOf(w).differences(before), "");
+    EXPECT_EQ(w->mask.data, nullptr);
+    EXPECT_EQ(w->lassoChanged, 0);
+  }
+}
+
+}  // namespace
+}  // namespace opstest

@@ -103,6 +103,21 @@ struct MouseTools : ProgramTest {
   }
 };
 
+// A loop of another window that takes the release of button 1 itself, dispatching the rest.
+bool gReleaseTaken = false;
+MRESULT releaseTakerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  QMSG q;
+  while (WinGetMsg(0, &q, 0, 0, 0)) {
+    if (q.msg == WM_BUTTON1UP) {
+      gReleaseTaken = true;
+      break;
+    }
+    WinDispatchMsg(0, &q);
+  }
+  return 0;
+}
+
 }  // namespace
 
 TEST_F(MouseTools, AColourBrushStrokePaintsThePathAndIsUndone) {
@@ -700,4 +715,234 @@ TEST_F(MouseTools, AStrokeRepaintsOnlyWhatItsStampsTouched) {
   EXPECT_LE(pending.yTop, high.y);
   drv.pump();
   EXPECT_EQ(mismatches(w), 0);
+}
+
+// A drag that starts on a picture another picture's activation left inactive: the press
+// activates the window and the tool owns the drag to its release, whatever the activation does
+// with the click. The path is painted, the moves after the release are plain moves, and one
+// undo gives the picture back.
+TEST_F(MouseTools, ADragThatActivatesThePictureEndsOnItsRelease) {
+  enum Plane { kTrueColour, kGrey, kMask };
+  const struct {
+    USHORT tool;
+    Plane plane;
+  } cases[] = {{IDM_TOOL_COLORBRUSH, kTrueColour}, {IDM_TOOL_COLORBRUSH, kGrey},
+               {IDM_TOOL_COLORBRUSH, kMask},       {IDM_TOOL_BRUSH, kTrueColour},
+               {IDM_TOOL_BRUSH, kGrey},            {IDM_TOOL_COLORLINE, kTrueColour},
+               {IDM_TOOL_COLORLINE, kGrey},        {IDM_TOOL_COLORLINE, kMask},
+               {IDM_TOOL_LASSORECT, kTrueColour},  {IDM_TOOL_LASSOCIRCLE, kGrey}};
+  rec().settings.maskPaintBlackWhite = 1;
+  int shots = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << c.tool << " plane " << c.plane);
+    PictureWindow* other = open(PIC_KIND_COLOR24, 60, 40, "/pictures/other.bmp");
+    WinSetWindowPos(other->frameWindow, HWND_TOP, 500, 20, 0, 0, SWP_MOVE);
+    PictureWindow* w = open(c.plane == kGrey ? PIC_KIND_GRAY8 : PIC_KIND_COLOR24, 200, 150);
+    ASSERT_TRUE(other && w);
+    mainCommand(c.tool);
+    rec().brushSet->selectBrush(1);  // size 15
+    if (c.plane == kMask) {
+      command(w, IDM_EDIT_MASK);
+      PictureWindow::allocMasks(w, ALLOC_MASK);
+    }
+    if (c.tool == IDM_TOOL_BRUSH) ctrlClick(w, {100, 140});  // the stamp's source
+    WinSetActiveWindow(HWND_DESKTOP, other->frameWindow);
+    drv.pump();
+    ASSERT_FALSE(drv.active(w->frameWindow));
+    const Raster& plane = c.plane == kMask ? w->mask : w->picture;
+    const std::vector<BYTE> before = bytesOf(plane);
+    const std::vector<BYTE> picture = bytesOf(w->picture);
+    // Press, three moves, the release, and then moves with the button up.
+    const HWND client = w->clientWindow;
+    const std::vector<POINTL> path{{20, 30}, {60, 40}, {100, 60}, {160, 100}};
+    const std::vector<POINTL> after{{160, 20}, {20, 120}, {100, 10}};
+    drv.pumpFor(1000);
+    const POINTL a = win(w, path.front()), e = win(w, path.back());
+    drv.moveTo(client, a.x, a.y);
+    for (size_t i = 1; i < path.size(); ++i) {
+      const POINTL b = win(w, path[i]);
+      drv.whenIdle([this, client, b] { drv.queueMove(client, b.x, b.y); });
+    }
+    drv.whenIdle([this, client, e] { drv.queueButton(client, e.x, e.y, 1, false); });
+    for (const POINTL p : after) {
+      const POINTL b = win(w, p);
+      drv.whenIdle([this, client, b] { drv.queueMove(client, b.x, b.y); });
+    }
+    drv.queueButton(client, a.x, a.y, 1, true);
+    drv.runSteps();
+    // No loop was left waiting for a release the host had to end with a quit.
+    EXPECT_FALSE(drv.quitSeen());
+    EXPECT_TRUE(drv.active(w->frameWindow));
+    EXPECT_EQ(w->dragging, 0);
+    const bool lasso = c.tool == IDM_TOOL_LASSORECT || c.tool == IDM_TOOL_LASSOCIRCLE;
+    if (lasso) {
+      ASSERT_NE(w->lasso, nullptr);
+      EXPECT_TRUE(w->lasso->isClosed());
+      RECTL box{};
+      ASSERT_TRUE(w->lasso->boundingBox(&box));
+      if (c.tool == IDM_TOOL_LASSORECT) {
+        EXPECT_EQ(box.xLeft, 20);
+        EXPECT_EQ(box.yBottom, 30);
+        EXPECT_EQ(box.xRight, 160);
+        EXPECT_EQ(box.yTop, 100);
+      } else {
+        const LONG r = static_cast<LONG>(pointDistance({20, 30}, {160, 100}));
+        EXPECT_EQ(box.xLeft, 20 - r);
+        EXPECT_EQ(box.xRight, 20 + r);
+      }
+      EXPECT_EQ(bytesOf(w->picture), picture);
+    } else {
+      ASSERT_NE(bytesOf(plane), before);
+      auto painted = [&](POINTL p) {
+        const size_t i = static_cast<size_t>(p.y) * plane.bytesPerLine +
+                         static_cast<size_t>(p.x) * (plane.bitsPerPixel / 8);
+        return std::memcmp(&before[i], plane.data + i, plane.bitsPerPixel / 8) != 0;
+      };
+      if (c.tool == IDM_TOOL_COLORLINE) {
+        // The straight line from the press to the release, not the way the pointer went.
+        EXPECT_TRUE(painted({90, 65}));
+        EXPECT_FALSE(painted({60, 70}));
+      } else {
+        for (const POINTL p : path) {
+          EXPECT_TRUE(painted(p)) << p.x << "," << p.y;
+        }
+        // The colour brush stamps the segments between the moves too.
+        if (c.tool == IDM_TOOL_COLORBRUSH) {
+          EXPECT_TRUE(painted({40, 35}));
+          EXPECT_TRUE(painted({80, 50}));
+        }
+      }
+      // Nothing where the pointer went with the button up (the straight line passes near the
+      // middle one).
+      for (const POINTL p : {POINTL{160, 25}, POINTL{90, 70}, POINTL{25, 115}, POINTL{100, 14}}) {
+        if (c.tool != IDM_TOOL_COLORLINE || p.x != 90) {
+          EXPECT_FALSE(painted(p)) << p.x << "," << p.y;
+        }
+      }
+      drv.moveTo(client, -30, -30);  // the brush outline at the pointer goes
+      if (c.plane != kMask) {
+        EXPECT_EQ(mismatches(w), 0);
+      }
+      if (shots++ == 0) drv.saveScreenshot("mouse_tools_stroke_on_inactive.png");
+      // The stroke is one undo step: one undo gives every byte back.
+      const std::vector<BYTE> done = bytesOf(plane);
+      command(w, IDM_UNDO);
+      EXPECT_EQ(bytesOf(plane), before);
+      if (c.plane == kMask) {
+        EXPECT_EQ(bytesOf(w->picture), picture);
+      }
+      command(w, IDM_REDO);
+      EXPECT_EQ(bytesOf(plane), done);
+    }
+    for (PictureWindow* p : {w, other}) {
+      PictureWindow::setChangeFlags(p, 0, 7);
+      closePictureWindow(p);
+    }
+    drv.pump();
+  }
+}
+
+// A drag whose release another loop takes (one the drag's loop dispatched into) ends there all
+// the same: the brush paints no more, the line is drawn to where the drag last was, and the
+// rectangle lasso is closed and follows the pointer no more.
+TEST_F(MouseTools, ADragEndsWhenAnotherLoopTakesItsRelease) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  ASSERT_NE(w, nullptr);
+  WinRegisterClass(drv.hab(), "ReleaseTaker", releaseTakerProc, 0, 0);
+  const HWND taker = WinCreateWindow(HWND_OBJECT, "ReleaseTaker", nullptr, 0, 0, 0, 0, 0, 0,
+                                     HWND_TOP, 1, nullptr, nullptr);
+  const HWND c = w->clientWindow;
+  for (const USHORT tool : {IDM_TOOL_COLORBRUSH, IDM_TOOL_COLORLINE, IDM_TOOL_LASSORECT}) {
+    SCOPED_TRACE(tool);
+    mainCommand(tool);
+    rec().brushSet->selectBrush(1);  // size 15
+    const std::vector<BYTE> before = bytesOf(w->picture);
+    drv.pumpFor(1000);
+    gReleaseTaken = false;
+    const POINTL a = win(w, {20, 30}), b = win(w, {100, 60}), e = win(w, {160, 100}),
+                 after = win(w, {160, 20});
+    drv.moveTo(c, a.x, a.y);
+    drv.whenIdle([&] { drv.queueMove(c, b.x, b.y); });
+    drv.whenIdle([&] { WinPostMsg(taker, WM_USER, 0, 0); });
+    drv.whenIdle([&] { drv.queueMove(c, e.x, e.y); });
+    drv.whenIdle([&] { drv.queueButton(c, e.x, e.y, 1, false); });
+    drv.whenIdle([&] { drv.queueMove(c, after.x, after.y); });
+    drv.queueButton(c, a.x, a.y, 1, true);
+    drv.runSteps();
+    EXPECT_TRUE(gReleaseTaken);
+    EXPECT_FALSE(drv.quitSeen());
+    EXPECT_EQ(w->dragging, 0);
+    auto painted = [&](POINTL p) { return pixel(w, p.x, p.y) == makeColor(255, 0, 0); };
+    if (tool == IDM_TOOL_LASSORECT) {
+      ASSERT_NE(w->lasso, nullptr);
+      EXPECT_TRUE(w->lasso->isClosed());
+      RECTL box{};
+      ASSERT_TRUE(w->lasso->boundingBox(&box));
+      EXPECT_EQ(box.xRight, 100);
+      EXPECT_EQ(box.yTop, 60);
+      EXPECT_EQ(bytesOf(w->picture), before);
+      command(w, IDM_LASSO_REMOVE);
+    } else {
+      EXPECT_TRUE(painted({60, 45}));  // from the press to the last point the drag saw
+      EXPECT_FALSE(painted({130, 40}));  // nothing after the release
+      if (tool == IDM_TOOL_COLORBRUSH) {
+        EXPECT_TRUE(painted({100, 60}));
+      }
+      command(w, IDM_UNDO);
+      EXPECT_EQ(bytesOf(w->picture), before);
+    }
+  }
+  WinDestroyWindow(taker);
+}
+
+// The zoom tool keeps the clicked picture pixel under the pointer, in and out, except where
+// the picture's edge would leave the window's edge; the menu's zoom keeps the middle.
+TEST_F(MouseTools, TheZoomToolKeepsTheClickedPixelUnderThePointer) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  WinSetWindowPos(w->frameWindow, 0, 10, 10, 260, 220, SWP_SIZE | SWP_MOVE);
+  drv.pump();
+  PictureWindow::setZoom(w, 1.0, nullptr);
+  drv.pump();
+  rec().toolWindow->selectTool(TOOL_ZOOM);
+  ASSERT_LT(w->clientWidth, 400);  // zoomed in, the picture is larger than the window
+  const HWND c = w->clientWindow;
+  auto clickAt = [&](POINTL at, bool ctrl) {
+    drv.pumpFor(1000);  // never a double click
+    drv.moveTo(c, at.x, at.y);
+    if (ctrl) drv.keyDown(VK_CTRL);
+    drv.click(c, at.x, at.y);
+    if (ctrl) drv.keyUp(VK_CTRL);
+  };
+  const POINTL at = windowAt(w, {60, 50});
+  const struct {
+    bool ctrl;
+    double zoom;
+  } steps[] = {{false, 2}, {false, 3}, {true, 2}};
+  for (const auto& s : steps) {
+    clickAt(at, s.ctrl);
+    ASSERT_EQ(w->zoom, s.zoom);
+    const POINTL under = pictureAt(w, at.x, at.y);
+    EXPECT_EQ(under.x, 60) << s.zoom;
+    EXPECT_EQ(under.y, 50) << s.zoom;
+    EXPECT_EQ(mismatches(w), 0);
+  }
+  // Near the left edge of a picture narrower than the window at 1:1 the origin stops at the
+  // picture's edge; upwards, where the picture fills the window, the pixel stays.
+  PictureWindow::setZoom(w, 1.0, nullptr);
+  drv.pump();
+  ASSERT_LT(w->originX, 0);
+  ASSERT_GE(w->originY, 0);
+  const POINTL corner = windowAt(w, {4, 3});
+  clickAt(corner, false);
+  ASSERT_EQ(w->zoom, 2.0);
+  EXPECT_EQ(w->originX, 0);
+  EXPECT_EQ(pictureAt(w, corner.x, corner.y).y, 3);
+  // The menu's zoom brings nothing to the pointer: the middle stays in the middle.
+  PictureWindow::setZoom(w, 2.0, nullptr);
+  const POINTL middle = pictureAt(w, w->clientWidth / 2, w->clientHeight / 2);
+  command(w, IDM_ZOOM_PLUS);
+  ASSERT_EQ(w->zoom, 3.0);
+  const POINTL now = pictureAt(w, w->clientWidth / 2, w->clientHeight / 2);
+  EXPECT_LE(std::abs(now.x - middle.x), 1);
+  EXPECT_LE(std::abs(now.y - middle.y), 1);
 }

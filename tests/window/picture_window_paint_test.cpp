@@ -275,4 +275,53 @@ TEST_F(PictureWindow256, TrueColourIsDitheredWithThePatternFixedToThePicture) {
   WinReleasePS(screen);
 }
 
+// Undoing an operation that recorded the palette part, and converting a palette picture to
+// grey in place, keep the display palette a 256-colour screen shows grey and true-colour
+// pictures through: the window looks as it did.
+TEST_F(PictureWindow256, GreyAndTrueColourKeepTheDisplayPaletteThroughUndo) {
+  rec().settings.newWindowRotating = 0;
+  rec().settings.newWindowConverting = 0;
+  auto client = [this](const PictureWindow* w) {
+    std::vector<ULONG> shown;
+    for (LONG y = 0; y < w->clientHeight; ++y)
+      for (LONG x = 0; x < w->clientWidth; ++x) shown.push_back(drv.pixelIn(w->clientWindow, x, y));
+    return shown;
+  };
+  for (const PictureKind kind : {PIC_KIND_GRAY8, PIC_KIND_COLOR24}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    PictureWindow* w = open(kind, 120, 90, "/pictures/ramps.bmp", nullptr, 0, true);
+    ASSERT_NE(w, nullptr);
+    place(w, 200, 160);
+    PictureWindow::setZoom(w, 1.0, nullptr);
+    drv.pump();
+    const std::vector<ULONG> before = client(w);
+    command(w, IDM_ROTATE180);
+    command(w, IDM_UNDO);
+    drv.pump();
+    EXPECT_TRUE(client(w) == before);
+    if (kind == PIC_KIND_GRAY8) drv.saveScreenshot("picture_window_256_after_undo.png");
+    PictureWindow::setChangeFlags(w, 0, 7);
+    EXPECT_EQ(closePictureWindow(w), 1);
+  }
+  // A palette picture converted to grey in place shows as its grey picture opened anew.
+  PictureWindow* p = open(PIC_KIND_COLOR8, 120, 90, "/pictures/palette.bmp", nullptr, 0, true);
+  ASSERT_NE(p, nullptr);
+  command(p, IDM_KONVERT2BIT8G);
+  ASSERT_EQ(p->kind, PIC_KIND_GRAY8);
+  place(p, 200, 160);
+  PictureWindow::setZoom(p, 1.0, nullptr);
+  drv.pump();
+  const std::vector<ULONG> converted = client(p);
+  PictureWindow* g = open(PIC_KIND_GRAY8, 120, 90, "/pictures/grey.bmp");
+  ASSERT_NE(g, nullptr);
+  std::memcpy(g->picture.data, p->picture.data, rasterByteSize(p->picture));
+  PictureWindow::setChangeFlags(p, 0, 7);
+  EXPECT_EQ(closePictureWindow(p), 1);
+  place(g, 200, 160);
+  PictureWindow::setZoom(g, 1.0, nullptr);
+  WinInvalidateRect(g->clientWindow, nullptr, FALSE);
+  drv.pump();
+  EXPECT_TRUE(client(g) == converted);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/menu.h"
 #include "app/message_box.h"
+#include "base/nothrow_failure.h"
 #include "picture_window_program.h"
 #include "window/lasso.h"
 #include "window/picture_window_proc.h"
@@ -441,3 +442,48 @@ TEST_F(PictureWindowProc, TheMenuShowsBubbleHelpForItsItems) {
 }
 
 }  // namespace
+
+// A command whose undo step cannot be recorded stops as its message says: the mask commands,
+// the mask fill that deletes the mask first and the crop in the window change nothing.
+TEST_F(PictureWindowProc, ACommandWhoseUndoStepCannotBeRecordedChangesNothing) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 60, 40);
+  ASSERT_NE(w, nullptr);
+  rec().settings.deleteMask = 1;
+  PictureWindow::allocMasks(w, ALLOC_MASK);
+  for (int32_t y = 0; y < w->mask.height; ++y)
+    for (int32_t x = 0; x < w->mask.width; ++x) rowAt(w->mask, y)[x] = static_cast<BYTE>(x * 4 + y);
+  w->lasso = new Lasso(w);
+  w->lasso->setRectangle(RECTL{10, 8, 40, 30});
+  if (!w->undo) w->undo = new UndoHistory();
+  static std::vector<std::string> titles;
+  auto saved = messageBoxHooks().messageBox;
+  messageBoxHooks().messageBox = [](HWND, HWND, PCSZ, PCSZ title, ULONG, ULONG) -> ULONG {
+    titles.push_back(title ? title : "");
+    return MBID_OK;
+  };
+  auto bytes = [](const Raster& r) {
+    return r.data ? std::vector<BYTE>(r.data, r.data + rasterByteSize(r)) : std::vector<BYTE>();
+  };
+  const std::vector<BYTE> picture = bytes(w->picture), mask = bytes(w->mask);
+  const int32_t records = w->undo->count();
+  for (const USHORT id : {IDM_DELETEMASK, IDM_INVERTMASK, IDM_PIC2MASK, IDM_LASSO_FILLMASK,
+                          IDM_LASSO_CROP_OLDWIN}) {
+    SCOPED_TRACE(id);
+    titles.clear();
+    failNothrowNew = 1;  // the undo record
+    command(w, id);
+    failNothrowNew = 0;
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], "Creating Undo failed");
+    EXPECT_EQ(bytes(w->picture), picture);
+    EXPECT_EQ(bytes(w->mask), mask);
+    EXPECT_EQ(w->picture.width, 60);
+    EXPECT_EQ(w->undo->count(), records);
+    EXPECT_EQ(w->maskChanged, 0);
+    EXPECT_EQ(w->pictureChanged, 0);
+    RECTL box{};
+    ASSERT_TRUE(w->lasso->boundingBox(&box));
+    EXPECT_EQ(box.xLeft, 10);
+  }
+  messageBoxHooks().messageBox = saved;
+}
