@@ -215,32 +215,13 @@ void releaseDisplayPalette() {
   r.cubePalette = 0;
 }
 
-// Why the settings file could not be written, in the user's language where the reason is one
-// a user can act on; the system's text for the rest.
-std::string settingsSaveReason(int error) {
-  const char* key = nullptr;
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: key = "CONFIG_ERR_NOSPACE"; break;
-    case EROFS: key = "CONFIG_ERR_READONLY"; break;
-    case EACCES:
-    case EPERM: key = "CONFIG_ERR_ACCESS"; break;
-    case ENOENT:
-    case ENOTDIR: key = "CONFIG_ERR_NOFOLDER"; break;
-    case ENAMETOOLONG: key = "CONFIG_ERR_TOOLONG"; break;
-    default: return std::strerror(error);
-  }
-  const KeyValueStore* dictionary = rec().dictionary;
-  return dictionary ? dictionary->getOr(key, key) : key;
-}
-
 // Writes the settings file; a failure is told in a box too, while the main window that owns it
 // still stands (the store has told stderr and the debug log).
 void saveSettingsFile(const KeyValueStore& config) {
   if (config.save()) return;
   const int error = errno ? errno : EIO;
   showMessageF(kMessageError, "FEHLERBEIMSPEICHER", "CONFIG_NOT_SAVED %s %s", config.path().c_str(),
-               settingsSaveReason(error).c_str());
+               saveFailureReason(error, config.path()).c_str());
 }
 
 // The end after a failure of start-up: what exists goes, the window system is left.

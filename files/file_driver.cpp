@@ -95,44 +95,6 @@ void routeCodecMessages() {
   if (!m.systemBox) m.systemBox = showCodecBox;
 }
 
-// Why a save failed, by the error the writer saw. A refused permission is the file's own when
-// the file exists and refuses writing, else the folder's. The last entry takes any other error
-// with the system's text.
-struct SaveFailureReason {
-  int error;
-  bool fileWriteProtected;
-  const char* key;
-};
-constexpr SaveFailureReason kSaveFailureReasons[] = {
-    {EACCES, true, "SPEICHERFEHLER_SCHREIBGESCHUETZT"},
-    {EPERM, true, "SPEICHERFEHLER_SCHREIBGESCHUETZT"},
-    {EACCES, false, "SPEICHERFEHLER_KEIN_RECHT"},
-    {EPERM, false, "SPEICHERFEHLER_KEIN_RECHT"},
-    {ENOSPC, false, "SPEICHERFEHLER_VOLL"},
-    {EDQUOT, false, "SPEICHERFEHLER_VOLL"},
-    {EFBIG, false, "SPEICHERFEHLER_ZU_GROSS"},
-    {EROFS, false, "SPEICHERFEHLER_NUR_LESEN"},
-    {ENOENT, false, "SPEICHERFEHLER_KEIN_ORDNER"},
-    {ENOTDIR, false, "SPEICHERFEHLER_KEIN_ORDNER"},
-    {ENAMETOOLONG, false, "SPEICHERFEHLER_NAME_ZU_LANG"},
-    {0, false, "SPEICHERFEHLER_SYSTEM %s"},
-};
-
-// The reason of a failed save of path in the user's language; empty without an error.
-std::string saveFailureReason(int error, const std::string& path) {
-  if (!error) return "";
-  const bool refusal = error == EACCES || error == EPERM;
-  const bool writeProtected = refusal && safeFileTargetWriteProtected(path.c_str());
-  const SaveFailureReason* reason = kSaveFailureReasons;
-  while (reason->error && (reason->error != error || reason->fileWriteProtected != writeProtected))
-    ++reason;
-  const char* text = rec().dictionary ? rec().dictionary->getOr(reason->key, reason->key) : reason->key;
-  std::string out = text ? text : "";
-  const size_t at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, std::strerror(error));
-  return out;
-}
-
 // A link table from a file is outside input: the link tool divides the picture by its columns
 // and rows and indexes its names, so only a consistent table is kept.
 bool mapTableSound(const MapTable& t) {
@@ -310,7 +272,44 @@ CodecPicture codecPictureOf(const PictureWindow* w) {
   return p;
 }
 
+// Why a save failed, by the error the writer saw. A refused permission is the file's own when
+// the file exists and refuses writing, else the folder's. The last entry takes any other error
+// with the system's text.
+struct SaveFailureReason {
+  int error;
+  bool fileWriteProtected;
+  const char* key;
+};
+constexpr SaveFailureReason kSaveFailureReasons[] = {
+    {EACCES, true, "SPEICHERFEHLER_SCHREIBGESCHUETZT"},
+    {EPERM, true, "SPEICHERFEHLER_SCHREIBGESCHUETZT"},
+    {EACCES, false, "SPEICHERFEHLER_KEIN_RECHT"},
+    {EPERM, false, "SPEICHERFEHLER_KEIN_RECHT"},
+    {ENOSPC, false, "SPEICHERFEHLER_VOLL"},
+    {EDQUOT, false, "SPEICHERFEHLER_VOLL"},
+    {EFBIG, false, "SPEICHERFEHLER_ZU_GROSS"},
+    {EROFS, false, "SPEICHERFEHLER_NUR_LESEN"},
+    {ENOENT, false, "SPEICHERFEHLER_KEIN_ORDNER"},
+    {ENOTDIR, false, "SPEICHERFEHLER_KEIN_ORDNER"},
+    {ENAMETOOLONG, false, "SPEICHERFEHLER_NAME_ZU_LANG"},
+    {0, false, "SPEICHERFEHLER_SYSTEM %s"},
+};
+
 }  // namespace
+
+std::string saveFailureReason(int error, const std::string& path) {
+  if (!error) return "";
+  const bool refusal = error == EACCES || error == EPERM;
+  const bool writeProtected = refusal && safeFileTargetWriteProtected(path.c_str());
+  const SaveFailureReason* reason = kSaveFailureReasons;
+  while (reason->error && (reason->error != error || reason->fileWriteProtected != writeProtected))
+    ++reason;
+  const char* text = rec().dictionary ? rec().dictionary->getOr(reason->key, reason->key) : reason->key;
+  std::string out = text ? text : "";
+  const size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, std::strerror(error));
+  return out;
+}
 
 PictureFileType detectFileType(const char* path) {
   if (!pathFits(path)) return FILE_TYPE_UNKNOWN;

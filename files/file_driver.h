@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "files/codecs/codec_table.h"
@@ -62,6 +63,10 @@ int32_t loadMask(PictureWindow* window, const char* path);
 // save dialog (Save As). 1 when written, 0 when cancelled or failed (after the message); a failed
 // save keeps the old file and leaves the window's name, type and change flags as they were.
 int32_t savePicture(PictureWindow* window, int32_t alwaysAsk, int32_t part, int32_t addToRecent);
+
+// Why a save of path failed with error, in the user's language (one sentence); empty for 0.
+// Every file the program writes says why it was not saved in the same words.
+std::string saveFailureReason(int error, const std::string& path);
 
 // 1 when the path names a regular file that can be opened for reading, else 0.
 int32_t fileExists(const char* path);

@@ -604,8 +604,8 @@ TEST_F(ShellTest, ASettingsFileThatCannotBeWrittenAtTheEndIsToldInABox) {
     const char* name;
     const char* reason;
   } cases[] = {
-      {"folder gone", "the folder does not exist"},
-      {"disk full", "the disk is full"},
+      {"folder gone", "The folder does not exist."},
+      {"disk full", "The disk is full."},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
@@ -639,7 +639,7 @@ TEST_F(ShellTest, ASettingsFileThatCannotBeWrittenAtTheEndIsToldInABox) {
     configWriteFailureHook = nullptr;
     EXPECT_NE(text.find("The settings are not saved to\n" + place + "/Virel200.cfg"), std::string::npos)
         << c.name << ": " << text;
-    EXPECT_NE(text.find(std::string("Reason: ") + c.reason + "."), std::string::npos) << c.name << ": " << text;
+    EXPECT_NE(text.find(std::string("\n\n") + c.reason + "\n"), std::string::npos) << c.name << ": " << text;
     EXPECT_TRUE(frameThere) << c.name;
     EXPECT_NE(said.find("cannot save the settings"), std::string::npos) << said;
     ASSERT_EQ(std::system(("rm -rf '" + place + "'").c_str()), 0);
