@@ -338,12 +338,8 @@ int saveJpegFile(const CodecPicture& source, const char* path, int quality, bool
   }
 
   SafeFile file;
-  if (!safeFileOpen(file, path)) {
-    const int error = errno;  // why, for the caller's message
-    codecSystemBox("can't open %s", path);
-    errno = error;
-    return 0;
-  }
+  // The caller names the file and the reason from errno: one box for one failure.
+  if (!safeFileOpen(file, path)) return 0;
   WriteJob* job = new (std::nothrow) WriteJob();
   BYTE* rowBuffer = nullptr;
   if (job && kind == PIC_KIND_COLOR8) {

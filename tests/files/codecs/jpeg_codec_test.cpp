@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "codec_test_util.h"
@@ -294,13 +295,16 @@ TEST_F(JpegTest, DamagedFiles) {
   EXPECT_FALSE(isJpegFile(path("missing.jpg").c_str()));
 }
 
-TEST_F(JpegTest, UnwritableTargetShowsTheFixedText) {
+// The writer shows no box of its own: the file driver tells the file and the reason once.
+TEST_F(JpegTest, UnwritableTargetLeavesTheReasonToTheCaller) {
   CodecPicture src;
   src.kind = PIC_KIND_GRAY8;
   src.picture = makeRaster(8, 8, 8);
   const std::string file = path("no/such/dir.jpg");
+  errno = 0;
   EXPECT_EQ(saveJpegFile(src, file.c_str(), 75, false, SAVE_PART_PICTURE, false), 0);
-  EXPECT_EQ(shown(), std::vector<std::string>{"can't open " + file});
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace
