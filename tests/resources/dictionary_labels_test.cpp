@@ -412,6 +412,10 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"MP_STATUS_SEARCH", {"%ld"}},
       {"MP_STATUS_LOAD", {"%ld"}},
       {"PP_ERR_SKIPPED %d", {"%d"}},
+      // Refused loads and command-line files.
+      {"BILD_NICHT_GELADEN %s %s", {"%s", "%s"}},
+      {"MASKE_NICHT_GELADEN %s %s", {"%s", "%s"}},
+      {"KOMMANDOZEILE_NICHT_GEOEFFNET %s", {"%s"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
