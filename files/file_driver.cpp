@@ -258,13 +258,14 @@ class HeldCodecMessages {
   HeldCodecMessages() : saved_(codecMessages()) {
     held().clear();
     CodecMessages& m = codecMessages();
-    m.show = [](const char* title, const char* text, int style) {
-      held().push_back({0, style, title ? title : "", text ? text : "", 0});
+    // Every codec message has the error style.
+    m.show = [](const char* title, const char* text, int) {
+      held().push_back({0, title ? title : "", text ? text : "", 0});
     };
-    m.showValue = [](int style, const char* title, const char* format, int value) {
-      held().push_back({1, style, title ? title : "", format ? format : "", value});
+    m.showValue = [](int, const char* title, const char* format, int value) {
+      held().push_back({1, title ? title : "", format ? format : "", value});
     };
-    m.systemBox = [](const char* text) { held().push_back({2, 0, "", text ? text : "", 0}); };
+    m.systemBox = [](const char* text) { held().push_back({2, "", text ? text : "", 0}); };
   }
   ~HeldCodecMessages() {
     codecMessages() = saved_;
@@ -299,7 +300,6 @@ class HeldCodecMessages {
  private:
   struct Held {
     int kind;  // 0 a text, 1 a formatted text, 2 a fixed text
-    int style;
     std::string title, text;
     int value;
   };

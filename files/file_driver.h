@@ -52,11 +52,13 @@ int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, Co
 
 // Opens a picture in a new picture window; with a null path the open dialog asks. remember
 // stores the load directory and type, addToRecent enters the file in the recent files. The new
-// record, or null when cancelled (no message) or failed (after the load message).
+// record, or null when cancelled (no message) or failed (after one message that names the file
+// and the reason).
 PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32_t addToRecent);
 
 // Loads a picture file as the window's mask (made grey, placed at the lower left); with a null
-// path the open dialog asks. 1 when loaded, 0 otherwise.
+// path the open dialog asks. 1 when loaded, 0 otherwise (after one message that names the file
+// and the reason, unless cancelled).
 int32_t loadMask(PictureWindow* window, const char* path);
 
 // Saves the picture (part SAVE_PART_PICTURE) or the mask (SAVE_PART_MASK); alwaysAsk forces the
