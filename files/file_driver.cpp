@@ -335,9 +335,7 @@ int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParam
   const size_t length = std::fread(head, 1, sizeof head, fp);
   const PictureCodec* codec = length ? detectCodec(head, length) : nullptr;
   if (!codec) {
-    failure.reason = std::ferror(fp) ? READ_FAILURE_UNREADABLE
-                     : length == 0   ? READ_FAILURE_EMPTY
-                                     : READ_FAILURE_FORMAT;
+    failure.reason = std::ferror(fp) ? READ_FAILURE_UNREADABLE : undetectedReason(head, length);
   }
   int ok = 0;
   if (codec && std::fseek(fp, 0, SEEK_SET) == 0) {

@@ -185,6 +185,14 @@ const PictureCodec* detectCodecOfFile(const char* path) {
   return length ? detectCodec(head, length) : nullptr;
 }
 
+ReadFailure undetectedReason(const BYTE* head, size_t length) {
+  PnmHeader header;
+  bool tooLarge = false;
+  if (!head || length == 0) return READ_FAILURE_EMPTY;
+  parsePnmHeader(head, length, header, &tooLarge);
+  return tooLarge ? READ_FAILURE_TOO_LARGE : READ_FAILURE_FORMAT;
+}
+
 const PictureCodec* codecForExtension(const char* path) {
   const char* dot = path ? strrchr(path, '.') : nullptr;
   if (!dot) return nullptr;

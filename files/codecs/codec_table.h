@@ -93,6 +93,9 @@ const PictureCodec* pictureCodec(PictureFileType type);
 const PictureCodec* detectCodec(const BYTE* head, size_t length);
 // The same on a file's first bytes; a file that cannot be opened is recognised by none.
 const PictureCodec* detectCodecOfFile(const char* path);
+// Why no probe recognised the bytes: the PNM probe, the one that looks at sizes, refuses a
+// header beyond the size limit (too large); anything else is no format read here.
+ReadFailure undetectedReason(const BYTE* head, size_t length);
 
 // The codec whose extension matches the part of the path from its last point on, compared
 // without regard to case (a point in a directory name counts too); null when none matches.

@@ -60,8 +60,9 @@ bool readNumber(const BYTE* text, size_t& pos, size_t end, int64_t& value) {
 
 }  // namespace
 
-bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header) {
+bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header, bool* tooLarge) {
   header = PnmHeader();
+  if (tooLarge) *tooLarge = false;
   Cursor c{bytes, length < kHeaderBytes ? length : kHeaderBytes};
   while (!c.atEnd() && c.text[c.pos] == '#') {
     if (!c.toLineEnd()) return false;
@@ -81,7 +82,10 @@ bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header) {
   if (!readNumber(c.text, p, c.pos, width) || !readNumber(c.text, p, c.pos, height)) {
     return false;
   }
-  if (!pictureSideOk(width, height)) return false;
+  if (!pictureSideOk(width, height)) {
+    if (tooLarge) *tooLarge = sideFailure(width, height) == READ_FAILURE_TOO_LARGE;
+    return false;
+  }
 
   if (magic != 4) {
     if (!c.nextLine()) return false;

@@ -16,8 +16,9 @@ struct PnmHeader {
   size_t sampleOffset = 0;
 };
 
-// Parses the header from the first bytes of a file (at most 1000 are looked at).
-bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header);
+// Parses the header from the first bytes of a file (at most 1000 are looked at). A header
+// refused only for a side beyond the size limit sets *tooLarge (when given).
+bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header, bool* tooLarge = nullptr);
 
 bool isPnmFile(const char* path);
 // The same test on the first `length` bytes of a file.

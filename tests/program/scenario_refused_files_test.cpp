@@ -152,6 +152,8 @@ TEST_F(RefusedFiles, EachRefusedPictureSaysWhichFileAndWhy) {
       {"half.png", png, {"is damaged"}},
       {"wide.png", pngHeaderOnly(30001, 1), {"too large", "30000 pixels"}},
       {"wide.bmp", bmp(30001, 54), {"too large", "30000 pixels"}},
+      {"wide.pnm", {'P', '5', '\n', '4', '0', '0', '0', '0', ' ', '1', '\n', '2', '5', '5', '\n', 0},
+       {"too large", "30000 pixels"}},
       {"notes.txt", {'n', 'o', 't', 'e', 's', '\n'}, {"not in a picture format"}},
       {"deep.bmp", sixteenBits, {"form of its picture format", "This is a 16 bit picture"}},
   };

@@ -393,6 +393,12 @@ TEST_F(CodecTableTest, EachReaderTellsWhyItRefusesAFile) {
        READ_FAILURE_DAMAGED},
       {"empty", FILE_TYPE_PNG, {}, READ_FAILURE_EMPTY},
   };
+  // What no probe recognises: a PNM header beyond the size limit is too large.
+  const std::vector<BYTE> wide = text("P5\n40000 1\n255\n"), notes = text("notes\n");
+  EXPECT_EQ(detectCodec(wide.data(), wide.size()), nullptr);
+  EXPECT_EQ(undetectedReason(wide.data(), wide.size()), READ_FAILURE_TOO_LARGE);
+  EXPECT_EQ(undetectedReason(notes.data(), notes.size()), READ_FAILURE_FORMAT);
+  EXPECT_EQ(undetectedReason(notes.data(), 0), READ_FAILURE_EMPTY);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = path("refused");
