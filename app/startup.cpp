@@ -266,6 +266,7 @@ void parseCommandLine(int pass) {
   ApplicationRecord& r = rec();
   SettingsBlock& s = r.settings;
   if (s.argc <= 1) return;
+  std::string refused;  // a line for each argument of pass 1 that names no readable file
   for (int32_t i = 1; i < s.argc; ++i) {
     const char* arg = s.argv[i];
     if (!arg) continue;
@@ -287,11 +288,23 @@ void parseCommandLine(int pass) {
         r.configDirectory.pop_back();
     } else if ((isOption(arg, "-CRYPT") || isOption(arg, "-CRYPTOFFSET")) && valueAfter(i)) {
       ++i;
-    } else if (pass == 1 && fileExists(arg)) {
-      const long addToRecent = r.config ? r.config->getLong("CONFIG_RUF_LOADCMD", 1) : 1;
-      loadPicture(r.mainClient, arg, 1, static_cast<int32_t>(addToRecent));
+    } else if (pass == 1) {
+      // Found at the tick, not at the start: a file may be gone by then.
+      const FileProblem problem = readableFileProblem(arg);
+      if (problem == FILE_PROBLEM_NONE) {
+        const long addToRecent = r.config ? r.config->getLong("CONFIG_RUF_LOADCMD", 1) : 1;
+        loadPicture(r.mainClient, arg, 1, static_cast<int32_t>(addToRecent));
+      } else {
+        const char* key = fileProblemKey(problem);
+        refused += "\n" + pathForMessage(arg) + ": " +
+                   (r.dictionary ? r.dictionary->getOr(key, key) : key);
+      }
     }
   }
+  // One message for all the arguments that name no file to read; the others opened.
+  if (!refused.empty())
+    showMessageF(kMessageError, "KOMMANDOZEILE_TITEL", "KOMMANDOZEILE_NICHT_GEOEFFNET %s",
+                 refused.c_str());
 }
 
 MRESULT languageDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

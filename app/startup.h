@@ -25,7 +25,8 @@ void findProgramDirectory();
 // memory only.
 void setDefaultConfigDirectory();
 // Pass 0 (before any window exists): language and configuration directory. Pass 1 (first tick
-// of the main window's timer 3): opens the pictures named on the command line.
+// of the main window's timer 3): opens the pictures named on the command line, and names those
+// that are no readable file, each with its reason, in one message.
 void parseCommandLine(int pass);
 // Builds the dictionary of the chosen language, asking with the language dialog when neither
 // the command line nor the configuration chose one.

@@ -1,5 +1,6 @@
 #include "files/file_driver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/application_record.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/safe_file.h"
+#include "base/utf8.h"
 #include "files/codecs/codec_common.h"
 #include "files/file_dialogs.h"
 #include "ops/kernels/copy_raster.h"
@@ -23,6 +26,12 @@
 namespace {
 
 ApplicationRecord& rec() { return applicationRecord(); }
+
+// The text of a key in the user's language, or the key itself.
+std::string dictionaryText(const char* key) {
+  const KeyValueStore* d = rec().dictionary;
+  return d ? d->getOr(key, key) : key;
+}
 
 bool pathFits(const char* path) {
   return path && *path && std::strlen(path) <= kMaxDriverPath;
@@ -158,20 +167,177 @@ void keepBaseNames(MapTable& t) {
   }
 }
 
-// Reads and converts; fileKind (when given) receives the kind as the file held it.
+// Why a load failed: the file is none that can be read, or the reader refused it (with the
+// codec's own words, when it had any).
+struct LoadFailure {
+  FileProblem problem = FILE_PROBLEM_NONE;
+  ReadFailure reason = READ_FAILURE_NONE;
+  std::string detail;
+};
+
+// Opens a regular file for reading without waiting; -1 (and the problem) otherwise. The type is
+// checked again on the open descriptor: a pipe put in the file's place in between is refused.
+int openRegularFile(const char* path, FileProblem& problem) {
+  problem = FILE_PROBLEM_NONE;
+  if (!path || !*path) {
+    problem = FILE_PROBLEM_MISSING;
+    return -1;
+  }
+  if (std::strlen(path) > kMaxDriverPath) {
+    problem = FILE_PROBLEM_PATH_TOO_LONG;
+    return -1;
+  }
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    const int e = errno;
+    struct stat link;
+    if (e == ENOENT && lstat(path, &link) == 0 && S_ISLNK(link.st_mode))
+      problem = FILE_PROBLEM_DANGLING_LINK;
+    else if (e == ENOENT || e == ENOTDIR)
+      problem = FILE_PROBLEM_MISSING;
+    else if (e == EACCES)
+      problem = FILE_PROBLEM_NO_PERMISSION;
+    else if (e == ENAMETOOLONG)
+      problem = FILE_PROBLEM_PATH_TOO_LONG;
+    else
+      problem = FILE_PROBLEM_UNREADABLE;
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    problem = FILE_PROBLEM_FOLDER;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    problem = FILE_PROBLEM_NOT_REGULAR;
+    return -1;
+  }
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    problem = errno == EACCES || errno == EPERM ? FILE_PROBLEM_NO_PERMISSION
+              : errno == ENOENT                ? FILE_PROBLEM_MISSING
+                                               : FILE_PROBLEM_UNREADABLE;
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    problem = FILE_PROBLEM_NOT_REGULAR;
+    return -1;
+  }
+  return fd;
+}
+
+// While it lives, a shortage of memory is noted instead of shown, so that a load that fails for
+// it says so once, naming the file.
+class QuietShortage {
+ public:
+  QuietShortage() : saved_(memoryHooks().showOutOfMemory), savedSeen_(seenFlag()) {
+    seenFlag() = false;
+    memoryHooks().showOutOfMemory = [] { seenFlag() = true; };
+  }
+  ~QuietShortage() {
+    memoryHooks().showOutOfMemory = saved_;
+    seenFlag() = savedSeen_;
+  }
+  QuietShortage(const QuietShortage&) = delete;
+  QuietShortage& operator=(const QuietShortage&) = delete;
+  bool seen() const { return seenFlag(); }
+
+ private:
+  static bool& seenFlag() {
+    static bool seen = false;
+    return seen;
+  }
+  void (*saved_)();
+  bool savedSeen_;
+};
+
+// While it lives, the codecs' messages are held instead of shown: a refused load shows one box,
+// with the first of them as the detail of its reason; after a load that succeeded, release()
+// shows them as they came.
+class HeldCodecMessages {
+ public:
+  HeldCodecMessages() : saved_(codecMessages()) {
+    held().clear();
+    CodecMessages& m = codecMessages();
+    // Every codec message has the error style.
+    m.show = [](const char* title, const char* text, int) {
+      held().push_back({0, title ? title : "", text ? text : "", 0});
+    };
+    m.showValue = [](int, const char* title, const char* format, int value) {
+      held().push_back({1, title ? title : "", format ? format : "", value});
+    };
+    m.systemBox = [](const char* text) { held().push_back({2, "", text ? text : "", 0}); };
+  }
+  ~HeldCodecMessages() {
+    codecMessages() = saved_;
+    held().clear();
+  }
+  HeldCodecMessages(const HeldCodecMessages&) = delete;
+  HeldCodecMessages& operator=(const HeldCodecMessages&) = delete;
+
+  // The words of the first message, in the user's language; empty without one.
+  std::string firstText() const {
+    if (held().empty()) return std::string();
+    const Held& h = held().front();
+    if (h.kind == 2) return h.text;
+    const std::string text = dictionaryText(h.text.c_str());
+    if (h.kind == 0) return text;
+    char formatted[1024 + 4];
+    std::snprintf(formatted, sizeof formatted, text.c_str(), h.value);
+    formatted[utf8PrefixLength(formatted, 1023)] = '\0';
+    return formatted;
+  }
+  void release() {
+    const std::vector<Held> messages = held();
+    held().clear();
+    codecMessages() = saved_;
+    for (const Held& h : messages) {
+      if (h.kind == 0) codecShow(h.title.c_str(), h.text.c_str());
+      if (h.kind == 1) codecShowValue(h.title.c_str(), h.text.c_str(), h.value);
+      if (h.kind == 2) codecSystemBox("%s", h.text.c_str());
+    }
+  }
+
+ private:
+  struct Held {
+    int kind;  // 0 a text, 1 a formatted text, 2 a fixed text
+    std::string title, text;
+    int value;
+  };
+  static std::vector<Held>& held() {
+    static std::vector<Held> messages;
+    return messages;
+  }
+  CodecMessages saved_;
+};
+
+// Reads and converts; fileKind (when given) receives the kind as the file held it, and `why`
+// (when given) the reason of a failure.
 int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParams* animation,
                 MapTable* mapTable, CodecReadResult& r, PictureFileType& type,
-                PictureKind* fileKind, const ReadSizeHint* sizeHint = nullptr) {
+                PictureKind* fileKind, const ReadSizeHint* sizeHint = nullptr,
+                LoadFailure* why = nullptr) {
   r = CodecReadResult();
   type = FILE_TYPE_UNKNOWN;
-  if (!fileExists(path)) return 0;
-  routeCodecMessages();
+  LoadFailure ignored;
+  LoadFailure& failure = why ? *why : ignored;
+  failure = LoadFailure();
   // One open for the probe and the read, so that what was probed is what is read.
-  FILE* fp = std::fopen(path, "rb");
-  if (!fp) return 0;
+  const int fd = openRegularFile(path, failure.problem);
+  if (fd < 0) return 0;
+  routeCodecMessages();
+  FILE* fp = fdopen(fd, "rb");
+  if (!fp) {
+    close(fd);
+    failure.reason = READ_FAILURE_MEMORY;
+    return 0;
+  }
   BYTE head[kProbeBytes];
   const size_t length = std::fread(head, 1, sizeof head, fp);
   const PictureCodec* codec = length ? detectCodec(head, length) : nullptr;
+  if (!codec) {
+    failure.reason = std::ferror(fp) ? READ_FAILURE_UNREADABLE : undetectedReason(head, length);
+  }
   int ok = 0;
   if (codec && std::fseek(fp, 0, SEEK_SET) == 0) {
     CodecReadOptions options;
@@ -182,12 +348,19 @@ int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParam
     options.mapTable = mapTable;
     if (sizeHint) options.sizeHint = *sizeHint;
     ok = codec->readStream(fp, options, r);
+    if (!ok) failure.reason = r.failure != READ_FAILURE_NONE ? r.failure : READ_FAILURE_DAMAGED;
+  } else if (codec) {
+    failure.reason = READ_FAILURE_UNREADABLE;
   }
   std::fclose(fp);
   if (!ok) return 0;
   type = codec->type;
   if (fileKind) *fileKind = r.kind;
   if (!convertForMode(r, mode)) {
+    // Without a palette a palette picture cannot be widened; else the memory ran short.
+    failure.reason = r.kind == PIC_KIND_COLOR8 && (r.paletteCount <= 0 || !r.palette)
+                         ? READ_FAILURE_DAMAGED
+                         : READ_FAILURE_MEMORY;
     releaseReadResult(r);
     return 0;
   }
@@ -206,6 +379,7 @@ int readPicture(const char* path, uint8_t mode, bool alphaToMask, AnimationParam
       releaseRaster(r.mask);
       break;
     default:
+      failure.reason = READ_FAILURE_UNSUPPORTED;
       releaseReadResult(r);
       return 0;
   }
@@ -225,8 +399,34 @@ bool replaceName(char*& name, const std::string& path) {
   return true;
 }
 
+// The words that tell why a reader refused a file, after its name.
+const char* readFailureKey(ReadFailure reason) {
+  switch (reason) {
+    case READ_FAILURE_FORMAT: return "LADEN_KEIN_BILDFORMAT";
+    case READ_FAILURE_UNSUPPORTED: return "LADEN_NICHT_UNTERSTUETZT";
+    case READ_FAILURE_TOO_LARGE: return "LADEN_ZU_GROSS";
+    case READ_FAILURE_MEMORY: return "LADEN_ZU_WENIG_SPEICHER";
+    case READ_FAILURE_EMPTY: return "LADEN_LEER";
+    case READ_FAILURE_UNREADABLE: return "DATEI_NICHT_LESBAR";
+    default: return "LADEN_BESCHAEDIGT";
+  }
+}
 
-void showLoadFailed() { showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError); }
+// One box for a refused load: which file, and why. A shortage met on the way is the reason,
+// whatever the step that met it made of it.
+void showLoadFailed(const char* titleKey, const char* formatKey, const std::string& path,
+                    LoadFailure why, bool shortage) {
+  if (shortage) why = LoadFailure{FILE_PROBLEM_NONE, READ_FAILURE_MEMORY, std::string()};
+  std::string reason = why.problem != FILE_PROBLEM_NONE ? dictionaryText(fileProblemKey(why.problem))
+                       : why.reason != READ_FAILURE_NONE ? dictionaryText(readFailureKey(why.reason))
+                                                         : dictionaryText("LADEN_KEIN_FENSTER");
+  if (!why.detail.empty()) reason += "\n" + why.detail;
+  showMessageF(kMessageError, titleKey, formatKey, pathForMessage(path).c_str(), reason.c_str());
+}
+
+void showLoadFailed(const std::string& path, const LoadFailure& why, bool shortage) {
+  showLoadFailed("bildladen", "BILD_NICHT_GELADEN %s %s", path, why, shortage);
+}
 
 // The writer of a type; a type without one (PNM) is written as BMP.
 const PictureCodec* writerOf(PictureFileType type) {
@@ -325,6 +525,34 @@ int32_t fileExists(const char* path) {
   return access(path, R_OK) == 0 ? 1 : 0;
 }
 
+FileProblem readableFileProblem(const char* path) {
+  FileProblem problem = FILE_PROBLEM_NONE;
+  const int fd = openRegularFile(path, problem);
+  if (fd >= 0) close(fd);
+  return problem;
+}
+
+const char* fileProblemKey(FileProblem problem) {
+  switch (problem) {
+    case FILE_PROBLEM_NONE: return nullptr;
+    case FILE_PROBLEM_MISSING: return "DATEI_FEHLT";
+    case FILE_PROBLEM_DANGLING_LINK: return "DATEI_VERWEIS_INS_LEERE";
+    case FILE_PROBLEM_FOLDER: return "DATEI_IST_ORDNER";
+    case FILE_PROBLEM_NOT_REGULAR: return "DATEI_NICHT_REGULAER";
+    case FILE_PROBLEM_NO_PERMISSION: return "DATEI_KEIN_LESERECHT";
+    case FILE_PROBLEM_PATH_TOO_LONG: return "DATEI_PFAD_ZU_LANG";
+    default: return "DATEI_NICHT_LESBAR";
+  }
+}
+
+std::string pathForMessage(const std::string& path) {
+  constexpr size_t kWhole = 160, kHead = 40, kTail = 110;
+  if (path.size() <= kWhole) return path;
+  size_t tail = path.size() - kTail;
+  while (tail < path.size() && utf8IsContinuation(static_cast<unsigned char>(path[tail]))) ++tail;
+  return path.substr(0, utf8PrefixLength(path, kHead)) + "..." + path.substr(tail);
+}
+
 int32_t isDirectory(const char* path) {
   if (!pathFits(path)) return 0;
   struct stat st;
@@ -367,33 +595,38 @@ PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32
     if (!fileOpenDialog(owner, "bild laden", "laden", dir, preset, chosen)) return nullptr;
     path = chosen.c_str();
   }
-  // An over-long path is refused whole: a cut one could name another file.
-  if (!pathFits(path)) {
-    showLoadFailed();
-    return nullptr;
-  }
+  // An over-long path is refused whole (the read refuses it): a cut one could name another file.
   AnimationParams animation;
   MapTable mapTable;
   CodecReadResult r;
   PictureFileType type = FILE_TYPE_UNKNOWN;
   PictureWindow* w = nullptr;
+  LoadFailure why;
+  bool shortage = false;
   {
     WaitPointer wait;
+    QuietShortage quiet;
+    HeldCodecMessages codecWords;
     const uint8_t mode = app.settings.fileExpand ? LOAD_MODE_EXPAND : LOAD_MODE_NONE;
     if (readPicture(path, mode, app.settings.pngAlphaToMask != 0, &animation, &mapTable, r, type,
-                    nullptr)) {
+                    nullptr, nullptr, &why)) {
       // The record takes a reference of its own on the pixels; ours goes below either way.
       w = PictureWindow::createNew(owner, r.kind, r.picture, path, r.palette, r.paletteCount,
                                    nullptr);
       if (w && animation.present()) w->animation = animation;
       if (w && mapTable.complete()) w->linkMap = std::move(mapTable);
     }
+    why.detail = codecWords.firstText();
+    if (w) codecWords.release();
+    shortage = quiet.seen();
   }
   if (!w) {
     releaseReadResult(r);
-    showLoadFailed();
+    showLoadFailed(path, why, shortage);
     return nullptr;
   }
+  // The window stands, but something on the way ran short: the usual message.
+  if (shortage) reportOutOfMemory();
   if (addToRecent) addRecentFile(path, 1);
   if (remember) {
     app.loadDirectory = directoryOf(path);
@@ -430,11 +663,15 @@ int32_t loadMask(PictureWindow* w, const char* path) {
   PictureKind fileKind = PIC_KIND_UNKNOWN;
   int ok = 0;
   bool exact = false;
+  LoadFailure why;
+  bool shortage = false;
   {
     WaitPointer wait;
+    QuietShortage quiet;
+    HeldCodecMessages codecWords;
     // Nothing of the window changes unless the file was read.
-    if (pathFits(path) &&
-        readPicture(path, LOAD_MODE_GREY, false, nullptr, nullptr, r, type, &fileKind)) {
+    if (readPicture(path, LOAD_MODE_GREY, false, nullptr, nullptr, r, type, &fileKind, nullptr,
+                    &why)) {
       PictureWindow::allocMasks(w, ALLOC_MASK);
       if (w->mask.data && w->mask.bitsPerPixel == 8) {
         if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
@@ -449,9 +686,15 @@ int32_t loadMask(PictureWindow* w, const char* path) {
         }
         w->showFlags |= 2;
         ok = 1;
+      } else {
+        why.reason = READ_FAILURE_MEMORY;  // the window got no mask to load into
       }
     }
+    why.detail = codecWords.firstText();
+    if (ok) codecWords.release();
+    shortage = quiet.seen();
   }
+  if (ok && shortage) reportOutOfMemory();
   if (ok) {
     app.settings.maskDirectory = directoryOf(path);
     setConfigText("PICTURE_MASKPATH", app.settings.maskDirectory);
@@ -470,7 +713,7 @@ int32_t loadMask(PictureWindow* w, const char* path) {
     if (w->clientWindow) WinInvalidateRect(w->clientWindow, nullptr, FALSE);
   }
   releaseReadResult(r);
-  if (!ok) showMessage("maskeladen", "Maske konnte nicht geladen werden", kMessageError);
+  if (!ok) showLoadFailed("maskeladen", "MASKE_NICHT_GELADEN %s %s", path, why, shortage);
   return ok;
 }
 

@@ -52,11 +52,13 @@ int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, Co
 
 // Opens a picture in a new picture window; with a null path the open dialog asks. remember
 // stores the load directory and type, addToRecent enters the file in the recent files. The new
-// record, or null when cancelled (no message) or failed (after the load message).
+// record, or null when cancelled (no message) or failed (after one message that names the file
+// and the reason).
 PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32_t addToRecent);
 
 // Loads a picture file as the window's mask (made grey, placed at the lower left); with a null
-// path the open dialog asks. 1 when loaded, 0 otherwise.
+// path the open dialog asks. 1 when loaded, 0 otherwise (after one message that names the file
+// and the reason, unless cancelled).
 int32_t loadMask(PictureWindow* window, const char* path);
 
 // Saves the picture (part SAVE_PART_PICTURE) or the mask (SAVE_PART_MASK); alwaysAsk forces the
@@ -70,6 +72,27 @@ std::string saveFailureReason(int error, const std::string& path);
 
 // 1 when the path names a regular file that can be opened for reading, else 0.
 int32_t fileExists(const char* path);
+
+// Why a path names no regular file that can be read.
+enum FileProblem : int32_t {
+  FILE_PROBLEM_NONE = 0,
+  FILE_PROBLEM_MISSING,        // nothing of that name (any more)
+  FILE_PROBLEM_DANGLING_LINK,  // a symbolic link to nothing
+  FILE_PROBLEM_FOLDER,
+  FILE_PROBLEM_NOT_REGULAR,    // a device, a pipe or a socket
+  FILE_PROBLEM_NO_PERMISSION,  // no permission to read it
+  FILE_PROBLEM_PATH_TOO_LONG,  // longer than kMaxDriverPath
+  FILE_PROBLEM_UNREADABLE,     // it cannot be opened for reading for another reason
+};
+// The problem of the path, found without ever waiting: only a regular file is opened, and that
+// without blocking, so a pipe or a device never holds the program up.
+FileProblem readableFileProblem(const char* path);
+// The dictionary key of the words that tell the problem after the file's name ("does not
+// exist"); null for FILE_PROBLEM_NONE.
+const char* fileProblemKey(FileProblem problem);
+// A path as a message shows it: whole up to 160 bytes, else its start and end around "...", cut
+// on character boundaries.
+std::string pathForMessage(const std::string& path);
 // 1 when the path names an existing directory (a trailing '/' is ignored), else 0.
 int32_t isDirectory(const char* path);
 

@@ -5,6 +5,7 @@
 #include "app/application_record.h"
 #include "app/message_box.h"
 #include "base/key_value_store.h"
+#include "base/memory.h"
 #include "base/utf8.h"
 #include "window/picture_window.h"
 
@@ -117,6 +118,21 @@ int EmptyPictureDialog::onControl(HWND, ULONG, MPARAM mp1, MPARAM) {
 ULONG EmptyPictureDialog::run() {
   position_ = -1;
   if (ModalDialog::run() != 1 || position_ < 0 || position_ > 1) return 0;
+  // The pixels are asked for first, quietly, so that a shortage gives one message here and
+  // none on the way through the window's making. The block goes back only to be handed on to
+  // the window's request of the same size.
+  BlockRecycling recycling;
+  Raster pixels;
+  void (*const shortageHook)() = memoryHooks().showOutOfMemory;
+  memoryHooks().showOutOfMemory = [] {};
+  const bool got = allocRaster(pixels, width_, height_, bitsForKind(kKinds[position_]), false);
+  memoryHooks().showOutOfMemory = shortageHook;
+  if (!got) {
+    showMessage("FEHLER_KEIN_SPEICHER", "ZU_WENIG_SPEICHER_AKTUELLE_BEARBEITUNG_MUSS_ABGEBROCHEN_WERDEN",
+                kMessageError);
+    return 0;
+  }
+  releaseRaster(pixels);
   ApplicationRecord& a = applicationRecord();
   const ColorValue back = a.settings.backColor;
   const BYTE fill[3] = {static_cast<BYTE>(colorBlue(back)), static_cast<BYTE>(colorGreen(back)),

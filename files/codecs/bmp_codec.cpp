@@ -21,7 +21,8 @@ const char* const kTitleUnsupported = "NichtUnterstuetzteBildart";
 // Decodes a whole file that `read` brought into a block, then releases the block.
 template <typename ReadWhole>
 int decodeRead(ReadWhole read, Raster* raster, PictureKind* kind, ColorValue** palette,
-               int32_t* paletteCount, int arrayIndex, bool* partial) {
+               int32_t* paletteCount, int arrayIndex, bool* partial, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (!raster || !kind) return 0;
   *raster = Raster();
   *kind = PIC_KIND_UNKNOWN;
@@ -29,8 +30,9 @@ int decodeRead(ReadWhole read, Raster* raster, PictureKind* kind, ColorValue** p
   if (paletteCount) *paletteCount = 0;
   BYTE* block = nullptr;
   size_t size = 0;
-  if (!read(block, size)) return 0;
-  const int ok = decodeBmp(block, size, raster, kind, palette, paletteCount, arrayIndex, partial);
+  if (!read(block, size, failure)) return 0;
+  const int ok =
+      decodeBmp(block, size, raster, kind, palette, paletteCount, arrayIndex, partial, failure);
   memoryManager().release(block);
   return ok;
 }
@@ -161,32 +163,41 @@ bool isBmpFile(const char* path) {
 }
 
 int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
-              ColorValue** palette, int32_t* paletteCount, int arrayIndex, bool* partial) {
+              ColorValue** palette, int32_t* paletteCount, int arrayIndex, bool* partial,
+              ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
+  // Every refusal below but the named ones is of a header that the file cannot hold.
+  const auto refuse = [failure](ReadFailure why = READ_FAILURE_DAMAGED) {
+    noteReadFailure(failure, why);
+    return 0;
+  };
   if (!raster || !kind) return 0;
   *raster = Raster();
   *kind = PIC_KIND_UNKNOWN;
   if (palette) *palette = nullptr;
   if (paletteCount) *paletteCount = 0;
   if (partial) *partial = false;
-  if (!file || size < 2 || file[0] != 'B') return 0;
+  if (!file || size < 2 || file[0] != 'B') return refuse(READ_FAILURE_FORMAT);
 
   size_t base = 0;
   if (file[1] == 'A') {
     size_t header = 0;
     for (int i = 0; i < arrayIndex; ++i) {
-      if (header + 10 > size) return 0;
+      if (header + 10 > size) return refuse();
       const size_t next = getLe32(file + header + 6);
-      if (next == 0) return 0;
+      if (next == 0) return refuse();
       header = next;
     }
     base = header + 14;
   } else if (file[1] != 'M') {
-    return 0;
+    return refuse(READ_FAILURE_FORMAT);
   }
-  if (base + 18 > size || file[base] != 'B' || file[base + 1] != 'M') return 0;
+  // An array entry that holds an icon or a pointer is no picture of a form read here.
+  if (base + 2 <= size && file[base] != 'B') return refuse(READ_FAILURE_UNSUPPORTED);
+  if (base + 18 > size || file[base] != 'B' || file[base + 1] != 'M') return refuse();
 
   const uint64_t headerSize = getLe32(file + base + 14);
-  if (base + 14 + headerSize > size) return 0;
+  if (base + 14 + headerSize > size) return refuse();
   auto field = [&](size_t offset, size_t length) -> uint32_t {
     if (offset + length > 14 + headerSize) return 0;  // beyond a short header: 0
     return length == 2 ? getLe16(file + base + offset) : getLe32(file + base + offset);
@@ -210,32 +221,33 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
   }
   if (compression != 0 && compression != 1 && compression != 4) {
     codecShow(kTitleUnsupported, "BMPLADEN_FALSCHEBILDART_COMPRESSED");
-    return 0;
+    return refuse(READ_FAILURE_UNSUPPORTED);
   }
   if (planes != 1) {
     codecShowValue(kTitleUnsupported, "BMPLADEN_FALSCHEPLANEANZAHL %d", static_cast<int>(planes));
-    return 0;
+    return refuse(READ_FAILURE_UNSUPPORTED);
   }
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
     codecShowValue(kTitleUnsupported, "BMPLADEN_FALSCHEFARBTIEFE %d", static_cast<int>(bits));
-    return 0;
+    return refuse(READ_FAILURE_UNSUPPORTED);
   }
   if ((compression == 1 && bits != 8) || (compression == 4 && bits != 24)) {
     codecShow(kTitleUnsupported, "BMPLADEN_FALSCHEBILDART_COMPRESSED");
-    return 0;
+    return refuse(READ_FAILURE_UNSUPPORTED);
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
-  if (!pictureSideOk(width, height) || (topDown && compression != 0)) return 0;
+  if (!pictureSideOk(width, height)) return refuse(sideFailure(width, height));
+  if (topDown && compression != 0) return refuse();
 
   const size_t dataOffset = getLe32(file + base + 10);
-  if (dataOffset >= size) return 0;
+  if (dataOffset >= size) return refuse();
   const int rasterBits = bits == 4 ? 8 : static_cast<int>(bits);
   const uint64_t rasterBytes =
       rasterRowBytes(static_cast<uint64_t>(width), rasterBits) * static_cast<uint64_t>(height);
   if (!allocationJustified(rasterBytes, size - dataOffset,
                            compression == 0 ? kRawRatio : kRleRatio)) {
-    return 0;
+    return refuse();
   }
 
   ColorValue* colors = nullptr;
@@ -244,9 +256,9 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
     const size_t entries =
         os2v1 || colorsUsed == 0 ? (size_t{1} << bits) : (colorsUsed > 256 ? 256 : colorsUsed);
     const size_t entryBytes = os2v1 ? 3 : 4;
-    if (paletteStart + entries * entryBytes > size) return 0;
+    if (paletteStart + entries * entryBytes > size) return refuse();
     colors = static_cast<ColorValue*>(memoryManager().alloc(1024, true));
-    if (!colors) return 0;
+    if (!colors) return refuse(READ_FAILURE_MEMORY);
     for (size_t i = 0; i < entries; ++i) {
       const BYTE* e = file + paletteStart + i * entryBytes;
       colors[i] = os2v1 ? (e[0] | (e[1] << 8) | (static_cast<uint32_t>(e[2]) << 16)) : getLe32(e);
@@ -257,7 +269,7 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
   if (!allocRaster(out, static_cast<int32_t>(width), static_cast<int32_t>(height), rasterBits,
                    true)) {
     if (colors) memoryManager().release(colors);
-    return 0;
+    return refuse(READ_FAILURE_MEMORY);
   }
   bool complete;
   if (compression == 0) {
@@ -288,19 +300,20 @@ int decodeBmp(const BYTE* file, size_t size, Raster* raster, PictureKind* kind,
 }
 
 int readBmp(const char* path, Raster* raster, PictureKind* kind, ColorValue** palette,
-            int32_t* paletteCount, int /*loadMode*/, int arrayIndex, bool* partial) {
-  const auto read = [path](BYTE*& block, size_t& size) {
-    return readWholeFile(path, kMaxBmpFile, 0, block, size);
+            int32_t* paletteCount, int /*loadMode*/, int arrayIndex, bool* partial,
+            ReadFailure* failure) {
+  const auto read = [path](BYTE*& block, size_t& size, ReadFailure* why) {
+    return readWholeFile(path, kMaxBmpFile, 0, block, size, why);
   };
-  return decodeRead(read, raster, kind, palette, paletteCount, arrayIndex, partial);
+  return decodeRead(read, raster, kind, palette, paletteCount, arrayIndex, partial, failure);
 }
 
 int readBmpStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,
-                  int32_t* paletteCount, int arrayIndex, bool* partial) {
-  const auto read = [fp](BYTE*& block, size_t& size) {
-    return readWholeStream(fp, kMaxBmpFile, 0, block, size);
+                  int32_t* paletteCount, int arrayIndex, bool* partial, ReadFailure* failure) {
+  const auto read = [fp](BYTE*& block, size_t& size, ReadFailure* why) {
+    return readWholeStream(fp, kMaxBmpFile, 0, block, size, why);
   };
-  return decodeRead(read, raster, kind, palette, paletteCount, arrayIndex, partial);
+  return decodeRead(read, raster, kind, palette, paletteCount, arrayIndex, partial, failure);
 }
 
 int writeBmp(const CodecPicture& source, const char* path, bool write2x, int32_t part) {

@@ -15,6 +15,11 @@ bool pictureSideOk(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
 }
 
+ReadFailure sideFailure(int64_t width, int64_t height) {
+  if (width < 1 || height < 1) return READ_FAILURE_DAMAGED;
+  return pictureSideOk(width, height) ? READ_FAILURE_NONE : READ_FAILURE_TOO_LARGE;
+}
+
 bool allocationJustified(uint64_t rasterBytes, uint64_t inputBytes, uint64_t ratio,
                          uint64_t allowance) {
   // Both factors are far below 2^32 here, so the product cannot wrap.
@@ -38,36 +43,58 @@ int64_t streamSize(FILE* fp) {
   return end;
 }
 
-bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size) {
+bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size,
+                     ReadFailure* failure) {
   block = nullptr;
   size = 0;
-  if (!fp) return false;
-  const int64_t length = streamSize(fp);
-  bool ok = length > 0 && static_cast<uint64_t>(length) <= maxBytes;
-  const size_t blockSize = ok ? checkedBlockSize(static_cast<uint64_t>(length) + slack) : 0;
-  if (blockSize == 0) ok = false;
-  if (ok) {
-    // Only the slack needs clearing: the file fills the rest.
-    block = static_cast<BYTE*>(memoryManager().alloc(blockSize, false));
-    ok = block && fread(block, 1, static_cast<size_t>(length), fp) == static_cast<size_t>(length);
-    if (ok) memset(block + length, 0, slack);
+  if (!fp) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
+    return false;
   }
-  if (!ok) {
-    if (block) memoryManager().release(block);
+  const int64_t length = streamSize(fp);
+  if (length < 0) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
+    return false;
+  }
+  if (length == 0) {
+    noteReadFailure(failure, READ_FAILURE_EMPTY);
+    return false;
+  }
+  // Beyond maxBytes no picture of the largest raster needs the file.
+  const size_t blockSize =
+      static_cast<uint64_t>(length) <= maxBytes ? checkedBlockSize(static_cast<uint64_t>(length) + slack) : 0;
+  if (blockSize == 0) {
+    noteReadFailure(failure, READ_FAILURE_TOO_LARGE);
+    return false;
+  }
+  // Only the slack needs clearing: the file fills the rest.
+  block = static_cast<BYTE*>(memoryManager().alloc(blockSize, false));
+  if (!block) {
+    noteReadFailure(failure, READ_FAILURE_MEMORY);
+    return false;
+  }
+  if (fread(block, 1, static_cast<size_t>(length), fp) != static_cast<size_t>(length)) {
+    // Shorter than its size said: cut while being read, or a read error.
+    noteReadFailure(failure, ferror(fp) ? READ_FAILURE_UNREADABLE : READ_FAILURE_DAMAGED);
+    memoryManager().release(block);
     block = nullptr;
     return false;
   }
+  memset(block + length, 0, slack);
   size = static_cast<size_t>(length);
   return true;
 }
 
 bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block,
-                   size_t& size) {
+                   size_t& size, ReadFailure* failure) {
   block = nullptr;
   size = 0;
   FILE* fp = path ? fopen(path, "rb") : nullptr;
-  if (!fp) return false;
-  const bool ok = readWholeStream(fp, maxBytes, slack, block, size);
+  if (!fp) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
+    return false;
+  }
+  const bool ok = readWholeStream(fp, maxBytes, slack, block, size, failure);
   fclose(fp);
   return ok;
 }

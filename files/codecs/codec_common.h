@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/safe_file.h"
+#include "files/codecs/read_failure.h"
 #include "picture/raster.h"
 
 // No picture from a file may exceed this many pixels on a side.
@@ -18,6 +19,9 @@ uint64_t rasterRowBytes(uint64_t width, uint32_t bitsPerPixel);
 
 // True when width and height lie in 1 .. kMaxPictureSide.
 bool pictureSideOk(int64_t width, int64_t height);
+// Why sides that pictureSideOk refuses are refused: a side below 1 is impossible (damaged), one
+// beyond the limit too large.
+ReadFailure sideFailure(int64_t width, int64_t height);
 
 // A reader may allocate a raster of rasterBytes for an input of inputBytes only when the
 // format could expand the input that far (ratio), beyond an allowance that any file may ask.
@@ -32,10 +36,12 @@ int64_t streamSize(FILE* fp);
 
 // Reads a whole file of at most maxBytes into a new memory-manager block with `slack`
 // zero bytes behind its end. False when the file cannot be opened, is empty, larger than
-// maxBytes, or cannot be read whole.
-bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size);
+// maxBytes, or cannot be read whole; `failure` (when given) then says which.
+bool readWholeFile(const char* path, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size,
+                   ReadFailure* failure = nullptr);
 // The same from an open stream positioned at the start of the file.
-bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size);
+bool readWholeStream(FILE* fp, uint64_t maxBytes, uint32_t slack, BYTE*& block, size_t& size,
+                     ReadFailure* failure = nullptr);
 
 // Messages shown by the codecs. The program routes them to its message boxes; unset they go
 // to stderr. Keys are dictionary keys; fixed texts are shown as they stand. The texts of the

@@ -21,10 +21,19 @@ struct Source {
   FILE* fp;
 };
 
-// Holds the result to its promise: a picture with data and a kind, or nothing at all.
+// Holds the result to its promise: a picture with data and a kind, or nothing at all but the
+// reason (a reader that names none found the file damaged).
 int settle(int ok, CodecReadResult& result) {
-  if (ok && result.picture.data && result.kind != PIC_KIND_UNKNOWN) return 1;
+  if (ok && result.picture.data && result.kind != PIC_KIND_UNKNOWN) {
+    result.failure = READ_FAILURE_NONE;
+    return 1;
+  }
+  const ReadFailure failure =
+      result.failure != READ_FAILURE_NONE ? result.failure
+      : ok && result.picture.data         ? READ_FAILURE_UNSUPPORTED  // a depth of no kind
+                                          : READ_FAILURE_DAMAGED;
   releaseReadResult(result);
+  result.failure = failure;
   return 0;
 }
 
@@ -45,16 +54,18 @@ PictureKind kindOfDepth(int32_t bitsPerPixel) {
 int bmpRead(const Source& in, const CodecReadOptions& o, CodecReadResult& r) {
   r = CodecReadResult();
   const int ok = in.fp ? readBmpStream(in.fp, &r.picture, &r.kind, &r.palette, &r.paletteCount,
-                                       o.arrayIndex, &r.partial)
+                                       o.arrayIndex, &r.partial, &r.failure)
                        : readBmp(in.path, &r.picture, &r.kind, &r.palette, &r.paletteCount,
-                                 o.loadMode, o.arrayIndex, &r.partial);
+                                 o.loadMode, o.arrayIndex, &r.partial, &r.failure);
   return settle(ok, r);
 }
 
 int jpegRead(const Source& in, const CodecReadOptions& o, CodecReadResult& r) {
   r = CodecReadResult();
-  const int ok = in.fp ? loadJpegStream(in.fp, &r.picture, o.animation, o.mapTable, &r.partial, &o.sizeHint)
-                       : loadJpegFile(in.path, &r.picture, o.animation, o.mapTable, &r.partial, &o.sizeHint);
+  const int ok = in.fp ? loadJpegStream(in.fp, &r.picture, o.animation, o.mapTable, &r.partial,
+                                        &o.sizeHint, &r.failure)
+                       : loadJpegFile(in.path, &r.picture, o.animation, o.mapTable, &r.partial,
+                                      &o.sizeHint, &r.failure);
   // The reader gives 8 bits for grey files only.
   r.kind = r.picture.bitsPerPixel == 8 ? PIC_KIND_GRAY8 : PIC_KIND_COLOR24;
   return settle(ok, r);
@@ -64,22 +75,24 @@ int pngRead(const Source& in, const CodecReadOptions& o, CodecReadResult& r) {
   r = CodecReadResult();
   Raster* mask = o.alphaToMask ? &r.mask : nullptr;
   const int ok = in.fp ? readPngStream(in.fp, &r.picture, &r.kind, &r.palette, &r.paletteCount,
-                                       mask, o.alphaToMask, o.background, o.loadMode)
+                                       mask, o.alphaToMask, o.background, o.loadMode, &r.failure)
                        : readPng(in.path, &r.picture, &r.kind, &r.palette, &r.paletteCount, mask,
-                                 o.alphaToMask, o.background, o.loadMode);
+                                 o.alphaToMask, o.background, o.loadMode, &r.failure);
   return settle(ok, r);
 }
 
 int imgRead(const Source& in, const CodecReadOptions&, CodecReadResult& r) {
   r = CodecReadResult();
-  r.picture = in.fp ? loadImgStream(in.fp, &r.partial) : loadImgFile(in.path, &r.partial);
+  r.picture = in.fp ? loadImgStream(in.fp, &r.partial, &r.failure)
+                     : loadImgFile(in.path, &r.partial, &r.failure);
   r.kind = PIC_KIND_BW;
   return settle(1, r);
 }
 
 int pnmRead(const Source& in, const CodecReadOptions&, CodecReadResult& r) {
   r = CodecReadResult();
-  r.picture = in.fp ? readPnmStream(in.fp, &r.partial) : readPnm(in.path, &r.partial);
+  r.picture = in.fp ? readPnmStream(in.fp, &r.partial, &r.failure)
+                     : readPnm(in.path, &r.partial, &r.failure);
   r.kind = kindOfDepth(r.picture.bitsPerPixel);
   return settle(1, r);
 }
@@ -90,6 +103,7 @@ template <Reader read>
 int fromPath(const char* path, const CodecReadOptions& options, CodecReadResult& result) {
   if (!path) {
     result = CodecReadResult();
+    result.failure = READ_FAILURE_UNREADABLE;
     return 0;
   }
   return read(Source{path, nullptr}, options, result);
@@ -99,6 +113,7 @@ template <Reader read>
 int fromStream(FILE* fp, const CodecReadOptions& options, CodecReadResult& result) {
   if (!fp) {
     result = CodecReadResult();
+    result.failure = READ_FAILURE_UNREADABLE;
     return 0;
   }
   return read(Source{nullptr, fp}, options, result);
@@ -168,6 +183,14 @@ const PictureCodec* detectCodecOfFile(const char* path) {
   BYTE head[kProbeBytes];
   const size_t length = readFileHead(path, head, sizeof head);
   return length ? detectCodec(head, length) : nullptr;
+}
+
+ReadFailure undetectedReason(const BYTE* head, size_t length) {
+  PnmHeader header;
+  bool tooLarge = false;
+  if (!head || length == 0) return READ_FAILURE_EMPTY;
+  parsePnmHeader(head, length, header, &tooLarge);
+  return tooLarge ? READ_FAILURE_TOO_LARGE : READ_FAILURE_FORMAT;
 }
 
 const PictureCodec* codecForExtension(const char* path) {

@@ -10,6 +10,7 @@
 #include "files/codecs/codec_picture.h"
 #include "files/codecs/jpeg_records.h"
 #include "files/codecs/png_codec.h"
+#include "files/codecs/read_failure.h"
 #include "picture/raster.h"
 
 // Picture file type numbers; a window's file type and the file dialogs' type use them too.
@@ -38,7 +39,8 @@ struct CodecReadOptions {
 };
 
 // What a reader hands out. On success the picture has data and the kind is set, and every
-// block belongs to the caller (release them with releaseReadResult); on failure all is empty.
+// block belongs to the caller (release them with releaseReadResult); on failure all is empty
+// but the reason.
 struct CodecReadResult {
   Raster picture;
   PictureKind kind = PIC_KIND_UNKNOWN;
@@ -46,6 +48,7 @@ struct CodecReadResult {
   int32_t paletteCount = 0;
   Raster mask;           // PNG with alphaToMask: the alpha channel
   bool partial = false;  // the file ended or broke early; the picture holds what was decoded
+  ReadFailure failure = READ_FAILURE_NONE;  // why the read failed
 };
 void releaseReadResult(CodecReadResult& result);
 
@@ -92,6 +95,9 @@ const PictureCodec* pictureCodec(PictureFileType type);
 const PictureCodec* detectCodec(const BYTE* head, size_t length);
 // The same on a file's first bytes; a file that cannot be opened is recognised by none.
 const PictureCodec* detectCodecOfFile(const char* path);
+// Why no probe recognised the bytes: the PNM probe, the one that looks at sizes, refuses a
+// header beyond the size limit (too large); anything else is no format read here.
+ReadFailure undetectedReason(const BYTE* head, size_t length);
 
 // The codec whose extension matches the part of the path from its last point on, compared
 // without regard to case (a point in a directory name counts too); null when none matches.

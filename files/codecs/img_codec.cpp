@@ -39,20 +39,33 @@ bool isImgFile(const char* path) {
   return isImgHead(h, readFileHead(path, h, sizeof h));
 }
 
-Raster decodeImg(const BYTE* data, size_t length, bool* partial) {
+Raster decodeImg(const BYTE* data, size_t length, bool* partial, ReadFailure* failure) {
   Raster raster;
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
-  if (!data || length <= kHeaderBytes || !imgHeaderOk(data)) return raster;
+  if (!data || length <= kHeaderBytes || !imgHeaderOk(data)) {
+    noteReadFailure(failure, READ_FAILURE_FORMAT);
+    return raster;
+  }
   uint16_t w[8];
   header(data, w);
   const int32_t width = w[6];
   const int32_t height = w[7];
-  if (!pictureSideOk(width, height)) return raster;
+  if (!pictureSideOk(width, height)) {
+    noteReadFailure(failure, sideFailure(width, height));
+    return raster;
+  }
   const size_t patternLength = w[3];
   const size_t lineBytes = (static_cast<size_t>(width) + 7) / 8;
   const size_t rowLength = static_cast<size_t>(rasterRowBytes(width, 1));
-  if (!allocationJustified(rowLength * height, length, kRatio)) return raster;
-  if (!allocRaster(raster, width, height, 1, true)) return raster;
+  if (!allocationJustified(rowLength * height, length, kRatio)) {
+    noteReadFailure(failure, READ_FAILURE_DAMAGED);
+    return raster;
+  }
+  if (!allocRaster(raster, width, height, 1, true)) {
+    noteReadFailure(failure, READ_FAILURE_MEMORY);
+    return raster;
+  }
 
   std::vector<BYTE> line(rowLength, 0);
   size_t fill = 0;
@@ -130,6 +143,7 @@ Raster decodeImg(const BYTE* data, size_t length, bool* partial) {
     }
   }
   if (failed) {
+    noteReadFailure(failure, READ_FAILURE_DAMAGED);  // the data ended before the picture
     releaseRaster(raster);
     return raster;
   }
@@ -142,29 +156,31 @@ namespace {
 // Zero bytes kept behind the file's end in the block it is read into.
 constexpr uint32_t kSlack = 2;
 
-Raster decodeBlock(bool read, BYTE* block, size_t size, bool* partial) {
+Raster decodeBlock(bool read, BYTE* block, size_t size, bool* partial, ReadFailure* failure) {
   if (!read) return Raster();
-  Raster raster = decodeImg(block, size, partial);
+  Raster raster = decodeImg(block, size, partial, failure);
   memoryManager().release(block);
   return raster;
 }
 
 }  // namespace
 
-Raster loadImgFile(const char* path, bool* partial) {
+Raster loadImgFile(const char* path, bool* partial, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
   BYTE* block = nullptr;
   size_t size = 0;
-  const bool read = readWholeFile(path, kMaxImgFile, kSlack, block, size);
-  return decodeBlock(read, block, size, partial);
+  const bool read = readWholeFile(path, kMaxImgFile, kSlack, block, size, failure);
+  return decodeBlock(read, block, size, partial, failure);
 }
 
-Raster loadImgStream(FILE* fp, bool* partial) {
+Raster loadImgStream(FILE* fp, bool* partial, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
   BYTE* block = nullptr;
   size_t size = 0;
-  const bool read = readWholeStream(fp, kMaxImgFile, kSlack, block, size);
-  return decodeBlock(read, block, size, partial);
+  const bool read = readWholeStream(fp, kMaxImgFile, kSlack, block, size, failure);
+  return decodeBlock(read, block, size, partial, failure);
 }
 
 namespace {

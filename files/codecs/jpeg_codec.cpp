@@ -62,6 +62,31 @@ void takeMarkers(j_decompress_ptr cinfo, AnimationParams* animation, MapTable* m
   }
 }
 
+// What a fatal codec error says about the file.
+ReadFailure failureOfCode(int code) {
+  switch (code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+    case JERR_TFILE_CREATE:
+    case JERR_TFILE_READ:
+    case JERR_TFILE_SEEK:
+    case JERR_TFILE_WRITE:
+      return READ_FAILURE_MEMORY;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      return READ_FAILURE_TOO_LARGE;
+    case JERR_NOT_COMPILED:
+    case JERR_BAD_PRECISION:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_BAD_J_COLORSPACE:
+      return READ_FAILURE_UNSUPPORTED;
+    case JERR_NO_SOI:
+      return READ_FAILURE_FORMAT;
+    default:
+      return READ_FAILURE_DAMAGED;
+  }
+}
+
 struct ReadJob {
   jpeg_decompress_struct cinfo;
   JpegError err;
@@ -72,6 +97,7 @@ struct ReadJob {
   MapTable* mapTable;
   const ReadSizeHint* sizeHint;
   bool partial;
+  ReadFailure failure;
   Raster raster;
   std::unique_ptr<RasterPrefault> prefault;  // ended before the raster goes
 };
@@ -81,6 +107,7 @@ bool decodeCore(ReadJob* job) {
   cinfo->err = jpeg_std_error(&job->err.pub);
   job->err.pub.error_exit = jpegErrorExit;
   if (setjmp(job->err.jump)) {
+    job->failure = failureOfCode(job->err.pub.msg_code);
     jpeg_destroy_decompress(cinfo);
     job->prefault.reset();
     releaseRaster(job->raster);
@@ -113,6 +140,7 @@ bool decodeCore(ReadJob* job) {
       bits = 24;
       break;
     default:
+      job->failure = READ_FAILURE_UNSUPPORTED;
       jpeg_destroy_decompress(cinfo);
       return false;
   }
@@ -121,6 +149,8 @@ bool decodeCore(ReadJob* job) {
   const uint64_t rasterBytes = rasterRowBytes(width, bits) * height;
   if (!pictureSideOk(static_cast<int64_t>(width), static_cast<int64_t>(height)) ||
       !allocationJustified(rasterBytes, job->fileSize, kRatio, kAllowance)) {
+    const ReadFailure side = sideFailure(static_cast<int64_t>(width), static_cast<int64_t>(height));
+    job->failure = side != READ_FAILURE_NONE ? side : READ_FAILURE_DAMAGED;
     jpeg_destroy_decompress(cinfo);
     return false;
   }
@@ -135,6 +165,7 @@ bool decodeCore(ReadJob* job) {
   jpeg_start_decompress(cinfo);
   if (!allocRaster(job->raster, static_cast<int32_t>(cinfo->output_width),
                    static_cast<int32_t>(cinfo->output_height), bits, false)) {
+    job->failure = READ_FAILURE_MEMORY;
     jpeg_destroy_decompress(cinfo);
     return false;
   }
@@ -260,15 +291,25 @@ bool isJpegFile(const char* path) {
 }
 
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                   bool* partial, const ReadSizeHint* sizeHint) {
+                   bool* partial, const ReadSizeHint* sizeHint, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
   if (!raster) return 0;
   *raster = Raster();
-  if (!fp) return 0;
+  if (!fp) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
+    return 0;
+  }
   const int64_t size = streamSize(fp);
-  if (size <= 0) return 0;
+  if (size <= 0) {
+    noteReadFailure(failure, size == 0 ? READ_FAILURE_EMPTY : READ_FAILURE_UNREADABLE);
+    return 0;
+  }
   ReadJob* job = new (std::nothrow) ReadJob();
-  if (!job) return 0;
+  if (!job) {
+    noteReadFailure(failure, READ_FAILURE_MEMORY);
+    return 0;
+  }
   job->fp = fp;
   job->fileSize = static_cast<uint64_t>(size);
   AnimationParams animationRead = animation ? *animation : AnimationParams();
@@ -278,6 +319,7 @@ int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTabl
   job->mapTable = mapTable ? &mapRead : nullptr;
   job->sizeHint = sizeHint;
   const bool ok = decodeCore(job);
+  if (!ok) noteReadFailure(failure, job->failure != READ_FAILURE_NONE ? job->failure : READ_FAILURE_DAMAGED);
   if (ok) {
     *raster = job->raster;
     if (partial) *partial = job->partial;
@@ -289,16 +331,18 @@ int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTabl
 }
 
 int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                 bool* partial, const ReadSizeHint* sizeHint) {
+                 bool* partial, const ReadSizeHint* sizeHint, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
   if (!raster) return 0;
   *raster = Raster();
   FILE* fp = path ? fopen(path, "rb") : nullptr;
   if (!fp) {
     codecSystemBox("Die Datei\n%s\nkann nicht geöffnet werden.", path);
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
     return 0;
   }
-  const int ok = loadJpegStream(fp, raster, animation, mapTable, partial, sizeHint);
+  const int ok = loadJpegStream(fp, raster, animation, mapTable, partial, sizeHint, failure);
   fclose(fp);
   return ok;
 }

@@ -8,6 +8,7 @@
 
 #include "files/codecs/codec_picture.h"
 #include "files/codecs/jpeg_records.h"
+#include "files/codecs/read_failure.h"
 #include "picture/raster.h"
 
 bool isJpegFile(const char* path);
@@ -18,10 +19,13 @@ bool isJpegHead(const BYTE* head, size_t length);
 // given, are filled from the file's markers on success only. On failure the raster is empty.
 // `partial` is set when the codec warned of damaged or missing data and filled in the rest.
 // With a size hint the picture may come reduced by 2, 4 or 8 (libjpeg's scaled decoding).
+// `failure` (when given) says why a read failed.
 int loadJpegFile(const char* path, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                 bool* partial = nullptr, const ReadSizeHint* sizeHint = nullptr);
+                 bool* partial = nullptr, const ReadSizeHint* sizeHint = nullptr,
+                 ReadFailure* failure = nullptr);
 int loadJpegStream(FILE* fp, Raster* raster, AnimationParams* animation, MapTable* mapTable,
-                   bool* partial = nullptr, const ReadSizeHint* sizeHint = nullptr);
+                   bool* partial = nullptr, const ReadSizeHint* sizeHint = nullptr,
+                   ReadFailure* failure = nullptr);
 
 // Writes the picture or the mask (part flags). The animation record goes in when
 // writeAnimation is set, the link table when it holds names and fits one marker.

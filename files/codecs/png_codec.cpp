@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -53,6 +54,16 @@ uint64_t inflatedImageBytes(png_uint_32 width, png_uint_32 height, int bitsPerPi
   return sum;
 }
 
+// The codec's error handler: as the default one (the message to stderr, back to the jump point),
+// noting a shortage of memory, which the codec reports only by its text.
+void readError(png_structp png, png_const_charp message) {
+  std::fprintf(stderr, "libpng error: %s\n", message ? message : "");
+  if (message && std::strstr(message, "memory")) {
+    *static_cast<ReadFailure*>(png_get_error_ptr(png)) = READ_FAILURE_MEMORY;
+  }
+  png_longjmp(png, 1);
+}
+
 void readCallback(png_structp png, png_bytep data, png_size_t length) {
   FILE* fp = static_cast<FILE*>(png_get_io_ptr(png));
   if (fread(data, 1, length, fp) != length) png_error(png, "read Error");
@@ -77,6 +88,7 @@ bool maskFits(const Raster& picture, const Raster& mask) {
 // Codec glue: plain data, reached from the frame that set the jump point.
 struct ReadJob {
   FILE* fp;
+  ReadFailure failure;  // why the decoding stopped; damaged unless found otherwise
   uint64_t idatBytes;
   bool alphaToMask;
   bool background;
@@ -95,12 +107,19 @@ bool decodeCore(ReadJob* job) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_structp png = job->png;
   png_infop info = job->info;
-  png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  // The codec takes any side the format allows, so that a picture beyond the program's limit is
+  // told from a broken header; the limit is held below, before anything of the picture's size
+  // is allocated.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_read_fn(png, job->fp, readCallback);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (!pictureSideOk(width, height)) {
+    job->failure = sideFailure(width, height);
+    return false;
+  }
   // Refused before any transformation or allocation: image data the file cannot hold.
   const uint64_t inflated = inflatedImageBytes(width, height, depth * png_get_channels(png, info),
                                                interlace != PNG_INTERLACE_NONE);
@@ -116,7 +135,11 @@ bool decodeCore(ReadJob* job) {
       job->palette = static_cast<ColorValue*>(memoryManager().alloc(1024, true));
       png_colorp colors = nullptr;
       int count = 0;
-      if (!job->palette || !png_get_PLTE(png, info, &colors, &count)) return false;
+      if (!job->palette) {
+        job->failure = READ_FAILURE_MEMORY;
+        return false;
+      }
+      if (!png_get_PLTE(png, info, &colors, &count)) return false;
       if (depth < 8) png_set_packing(png);
       for (int i = 0; i < count && i < 256; ++i) {
         job->palette[i] =
@@ -145,10 +168,11 @@ bool decodeCore(ReadJob* job) {
   const size_t codecRow = png_get_rowbytes(png, info);
   const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
   const bool plain = bits == 1 || bits == 8 || bits == 24;
-  if (!pictureSideOk(width, height) ||
-      !(plain || (job->alphaToMask && alpha && (bits == 16 || bits == 32)))) {
+  if (!(plain || (job->alphaToMask && alpha && (bits == 16 || bits == 32)))) {
+    job->failure = READ_FAILURE_UNSUPPORTED;
     return false;
   }
+  job->failure = READ_FAILURE_MEMORY;  // for the three blocks below
   if (!allocRaster(job->raster, static_cast<int32_t>(width), static_cast<int32_t>(height), bits,
                    true)) {
     return false;
@@ -158,6 +182,7 @@ bool decodeCore(ReadJob* job) {
   job->rows = static_cast<png_bytep*>(
       memoryManager().alloc(checkedBlockSize(height, sizeof(png_bytep)), true));
   if (!job->rows) return false;
+  job->failure = READ_FAILURE_DAMAGED;
   for (png_uint_32 i = 0; i < height; ++i) {
     job->rows[i] = r.data + static_cast<size_t>(height - 1 - i) * r.bytesPerLine;
   }
@@ -174,8 +199,12 @@ bool decodeCore(ReadJob* job) {
   }
   if (alpha) {
     job->mask = splitAlphaToMask(r);
-    if (!job->mask.data) return false;
+    if (!job->mask.data) {
+      job->failure = READ_FAILURE_MEMORY;
+      return false;
+    }
   }
+  job->failure = READ_FAILURE_NONE;
   return true;
 }
 
@@ -192,27 +221,38 @@ bool isPngFile(const char* path) {
 
 int readPngStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,
                   int32_t* paletteCount, Raster* mask, bool alphaToMask, bool background,
-                  int conversionMode) {
+                  int conversionMode, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (palette) *palette = nullptr;
   if (paletteCount) *paletteCount = 0;
   if (kind) *kind = PIC_KIND_UNKNOWN;
   if (raster) *raster = Raster();
   if (mask) *mask = Raster();
+  if (!fp) noteReadFailure(failure, READ_FAILURE_UNREADABLE);
   if (!fp || !raster || !kind) return 0;
   const int64_t size = streamSize(fp);
-  if (size <= 0) return 0;
+  if (size <= 0) {
+    noteReadFailure(failure, size == 0 ? READ_FAILURE_EMPTY : READ_FAILURE_UNREADABLE);
+    return 0;
+  }
 
   ReadJob* job = new (std::nothrow) ReadJob();
-  if (!job) return 0;
+  if (!job) {
+    noteReadFailure(failure, READ_FAILURE_MEMORY);
+    return 0;
+  }
   job->fp = fp;
+  job->failure = READ_FAILURE_DAMAGED;
   job->idatBytes = idatBytesPresent(fp, static_cast<uint64_t>(size));
   job->alphaToMask = alphaToMask && mask;
   job->background = background;
   job->mode = conversionMode;
-  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job->failure, readError, nullptr);
   if (job->png) job->info = png_create_info_struct(job->png);
   if (job->info) job->endInfo = png_create_info_struct(job->png);
+  if (!job->endInfo) job->failure = READ_FAILURE_MEMORY;
   const bool ok = job->endInfo && decodeCore(job);
+  if (!ok) noteReadFailure(failure, job->failure);
 
   if (job->png) png_destroy_read_struct(&job->png, &job->info, &job->endInfo);
   if (job->rows) memoryManager().release(job->rows);
@@ -237,10 +277,10 @@ int readPngStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** pale
 
 int readPng(const char* path, Raster* raster, PictureKind* kind, ColorValue** palette,
             int32_t* paletteCount, Raster* mask, bool alphaToMask, bool background,
-            int conversionMode) {
+            int conversionMode, ReadFailure* failure) {
   FILE* fp = path ? fopen(path, "rb") : nullptr;
   const int ok = readPngStream(fp, raster, kind, palette, paletteCount, mask, alphaToMask,
-                               background, conversionMode);
+                               background, conversionMode, failure);
   if (fp) fclose(fp);
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "files/codecs/codec_picture.h"
+#include "files/codecs/read_failure.h"
 #include "picture/raster.h"
 
 bool isPngFile(const char* path);
@@ -15,13 +16,14 @@ bool isPngHead(const BYTE* head, size_t length);
 // Conversion mode other than 0 reads palette files as true colour. With alphaToMask (and a
 // mask descriptor) an alpha channel becomes the mask, else it is dropped; with background a
 // file's own background colour is composed under transparent pixels. On failure nothing is
-// handed out: raster, mask and palette are empty and the kind 0.
+// handed out: raster, mask and palette are empty and the kind 0, and `failure` (when given) says
+// why.
 int readPng(const char* path, Raster* raster, PictureKind* kind, ColorValue** palette,
             int32_t* paletteCount, Raster* mask, bool alphaToMask, bool background,
-            int conversionMode);
+            int conversionMode, ReadFailure* failure = nullptr);
 int readPngStream(FILE* fp, Raster* raster, PictureKind* kind, ColorValue** palette,
                   int32_t* paletteCount, Raster* mask, bool alphaToMask, bool background,
-                  int conversionMode);
+                  int conversionMode, ReadFailure* failure = nullptr);
 
 struct PngWriteOptions {
   bool adam7 = false;       // "CONFIG_PNGADAM7"

@@ -60,8 +60,9 @@ bool readNumber(const BYTE* text, size_t& pos, size_t end, int64_t& value) {
 
 }  // namespace
 
-bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header) {
+bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header, bool* tooLarge) {
   header = PnmHeader();
+  if (tooLarge) *tooLarge = false;
   Cursor c{bytes, length < kHeaderBytes ? length : kHeaderBytes};
   while (!c.atEnd() && c.text[c.pos] == '#') {
     if (!c.toLineEnd()) return false;
@@ -81,7 +82,10 @@ bool parsePnmHeader(const BYTE* bytes, size_t length, PnmHeader& header) {
   if (!readNumber(c.text, p, c.pos, width) || !readNumber(c.text, p, c.pos, height)) {
     return false;
   }
-  if (!pictureSideOk(width, height)) return false;
+  if (!pictureSideOk(width, height)) {
+    if (tooLarge) *tooLarge = sideFailure(width, height) == READ_FAILURE_TOO_LARGE;
+    return false;
+  }
 
   if (magic != 4) {
     if (!c.nextLine()) return false;
@@ -109,16 +113,30 @@ bool isPnmFile(const char* path) {
   return isPnmHead(text, readFileHead(path, text, sizeof text));
 }
 
-Raster readPnmStream(FILE* fp, bool* partial) {
+Raster readPnmStream(FILE* fp, bool* partial, ReadFailure* failure) {
   Raster raster;
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
-  if (!fp) return raster;
+  if (!fp) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
+    return raster;
+  }
   const int64_t fileSize = streamSize(fp);
+  if (fileSize <= 0) {
+    noteReadFailure(failure, fileSize == 0 ? READ_FAILURE_EMPTY : READ_FAILURE_UNREADABLE);
+    return raster;
+  }
   BYTE text[kHeaderBytes];
   const size_t got = fread(text, 1, sizeof text, fp);
   PnmHeader header;
-  if (fileSize <= 0 || !parsePnmHeader(text, got, header)) return raster;
-  if (static_cast<uint64_t>(fileSize) <= header.sampleOffset) return raster;
+  if (!parsePnmHeader(text, got, header)) {
+    noteReadFailure(failure, READ_FAILURE_FORMAT);
+    return raster;
+  }
+  if (static_cast<uint64_t>(fileSize) <= header.sampleOffset) {
+    noteReadFailure(failure, READ_FAILURE_DAMAGED);
+    return raster;
+  }
   const uint64_t available = static_cast<uint64_t>(fileSize) - header.sampleOffset;
 
   const int bits = header.magic == 4 ? 1 : header.magic == 5 ? 8 : 24;
@@ -126,9 +144,16 @@ Raster readPnmStream(FILE* fp, bool* partial) {
                          : header.magic == 5 ? static_cast<size_t>(header.width)
                                              : static_cast<size_t>(header.width) * 3;
   const uint64_t rasterBytes = rasterRowBytes(header.width, bits) * header.height;
-  if (!allocationJustified(rasterBytes, available, kRatio)) return raster;
-  if (!allocRaster(raster, header.width, header.height, bits, true)) return raster;
+  if (!allocationJustified(rasterBytes, available, kRatio)) {
+    noteReadFailure(failure, READ_FAILURE_DAMAGED);
+    return raster;
+  }
+  if (!allocRaster(raster, header.width, header.height, bits, true)) {
+    noteReadFailure(failure, READ_FAILURE_MEMORY);
+    return raster;
+  }
   if (fseek(fp, static_cast<long>(header.sampleOffset), SEEK_SET) != 0) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
     releaseRaster(raster);
     return raster;
   }
@@ -156,12 +181,15 @@ Raster readPnmStream(FILE* fp, bool* partial) {
   return raster;
 }
 
-Raster readPnm(const char* path, bool* partial) {
+Raster readPnm(const char* path, bool* partial, ReadFailure* failure) {
+  if (failure) *failure = READ_FAILURE_NONE;
   if (partial) *partial = false;
-  if (!path) return Raster();
-  FILE* fp = fopen(path, "rb");
-  if (!fp) return Raster();
-  Raster raster = readPnmStream(fp, partial);
+  FILE* fp = path ? fopen(path, "rb") : nullptr;
+  if (!fp) {
+    noteReadFailure(failure, READ_FAILURE_UNREADABLE);
+    return Raster();
+  }
+  Raster raster = readPnmStream(fp, partial, failure);
   fclose(fp);
   return raster;
 }

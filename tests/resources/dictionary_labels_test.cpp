@@ -421,6 +421,10 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"SCAN_ERR_EXIT %d %s %s", {"%d", "%s", "%s"}},
       {"SCAN_ERR_SIGNAL %d %s %s", {"%d", "%s", "%s"}},
       {"CONFIG_NOT_SAVED %s %s", {"%s", "%s"}},
+      // Refused loads and command-line files.
+      {"BILD_NICHT_GELADEN %s %s", {"%s", "%s"}},
+      {"MASKE_NICHT_GELADEN %s %s", {"%s", "%s"}},
+      {"KOMMANDOZEILE_NICHT_GEOEFFNET %s", {"%s"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {

@@ -135,5 +135,30 @@ TEST_F(EmptyPictureTest, APictureTooLargeForTheMemoryIsRefusedWithTheMessage) {
   EXPECT_EQ(messages.titles().back(), "Not enough memory");
 }
 
+// The same through the boxes the user sees: one box says the memory ran out, not two.
+TEST_F(EmptyPictureTest, APictureTooLargeForTheMemoryGivesOneBox) {
+  std::vector<std::string> seen;
+  auto readBox = [&] {
+    const HWND b = box(MBID_OK);
+    if (!b) return;
+    seen.push_back(boxText(b));
+    clickButton(b, MBID_OK);
+  };
+  ULONG result = 0;
+  {
+    HeapShortage shortage(1u << 30);
+    result = run({[&] {
+                    typeSize(1356, "30000");
+                    typeSize(1357, "30000");
+                    press(1359);
+                  },
+                  readBox, readBox, readBox});
+  }
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(rec().pictureWindows.count(), 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].find("Not enough memory"), std::string::npos) << seen[0];
+}
+
 }  // namespace
 }  // namespace picwintest

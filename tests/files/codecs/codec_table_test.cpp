@@ -344,4 +344,73 @@ TEST_F(CodecTableTest, EachCodecHasAFuzzTargetWhoseSeedsItRecognises) {
   }
 }
 
+// A reader that refuses a file says why: the header is impossible or beyond what the file
+// holds (damaged), a side beyond 30000 pixels (too large), or the file is empty.
+TEST_F(CodecTableTest, EachReaderTellsWhyItRefusesAFile) {
+  CodecPicture source;
+  source.kind = PIC_KIND_COLOR24;
+  source.picture = picture(PIC_KIND_COLOR24);
+  const std::string jpegFile = path("small.jpg");
+  ASSERT_EQ(pictureCodec(FILE_TYPE_JPEG)->write(source, jpegFile.c_str(), SAVE_PART_PICTURE,
+                                                CodecWriteOptions()),
+            1);
+  const std::vector<BYTE> jpeg = readBytes(jpegFile);
+  // The frame header's height and width, big-endian after its length and precision.
+  auto sized = [&jpeg](uint16_t width, uint16_t height) {
+    std::vector<BYTE> b = jpeg;
+    for (size_t i = 2; i + 9 < b.size(); ++i) {
+      if (b[i] == 0xff && b[i + 1] == 0xc0) {
+        putBe16(&b[i + 5], height);
+        putBe16(&b[i + 7], width);
+        break;
+      }
+    }
+    return b;
+  };
+  auto img = [](uint16_t width, uint16_t height, std::vector<BYTE> data) {
+    std::vector<BYTE> b(16, 0);
+    const uint16_t words[8] = {1, 8, 1, 2, 352, 352, width, height};
+    for (int i = 0; i < 8; ++i) putBe16(&b[2 * i], words[i]);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+  };
+  auto text = [](const std::string& t) { return std::vector<BYTE>(t.begin(), t.end()); };
+  struct Case {
+    const char* what;
+    PictureFileType type;
+    std::vector<BYTE> bytes;
+    ReadFailure failure;
+  } cases[] = {
+      {"JPEG 40000 wide", FILE_TYPE_JPEG, sized(40000, 10), READ_FAILURE_TOO_LARGE},
+      {"JPEG 30000 square in a small file", FILE_TYPE_JPEG, sized(30000, 30000), READ_FAILURE_DAMAGED},
+      {"JPEG cut in its header", FILE_TYPE_JPEG, std::vector<BYTE>(jpeg.begin(), jpeg.begin() + 120),
+       READ_FAILURE_DAMAGED},
+      {"IMG 0 wide", FILE_TYPE_IMG, img(0, 4, {0x80, 0x80}), READ_FAILURE_DAMAGED},
+      {"IMG 40000 wide", FILE_TYPE_IMG, img(40000, 4, {0x80, 0x80}), READ_FAILURE_TOO_LARGE},
+      {"IMG data ends early", FILE_TYPE_IMG, img(16, 4, {0x82}), READ_FAILURE_DAMAGED},
+      {"PNM without samples", FILE_TYPE_PNM, text("P5\n100 100\n255\n"), READ_FAILURE_DAMAGED},
+      {"PNM 30000 square in a small file", FILE_TYPE_PNM, text("P5\n30000 30000\n255\nxy"),
+       READ_FAILURE_DAMAGED},
+      {"empty", FILE_TYPE_PNG, {}, READ_FAILURE_EMPTY},
+  };
+  // What no probe recognises: a PNM header beyond the size limit is too large.
+  const std::vector<BYTE> wide = text("P5\n40000 1\n255\n"), notes = text("notes\n");
+  EXPECT_EQ(detectCodec(wide.data(), wide.size()), nullptr);
+  EXPECT_EQ(undetectedReason(wide.data(), wide.size()), READ_FAILURE_TOO_LARGE);
+  EXPECT_EQ(undetectedReason(notes.data(), notes.size()), READ_FAILURE_FORMAT);
+  EXPECT_EQ(undetectedReason(notes.data(), 0), READ_FAILURE_EMPTY);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path("refused");
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!c.bytes.empty()) std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    CodecReadResult r;
+    EXPECT_EQ(pictureCodec(c.type)->read(file.c_str(), CodecReadOptions(), r), 0);
+    EXPECT_EQ(r.picture.data, nullptr);
+    EXPECT_EQ(r.failure, c.failure);
+  }
+}
+
 }  // namespace
