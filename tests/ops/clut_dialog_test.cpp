@@ -474,6 +474,48 @@ TEST_F(ClutDialogTest, CurveFilesSaveLoadAndRefuseDamagedOnes) {
   EXPECT_EQ(afterBad, inverted);
 }
 
+// Files with the right header but nothing usable, or cut short, are refused with the curve
+// file message, and the curve the user made stays.
+TEST_F(ClutDialogTest, CurveFilesWithoutUsableLinesOrCutShortAreRefusedAndTheCurveStays) {
+  ASSERT_EQ(mkdir(dir2().c_str(), 0755), 0);
+  const std::string header = "Virelmanta_CLUT\n19990830\n";
+  std::string outOfRange = header, filler = header, cut = header;
+  for (int i = 0; i < 256; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%03d->%03d\n", 300 + i, 999);
+    outOfRange += line;
+    filler += "--------\n";
+    std::snprintf(line, sizeof line, "%03d->%03d\n", i, 255 - i);
+    if (i < 100) cut += line;
+  }
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"range.vmc", outOfRange}, {"filler.vmc", filler}, {"cut.vmc", cut}};
+  std::vector<Step> steps = {[&] { press(kInvert); }};
+  std::vector<std::string> messages;
+  std::vector<std::vector<BYTE>> curves;
+  for (const auto& [name, text] : files) {
+    const std::string path = dir2() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    steps.push_back([&] { press(kLoad); });
+    steps.push_back([this, path] { answerFileDialog(path); });
+    steps.push_back([&] {
+      messages.push_back(boxText());
+      drv.key(VK_ENTER);
+    });
+    steps.push_back([&] { curves.push_back(current()); });
+  }
+  steps.push_back([&] { press(kClutCancel); });
+  PictureWindow* w = open(PIC_KIND_GRAY8, 64, 64);
+  withClutDialog(w, steps);
+  ASSERT_EQ(messages.size(), files.size());
+  ClutCurve expected;
+  expected.applyOperation(CLUT_OP_INVERT, 0);
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(messages[i], "Unable to load curve file.") << files[i].first;
+    EXPECT_EQ(curves[i], tableOf(&expected)) << files[i].first;
+  }
+}
+
 TEST_F(ClutDialogTest, SavingOverAFileAsksAndNoKeepsIt) {
   ASSERT_EQ(mkdir(dir2().c_str(), 0755), 0);
   const std::string path = dir2() + "/keep.VMC";
