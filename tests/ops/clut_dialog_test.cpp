@@ -387,6 +387,47 @@ TEST_F(ClutDialogTest, ShiftAndCtrlClicksInThePreviewPickLevelsAndTheReadoutsFol
   }
 }
 
+// The "after" readout shows the operation's own result: each channel through the master curve
+// first and its channel curve second, as the preview and OK apply them.
+TEST_F(ClutDialogTest, TheAfterReadoutShowsWhatThePreviewAndTheOperationGive) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 120, 90);
+  for (int32_t y = 0; y < 90; ++y)
+    for (int32_t x = 0; x < 120; ++x) {
+      BYTE* p = rowAt(w->picture, y) + 3 * x;
+      p[0] = 200, p[1] = 60, p[2] = 100;  // blue, green, red
+    }
+  WinInvalidateRect(w->clientWindow, nullptr, FALSE);
+  drv.pump();
+  std::string before, after;
+  ULONG shown = 0;
+  withClutDialog(w, {[&] { typeInto(clutWindow(), kMove, "50"); },
+                     [&] { press(kUp); },  // the master curve raised by 50
+                     [&] {
+                       HWND list = WinWindowFromID(clutWindow(), kList);
+                       WinSetFocus(HWND_DESKTOP, list);
+                       drv.key(VK_DOWN);  // the red curve
+                     },
+                     [&] { typeInto(clutWindow(), kThreshold, "128"); },
+                     [&] { press(kSetThreshold); },
+                     [&] {
+                       PreviewView* p = clut()->preview();
+                       drv.moveTo(p->window(), p->windowWidth() / 2, p->windowHeight() / 2);
+                     },
+                     [&] {
+                       PreviewView* p = clut()->preview();
+                       before = textOf(kPreviewSrc);
+                       after = textOf(kPreviewDst);
+                       shown = drv.pixelIn(p->window(), p->windowWidth() / 2, p->windowHeight() / 2) & 0xFFFFFF;
+                       EXPECT_TRUE(drv.saveScreenshot("clut_dialog_after_readout.png"));
+                       press(kClutOk);
+                     }});
+  EXPECT_EQ(before, "R:100 G:060 B:200");
+  // Red 100 is raised to 150 and then passes the threshold; green and blue are only raised.
+  EXPECT_EQ(after, "R:255 G:110 B:250");
+  EXPECT_EQ(shown, 0xFF6EFAu);
+  EXPECT_EQ(rgbAt(w->picture, 60, 45), 0xFF6EFAu);
+}
+
 TEST_F(ClutDialogTest, ZoomButtonsAndADragChangeWhatThePreviewShows) {
   PictureWindow* w = open(PIC_KIND_COLOR24, 600, 400);
   RECTL whole{}, one{}, moved{}, in{};
