@@ -533,6 +533,7 @@ TEST_F(MouseTools, FarAndEmptyLassoFilesAreFilledOrRefusedWithTheirReason) {
     return b;
   };
   // Runs a command and answers the message box it shows, if any, returning its texts.
+  int shots = 0;
   auto run = [&](USHORT id, const std::string& lassoFile) {
     std::string text;
     if (!lassoFile.empty()) {
@@ -545,6 +546,7 @@ TEST_F(MouseTools, FarAndEmptyLassoFilesAreFilledOrRefusedWithTheirReason) {
     drv.whenIdle([&] {
       if (const HWND b = box(MBID_OK)) {
         text = boxText(b);
+        EXPECT_TRUE(drv.saveScreenshot("lasso_refusal_" + std::to_string(++shots) + ".png"));
         clickButton(b, MBID_OK);
       }
     });
