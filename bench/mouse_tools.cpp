@@ -1,14 +1,20 @@
 // The painting tools on a 6000 x 4000 true-colour picture window record: a brush dab of size 50
 // with its undo tiles, a stroke of 1000 dabs, the flood fill of a picture that is one region,
-// and the fill and crop of a lasso of 10 000 points.
+// and the fill and crop of a lasso of 10 000 points; and the fill of a 120 x 90 picture with the
+// lasso of a file that holds a million random points, most of them far outside the picture.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/application_record.h"
 #include "app/picture_window_list.h"
 #include "picture/blit.h"
+#include "picture/lasso_file.h"
 #include "window/brush_set.h"
 #include "window/flood_fill.h"
 #include "window/lasso.h"
@@ -175,5 +181,50 @@ void BM_LassoCrop10000(benchmark::State& state) {
   release(w);
 }
 BENCHMARK(BM_LassoCrop10000)->Unit(benchmark::kMillisecond);
+
+// A lasso file of the text and 1 000 000 random 32-bit pairs (8 MB), read as Lasso > Load reads
+// it, then filled on a picture of 120 x 90: the work is bounded by the picture and the points,
+// not by how far the points reach. drawnIn:1 takes the points as the load leaves them (drawn in
+// to 30000 pixels around the picture), drawnIn:0 as they stand in the file.
+void BM_LassoFillMillionFarPoints(benchmark::State& state) {
+  const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                           "/virelmanta_bench_far.LAS";
+  {
+    std::vector<uint32_t> words(2 + 2 * 1000000);
+    words[0] = 1000001;
+    words[1] = 1000001;
+    uint64_t seed = 0x9E3779B97F4A7C15u;
+    for (size_t i = 2; i < words.size(); ++i) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      words[i] = static_cast<uint32_t>(seed >> 16);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(kLassoFileMagic, 1, kLassoFileMagicSize, f);
+    std::fwrite(words.data(), sizeof(uint32_t), words.size(), f);  // little-endian host
+    std::fclose(f);
+  }
+  applicationRecord().settings.maxUndoSteps = 5;
+  PictureWindow* w = PictureWindow::createNew(0, PIC_KIND_COLOR24, Raster{nullptr, 120, 90, 0, 0},
+                                              "bench", nullptr, 0, nullptr);
+  w->lasso = new Lasso(w);
+  int32_t status = 0;
+  PointList* list = readLassoFile(path.c_str(), &status);
+  std::remove(path.c_str());
+  if (!list) {
+    state.SkipWithError("the lasso file was not read");
+    release(w);
+    return;
+  }
+  w->lasso->replacePoints(list);
+  if (state.range(0)) w->lasso->drawInFarPoints();
+  for (auto _ : state) {
+    w->undo->beginStep();
+    benchmark::DoNotOptimize(w->lasso->fill(0, 1, 0, 100, 0));
+  }
+  release(w);
+}
+BENCHMARK(BM_LassoFillMillionFarPoints)->Arg(0)->Arg(1)->ArgName("drawnIn")->Unit(benchmark::kMillisecond);
 
 }  // namespace

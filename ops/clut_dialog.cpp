@@ -474,8 +474,9 @@ void ClutDialog::showPreviewReadouts(LONG x, LONG y) {
     if (!readRasterPixel(&c, POINTL{x, y}, &r, mode == PIC_KIND_COLOR8 ? palette_ : nullptr)) return;
     const int red = colorRed(c), green = colorGreen(c), blue = colorBlue(c);
     std::snprintf(before, sizeof before, rgbFormat_.c_str(), red, green, blue);
-    std::snprintf(after, sizeof after, rgbFormat_.c_str(), t.master[t.red[red]], t.master[t.green[green]],
-                  t.master[t.blue[blue]]);
+    // As the operation applies them: the master curve first, then the channel's own.
+    std::snprintf(after, sizeof after, rgbFormat_.c_str(), t.red[t.master[red]], t.green[t.master[green]],
+                  t.blue[t.master[blue]]);
   } else {
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/application_record.h"
+#include "app/message_box.h"
 #include "base/memory.h"
 #include "picture/blit.h"
 #include "platform/pm.h"
@@ -38,7 +39,10 @@ int FreeStamp::createFromLasso(PictureWindow* w, int fromMask, int withMask) {
   const int64_t width = static_cast<int64_t>(b.xRight) - b.xLeft + 1;
   const int64_t height = static_cast<int64_t>(b.yTop) - b.yBottom + 1;
   clearStamp();
-  if (width > kMaxRasterSide || height > kMaxRasterSide) return 1;
+  if (width > kMaxRasterSide || height > kMaxRasterSide) {
+    showMessage("STEMPEL_ZU_GROSS", "STEMPEL_GROESSER_30000", kMessageError);
+    return 1;
+  }
   const int32_t wd = static_cast<int32_t>(width), ht = static_cast<int32_t>(height);
   shape_ = w->lasso->relativePoints();
   if (!shape_ || !allocRaster(mask_, wd, ht, 8, true) || !allocRaster(picture_, wd, ht, 24, true)) {

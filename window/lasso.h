@@ -87,6 +87,9 @@ class Lasso {
   // Crops the picture (and with withMask its mask) to the lasso's bounding box, into a new
   // window or in place; outside the lasso the background colour. Always 1.
   int crop(int newWindow, int withMask, int softBorder);
+  // Draws points far outside the owner's picture in to a margin of a raster side around it, as
+  // a loaded lasso file's points are.
+  void drawInFarPoints();
   // Asks for a lasso file and reads it: a new list, or null when cancelled or failed (after
   // the message).
   PointList* load();

@@ -86,7 +86,7 @@ bool askLassoFile(bool saving, std::string* path) {
 // Points far outside any picture make no sense and would overflow the sizes and window
 // coordinates worked out from them: they are drawn in to a margin of a raster side around it.
 void clampLoadedPoints(PointList* list, const PictureWindow* owner) {
-  if (!owner) return;
+  if (!owner || !list) return;
   const int64_t mx = static_cast<int64_t>(owner->picture.width) + kMaxRasterSide;
   const int64_t my = static_cast<int64_t>(owner->picture.height) + kMaxRasterSide;
   POINTL* p = pointRecords(list);
@@ -99,6 +99,8 @@ void clampLoadedPoints(PointList* list, const PictureWindow* owner) {
 
 }  // namespace
 
+void Lasso::drawInFarPoints() { clampLoadedPoints(points_, owner_); }
+
 PointList* Lasso::load() {
   std::string path;
   if (!askLassoFile(false, &path)) return nullptr;
@@ -108,6 +110,15 @@ PointList* Lasso::load() {
     // A shortage has been reported by the memory manager.
     if (status != LASSO_FILE_NO_MEMORY)
       showMessage("FEHLER_LASSOLADEN", "LASSO_KONNTE_NICHT_GELADEN_WERDEN", kMessageError);
+    return nullptr;
+  }
+  // A header alone, or a single point, outlines nothing: the lasso stays as it was.
+  int32_t points = 0;
+  for (int32_t i = 1; i < list->count && points < 2; ++i)
+    if (!isSeparator(pointRecords(list)[i])) ++points;
+  if (points < 2) {
+    pointListRelease(list);
+    showMessage("FEHLER_LASSOLADEN", "LASSO_DATEI_OHNE_LASSO", kMessageError);
     return nullptr;
   }
   clampLoadedPoints(list, owner_);
@@ -196,15 +207,18 @@ int Lasso::crop(int newWindow, int withMask, int softBorder) {
   ApplicationRecord& a = app();
   RECTL r;
   if (!w || !points_ || !boundingBox(&r) || !w->picture.data) return 1;
-  showToolPointer(a.waitPointer, SPTR_WAIT);
   const int64_t width = static_cast<int64_t>(r.xRight) - r.xLeft + 1;
   const int64_t height = static_cast<int64_t>(r.yTop) - r.yBottom + 1;
+  // A box beyond what a picture may have is no shortage of memory: the result is too large.
+  if (width > kMaxRasterSide || height > kMaxRasterSide) {
+    showMessage("BILD_ZU_GROSS", "ERGEBNIS_GROESSER_30000", kMessageError);
+    return 1;
+  }
+  showToolPointer(a.waitPointer, SPTR_WAIT);
   const bool mask = withMask && w->mask.data;
   Raster picture, newMask;
-  bool ok = width <= kMaxRasterSide && height <= kMaxRasterSide;
-  if (!ok) reportOutOfMemory();
-  ok = ok && allocRaster(picture, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                         w->picture.bitsPerPixel, false);
+  bool ok = allocRaster(picture, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                        w->picture.bitsPerPixel, false);
   ok = ok && (!mask || allocRaster(newMask, picture.width, picture.height, 8, false));
   if (ok) {
     PictureWindow::allocMasks(w, ALLOC_TEMP_MASK);

@@ -1,6 +1,8 @@
 // The commands of the picture-window menu: mask, view, zoom and undo commands act here; the
 // others call the file, print, dialog, lasso and operation routines that do the work.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -215,10 +217,18 @@ void resize(PictureWindow* w, USHORT id) {
   const int64_t width = w->picture.width, height = w->picture.height;
   int64_t x = width, y = height;
   switch (id) {
-    case IDM_SIZEPIC_LASTVALUESZOOM:
-      x = static_cast<int64_t>(width * configLong("CONFIG_SD_ZOOMVALUE_X", 50, 1, 100000) * 0.01 + 0.5);
-      y = static_cast<int64_t>(height * configLong("CONFIG_SD_ZOOMVALUE_Y", 50, 1, 100000) * 0.01 + 0.5);
+    case IDM_SIZEPIC_LASTVALUESZOOM: {
+      // trunc(side x (percent x 0.01) + 0.5) in this order of rounding; any stored percentage
+      // is taken as it is, the side then kept within 1 .. 30000.
+      const auto relative = [](int64_t side, const char* key) {
+        const double percent = static_cast<double>(configLong(key, 50, INT32_MIN, INT32_MAX));
+        const double v = std::trunc(static_cast<double>(side) * (percent * 0.01) + 0.5);
+        return static_cast<int64_t>(std::clamp(v, 1.0, static_cast<double>(kMaxSide)));
+      };
+      x = relative(width, "CONFIG_SD_ZOOMVALUE_X");
+      y = relative(height, "CONFIG_SD_ZOOMVALUE_Y");
       break;
+    }
     case IDM_SIZEPIC_LASTVALUESPIXEL:
       x = configLong("CONFIG_SD_STARTVALUE_X", 640, 1, kMaxSide);
       y = configLong("CONFIG_SD_STARTVALUE_Y", 480, 1, kMaxSide);

@@ -127,7 +127,8 @@ bool copyRows(const BYTE* file, size_t size, size_t offset, Raster& raster, int 
 void cleanUpBw(Raster& raster, ColorValue* palette) {
   const BYTE* e0 = reinterpret_cast<const BYTE*>(&palette[0]);
   const BYTE* e1 = reinterpret_cast<const BYTE*>(&palette[1]);
-  if (e0[0] < e1[0] || e0[1] < e1[1] || e0[2] < e1[2]) {
+  // The darker of the two colours becomes black (bit 1), as every viewer shows it.
+  if (luminance(e0[2], e0[1], e0[0]) < luminance(e1[2], e1[1], e1[0])) {
     const size_t total = static_cast<size_t>(raster.bytesPerLine) * raster.height;
     for (size_t i = 0; i < total; ++i) raster.data[i] = static_cast<BYTE>(~raster.data[i]);
   }

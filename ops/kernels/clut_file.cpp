@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/safe_file.h"
@@ -63,23 +64,29 @@ int parseClutText(const char* data, size_t size, BYTE table[256]) {
   size_t pos = 0;
   if (!expectWord(text, pos, kMagic)) return 0;
   if (!expectWord(text, pos, kVersion)) return 0;
-  for (int line = 0; line < 256; ++line) {
-    int input = 0, output = 0;
-    // Each number at most three characters: the scan cannot run past a field.
-    const int got = std::sscanf(text + pos, "%03d->%03d", &input, &output);
-    if (got == EOF) return 0;
-    if (got == 2) {
-      input = input < 0 ? 0 : input > 255 ? 255 : input;
-      output = output < 0 ? 0 : output > 255 ? 255 : output;
+  // Each line is read on its own: a number missing from one is never taken from the next. A
+  // line is usable when it names an input and an output within 0..255; others change nothing.
+  // The file must hold all 256 lines, and at least one usable, or the curve would be replaced
+  // by what a damaged file happens to leave.
+  int lines = 0, usable = 0;
+  std::string line;
+  while (lines < 256 && text[pos]) {
+    const char* start = text + pos;
+    const char* lf = std::strchr(start, '\n');
+    line.assign(start, lf ? static_cast<size_t>(lf - start) : std::strlen(start));
+    ++lines;
+    int input = -1, output = -1;
+    // Each number at most three characters.
+    if (std::sscanf(line.c_str(), "%03d->%03d", &input, &output) == 2 && input >= 0 && input <= 255 &&
+        output >= 0 && output <= 255) {
       table[input] = static_cast<BYTE>(output);
+      ++usable;
     }
-    // A line with fewer numbers changes nothing.
-    const char* lf = std::strchr(text + pos, '\n');
     if (!lf) break;
     pos = static_cast<size_t>(lf - text) + 1;
     while (text[pos] && isLineSpace(text[pos])) ++pos;
   }
-  return 1;
+  return lines == 256 && usable > 0 ? 1 : 0;
 }
 
 int writeClutFile(const ClutCurve* curve, const std::string& path) {

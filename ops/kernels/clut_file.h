@@ -14,7 +14,9 @@ extern const char* const kClutFileFilter;  // "*.VMC"
 // new one was written. 1 when written, 0 otherwise (no message).
 int writeClutFile(const ClutCurve* curve, const std::string& path);
 // Reads a curve file into the curve; 1 when the file was accepted, 0 when it could not be read
-// or was refused (the curve is then unchanged). No message.
+// or was refused (the curve is then unchanged). No message. A file is accepted with its two
+// header lines and 256 mapping lines of which at least one is usable ("%03d->%03d" with both
+// values within 0..255, read within its own line); inputs no usable line names keep the identity.
 int readClutFile(ClutCurve* curve, const std::string& path);
 
 // The text of a curve file (its first bytes as read, at most kClutFileReadLimit) parsed into

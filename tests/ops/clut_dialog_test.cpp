@@ -387,6 +387,47 @@ TEST_F(ClutDialogTest, ShiftAndCtrlClicksInThePreviewPickLevelsAndTheReadoutsFol
   }
 }
 
+// The "after" readout shows the operation's own result: each channel through the master curve
+// first and its channel curve second, as the preview and OK apply them.
+TEST_F(ClutDialogTest, TheAfterReadoutShowsWhatThePreviewAndTheOperationGive) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 120, 90);
+  for (int32_t y = 0; y < 90; ++y)
+    for (int32_t x = 0; x < 120; ++x) {
+      BYTE* p = rowAt(w->picture, y) + 3 * x;
+      p[0] = 200, p[1] = 60, p[2] = 100;  // blue, green, red
+    }
+  WinInvalidateRect(w->clientWindow, nullptr, FALSE);
+  drv.pump();
+  std::string before, after;
+  ULONG shown = 0;
+  withClutDialog(w, {[&] { typeInto(clutWindow(), kMove, "50"); },
+                     [&] { press(kUp); },  // the master curve raised by 50
+                     [&] {
+                       HWND list = WinWindowFromID(clutWindow(), kList);
+                       WinSetFocus(HWND_DESKTOP, list);
+                       drv.key(VK_DOWN);  // the red curve
+                     },
+                     [&] { typeInto(clutWindow(), kThreshold, "128"); },
+                     [&] { press(kSetThreshold); },
+                     [&] {
+                       PreviewView* p = clut()->preview();
+                       drv.moveTo(p->window(), p->windowWidth() / 2, p->windowHeight() / 2);
+                     },
+                     [&] {
+                       PreviewView* p = clut()->preview();
+                       before = textOf(kPreviewSrc);
+                       after = textOf(kPreviewDst);
+                       shown = drv.pixelIn(p->window(), p->windowWidth() / 2, p->windowHeight() / 2) & 0xFFFFFF;
+                       EXPECT_TRUE(drv.saveScreenshot("clut_dialog_after_readout.png"));
+                       press(kClutOk);
+                     }});
+  EXPECT_EQ(before, "R:100 G:060 B:200");
+  // Red 100 is raised to 150 and then passes the threshold; green and blue are only raised.
+  EXPECT_EQ(after, "R:255 G:110 B:250");
+  EXPECT_EQ(shown, 0xFF6EFAu);
+  EXPECT_EQ(rgbAt(w->picture, 60, 45), 0xFF6EFAu);
+}
+
 TEST_F(ClutDialogTest, ZoomButtonsAndADragChangeWhatThePreviewShows) {
   PictureWindow* w = open(PIC_KIND_COLOR24, 600, 400);
   RECTL whole{}, one{}, moved{}, in{};
@@ -472,6 +513,48 @@ TEST_F(ClutDialogTest, CurveFilesSaveLoadAndRefuseDamagedOnes) {
                      }});
   EXPECT_EQ(message, "Unable to load curve file.");
   EXPECT_EQ(afterBad, inverted);
+}
+
+// Files with the right header but nothing usable, or cut short, are refused with the curve
+// file message, and the curve the user made stays.
+TEST_F(ClutDialogTest, CurveFilesWithoutUsableLinesOrCutShortAreRefusedAndTheCurveStays) {
+  ASSERT_EQ(mkdir(dir2().c_str(), 0755), 0);
+  const std::string header = "Virelmanta_CLUT\n19990830\n";
+  std::string outOfRange = header, filler = header, cut = header;
+  for (int i = 0; i < 256; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%03d->%03d\n", 300 + i, 999);
+    outOfRange += line;
+    filler += "--------\n";
+    std::snprintf(line, sizeof line, "%03d->%03d\n", i, 255 - i);
+    if (i < 100) cut += line;
+  }
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"range.vmc", outOfRange}, {"filler.vmc", filler}, {"cut.vmc", cut}};
+  std::vector<Step> steps = {[&] { press(kInvert); }};
+  std::vector<std::string> messages;
+  std::vector<std::vector<BYTE>> curves;
+  for (const auto& [name, text] : files) {
+    const std::string path = dir2() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    steps.push_back([&] { press(kLoad); });
+    steps.push_back([this, path] { answerFileDialog(path); });
+    steps.push_back([&] {
+      messages.push_back(boxText());
+      drv.key(VK_ENTER);
+    });
+    steps.push_back([&] { curves.push_back(current()); });
+  }
+  steps.push_back([&] { press(kClutCancel); });
+  PictureWindow* w = open(PIC_KIND_GRAY8, 64, 64);
+  withClutDialog(w, steps);
+  ASSERT_EQ(messages.size(), files.size());
+  ClutCurve expected;
+  expected.applyOperation(CLUT_OP_INVERT, 0);
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(messages[i], "Unable to load curve file.") << files[i].first;
+    EXPECT_EQ(curves[i], tableOf(&expected)) << files[i].first;
+  }
 }
 
 TEST_F(ClutDialogTest, SavingOverAFileAsksAndNoKeepsIt) {

@@ -557,6 +557,32 @@ TEST_F(DialogTest, SizeDialogWithoutProportionsFeedsTheRelativeRepeat) {
   EXPECT_EQ(config("CONFIG_SD_STARTVALUE_X", 0), 100);
 }
 
+// Repeat: Relative takes trunc(side x (percent x 0.01) + 0.5) with the stored percentages as
+// they are, each side then kept within 1 .. 30000.
+TEST_F(DialogTest, RelativeRepeatRoundsAsTheSizeRuleSaysAndTakesAnyStoredPercentage) {
+  struct Case {
+    int32_t width, height;
+    const char *zx, *zy;
+    int32_t newWidth, newHeight;
+  };
+  const Case cases[] = {
+      {50, 300, "29", "0", 14, 1},   // 50 x 0.29 lies just below 14.5; 0 % is no 1 %
+      {25, 40, "58", "50", 14, 20},
+      {30, 90, "205", "100", 61, 90},
+      {400, 30, "100000", "-20", 30000, 1},
+  };
+  rec().settings.newWindowSizing = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.zx << " %, " << c.zy << " %");
+    PictureWindow* w = openKind(PIC_KIND_GRAY8, c.width, c.height);
+    rec().config->set("CONFIG_SD_ZOOMVALUE_X", c.zx);
+    rec().config->set("CONFIG_SD_ZOOMVALUE_Y", c.zy);
+    command(w, IDM_SIZEPIC_LASTVALUESZOOM);
+    EXPECT_EQ(w->picture.width, c.newWidth);
+    EXPECT_EQ(w->picture.height, c.newHeight);
+  }
+}
+
 // ---- Canvas border ----
 
 TEST_F(DialogTest, BorderDialogAddsAndCutsAndCorrectsImpossibleMargins) {

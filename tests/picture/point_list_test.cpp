@@ -231,3 +231,101 @@ TEST(PointListLine, AppendsAfterWhatTheListHolds) {
   EXPECT_EQ(pointListAppendLine(0, 0, 1, 1, nullptr), 0);
   pointListRelease(l);
 }
+
+namespace {
+// Lines and fills as the plain algorithms give them, pixel by pixel over the whole shape: the
+// clipped routines must set exactly these pixels.
+void referenceLine(int x0, int y0, int x1, int y1, TestRaster& r) {
+  for (auto [x, y] : lineOf(x0, y0, x1, y1))
+    if (x >= 0 && y >= 0 && x < r.r.width && y < r.r.height) *r.px(x, y) = 255;
+}
+void referenceFill(const Points& pts, TestRaster& r, int32_t opacity = 0) {
+  int64_t xl = INT64_MAX, xr = INT64_MIN, yb = INT64_MAX, yt = INT64_MIN;
+  for (auto [x, y] : pts) {
+    if (x == S) continue;
+    xl = std::min<int64_t>(xl, x), xr = std::max<int64_t>(xr, x);
+    yb = std::min<int64_t>(yb, y), yt = std::max<int64_t>(yt, y);
+  }
+  for (int64_t y = std::max<int64_t>(yb, 0); y <= std::min<int64_t>(yt, r.r.height - 1); ++y) {
+    std::vector<int64_t> xs;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      auto a = pts[i], b = pts[i + 1];
+      if (a.first == S || b.first == S || a.second == b.second) continue;
+      if (a.second > b.second) std::swap(a, b);
+      if (!(a.second < y && y <= b.second)) continue;
+      double x;
+      if (a.first == b.first || y == b.second) {
+        x = b.first;
+      } else {
+        const double s = static_cast<double>(int64_t{b.second} - a.second) / static_cast<double>(int64_t{b.first} - a.first);
+        x = static_cast<double>(static_cast<int64_t>((a.first * s + (y + 0.5) - a.second) / s + 0.5));
+      }
+      xs.push_back(static_cast<int64_t>(std::min<double>(xr, std::max<double>(xl, x))));
+    }
+    std::sort(xs.begin(), xs.end());
+    if (xs.size() & 1) xs.push_back(xs.back());
+    for (size_t k = 0; k < xs.size(); k += 2)
+      for (int64_t x = std::max<int64_t>(xs[k], -1); x <= std::min<int64_t>(xs[k + 1], r.r.width); ++x)
+        plotPixelMasked(&r.r, static_cast<int32_t>(y), static_cast<int32_t>(x), kWhite, nullptr, opacity);
+  }
+}
+}  // namespace
+
+TEST(PointList, LinesReachingFarOutsideSetThePixelsOfTheWholeLine) {
+  uint32_t seed = 11;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>(seed >> 8) % (2 * range + 1) - range;
+  };
+  for (int i = 0; i < 400; ++i) {
+    // Mostly ends near the raster, some far out on one side or both.
+    const int range = i % 8 == 0 ? 100000 : 200;
+    const int x0 = next(range), y0 = next(range), x1 = next(200), y1 = next(i % 16 == 0 ? 100000 : 200);
+    TestRaster got(37, 23, 8, 0), want(37, 23, 8, 0);
+    drawLineMasked(x0, y0, x1, y1, &got.r, kWhite, nullptr, 0);
+    referenceLine(x0, y0, x1, y1, want);
+    ASSERT_EQ(got.bytes, want.bytes) << x0 << "," << y0 << " " << x1 << "," << y1;
+  }
+}
+
+TEST(PointList, FillsReachingFarOutsideSetThePixelsOfTheWholeShape) {
+  uint64_t seed = 5;
+  auto next = [&seed](int64_t range) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<int64_t>((seed >> 16) % static_cast<uint64_t>(2 * range + 1)) - range;
+  };
+  // Near, far and extreme reaches, each for x and y on its own: steep and flat edges far out.
+  const int64_t reaches[] = {60, 5000, 1000000, 2000000000};
+  for (int i = 0; i < 800; ++i) {
+    Points pts;
+    const int n = 3 + i % 20;
+    const int64_t rx = reaches[i % 4], ry = reaches[(i / 4) % 4];
+    for (int k = 0; k < n; ++k) {
+      const int64_t x = std::clamp<int64_t>(next(rx) + 18, INT32_MIN + 1, INT32_MAX);
+      const int64_t y = std::clamp<int64_t>(next(ry) + 11, INT32_MIN + 1, INT32_MAX);
+      pts.push_back({static_cast<int>(x), static_cast<int>(y)});
+      if (k == n / 2 && i % 5 == 0) pts.push_back({S, S});  // a second path
+    }
+    pts.push_back(pts.front());
+    // Half strength shows a pixel set twice where one span ends and the next begins.
+    PointList* l = makeList(pts);
+    for (int32_t width : {37, 400}) {
+      TestRaster got(width, 23, 8, 60), want(width, 23, 8, 60);
+      fillPolygonMasked(l, &got.r, kWhite, nullptr, i % 2 ? 50 : 0);
+      referenceFill(pts, want, i % 2 ? 50 : 0);
+      ASSERT_EQ(got.bytes, want.bytes) << "shape " << i << ", width " << width;
+    }
+    pointListRelease(l);
+  }
+  // A comb whose teeth meet the rows at shared points.
+  Points comb;
+  for (int k = 0; k <= 20; ++k) comb.push_back({-3 + 2 * k, k % 2 ? 20 : -5});
+  comb.push_back({40, -40});
+  comb.push_back(comb.front());
+  PointList* l = makeList(comb);
+  TestRaster got(37, 23, 8, 60), want(37, 23, 8, 60);
+  fillPolygonMasked(l, &got.r, kWhite, nullptr, 50);
+  referenceFill(comb, want, 50);
+  EXPECT_EQ(got.bytes, want.bytes);
+  pointListRelease(l);
+}

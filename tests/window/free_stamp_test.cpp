@@ -84,6 +84,8 @@ TEST_F(FreeStampTest, ABoxBeyondTheRasterLimitOrAShortageLeavesAnEmptyStamp) {
   stamp.createFromLasso(w, 0, 0);
   EXPECT_EQ(stamp.width(), 0);
   EXPECT_EQ(stamp.shape(), nullptr);
+  ASSERT_EQ(messages.titles().size(), 1u);  // said to be too large
+  EXPECT_EQ(messages.titles().back(), "STEMPEL_ZU_GROSS");
   // With a shortage the shape goes too, so that no outline is shown for an empty stamp.
   w->lasso->setRectangle(RECTL{0, 0, 49, 39});
   HeapShortage shortage(5000);

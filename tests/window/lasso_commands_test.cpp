@@ -184,7 +184,8 @@ TEST_F(LassoCommands, ASoftBorderMixesTheOutlineHalfAndHalf) {
   EXPECT_NEAR(colorRed(edge), 50, 1);
 }
 
-TEST_F(LassoCommands, ABoxBeyondTheLimitIsRefusedWithTheShortageMessage) {
+// Beyond 30000 pixels a side the result is too large, whatever memory there is.
+TEST_F(LassoCommands, ABoxBeyondTheLimitIsRefusedAsTooLarge) {
   PointList* far = pointListCreate();
   for (auto [x, y] : {std::pair<int32_t, int32_t>{-40000, 0}, {40000, 0}, {0, 5}, {-40000, 0}}) pointListAppend(x, y, &far);
   w->lasso->replacePoints(far);
@@ -192,7 +193,7 @@ TEST_F(LassoCommands, ABoxBeyondTheLimitIsRefusedWithTheShortageMessage) {
   w->lasso->handleCommand(IDM_LASSO_CROP_OLDWIN);
   EXPECT_EQ(bytesOf(w->picture), picture);
   ASSERT_FALSE(messages.titles().empty());
-  EXPECT_EQ(messages.titles().back(), "out of memory");
+  EXPECT_EQ(messages.titles().back(), "BILD_ZU_GROSS");
 }
 
 TEST_F(LassoCommands, CommandsThatNeedAnAreaIgnoreAnOpenLasso) {

@@ -530,6 +530,87 @@ TEST_F(MouseTools, BadLassoFilesAreRefusedAndFarPointsDrawnIn) {
   EXPECT_EQ(mismatches(w), 0);
 }
 
+// Lasso files from elsewhere: one reaching far beyond the picture fills what lies inside it,
+// and a crop or a stamp of it says the result would be too large; files with fewer than two
+// points say that they hold no lasso. Every refusal leaves the picture and the lasso as they were.
+TEST_F(MouseTools, FarAndEmptyLassoFilesAreFilledOrRefusedWithTheirReason) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 120, 90);
+  command(w, IDM_LASSO_SELECTALL);
+  const std::string magic(kLassoFileMagic, kLassoFileMagicSize);
+  auto le = [](int32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 255);
+    return s;
+  };
+  auto file = [&](std::initializer_list<std::pair<int32_t, int32_t>> points) {
+    std::string b = magic + le(static_cast<int32_t>(points.size()) + 1) + le(static_cast<int32_t>(points.size()) + 1);
+    for (auto [x, y] : points) b += le(x) + le(y);
+    return b;
+  };
+  // Runs a command and answers the message box it shows, if any, returning its texts.
+  int shots = 0;
+  auto run = [&](USHORT id, const std::string& lassoFile) {
+    std::string text;
+    if (!lassoFile.empty()) {
+      std::ofstream(dir + "/l.las", std::ios::binary) << lassoFile;
+      drv.whenIdle([&] {
+        WinSetDlgItemText(drv.findById(DID_FILE_DIALOG), DID_FILENAME_ED, (dir + "/l.las").c_str());
+        drv.key(VK_NEWLINE);
+      });
+    }
+    drv.whenIdle([&] {
+      if (const HWND b = box(MBID_OK)) {
+        text = boxText(b);
+        EXPECT_TRUE(drv.saveScreenshot("lasso_refusal_" + std::to_string(++shots) + ".png"));
+        clickButton(b, MBID_OK);
+      }
+    });
+    command(w, id);
+    drv.runSteps();
+    return text;
+  };
+  struct Empty {
+    const char* what;
+    std::string bytes;
+  };
+  const Empty empties[] = {
+      {"a header only", file({})},
+      {"a single point", file({{5, 5}})},
+      {"a point and a separator", file({{5, 5}, {kPointSeparator, kPointSeparator}})},
+  };
+  const Points all = pointsOf(w->lasso->points());
+  for (const Empty& e : empties) {
+    SCOPED_TRACE(e.what);
+    EXPECT_NE(run(IDM_LASSO_LOAD, e.bytes).find("The file holds no lasso"), std::string::npos);
+    EXPECT_EQ(pointsOf(w->lasso->points()), all);
+  }
+  // A triangle whose corners lie far outside covers the whole picture.
+  EXPECT_EQ(run(IDM_LASSO_LOAD, file({{-2000000000, -2000000000}, {2000000000, -2000000000}, {0, 2000000000},
+                                      {-2000000000, -2000000000}})),
+            "");
+  ASSERT_TRUE(w->lasso->hasArea());
+  EXPECT_EQ(run(IDM_LASSO_FILLPIC, ""), "");
+  for (POINTL p : {POINTL{0, 0}, POINTL{119, 0}, POINTL{60, 45}, POINTL{0, 89}, POINTL{119, 89}})
+    EXPECT_TRUE(nearlyRed(pixel(w, p.x, p.y))) << p.x << "," << p.y;
+  const std::vector<BYTE> filled = bytesOf(w->picture);
+  const Points far = pointsOf(w->lasso->points());
+  for (USHORT id : {IDM_LASSO_CROP_OLDWIN, IDM_LASSO_CROP_NEWWIN}) {
+    const int32_t windows = rec().pictureWindows.count();
+    const std::string text = run(id, "");
+    EXPECT_NE(text.find("The result would be larger than 30000 pixels on a side."), std::string::npos) << text;
+    EXPECT_EQ(text.find("memory"), std::string::npos) << text;
+    EXPECT_EQ(rec().pictureWindows.count(), windows);
+    EXPECT_EQ(w->picture.width, 120);
+    EXPECT_EQ(bytesOf(w->picture), filled);
+    EXPECT_EQ(pointsOf(w->lasso->points()), far);
+  }
+  const std::string text = run(IDM_LASSO_CREATESTAMP, "");
+  EXPECT_NE(text.find("The stamp would be larger than 30000 pixels on a side."), std::string::npos) << text;
+  EXPECT_EQ(rec().freeStamp->width(), 0);
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w), 0);
+}
+
 TEST_F(MouseTools, TheLinkToolOpensTheFileOfTheTileUnderThePointer) {
   // A tile's file: a picture saved by the program itself.
   PictureWindow* tile = open(PIC_KIND_COLOR24, 30, 20, "/pictures/tile.bmp");

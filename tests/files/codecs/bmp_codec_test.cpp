@@ -1,5 +1,6 @@
 #include "files/codecs/bmp_codec.h"
 
+#include "base/luminance.h"
 #include "codec_test_util.h"
 
 namespace {
@@ -131,6 +132,47 @@ TEST_F(BmpTest, Os2v1BlackOnWhitePaletteIsInverted) {
   EXPECT_EQ(r.raster.data[4], 0x0f);
   EXPECT_EQ(r.palette[0], bgr(255, 255, 255));
   EXPECT_EQ(r.palette[1], 0u);
+}
+
+// Which index is black follows the palette's brightness, whatever its order and colours; the
+// file written back shows the same black and white in any viewer.
+TEST_F(BmpTest, OneBitFilesShowTheirBrighterColourAsWhite) {
+  struct Case {
+    const char* what;
+    uint32_t first, second;
+  };
+  const Case cases[] = {
+      {"black, white", bgr(0, 0, 0), bgr(255, 255, 255)},
+      {"white, black", bgr(255, 255, 255), bgr(0, 0, 0)},
+      {"dark blue, yellow", bgr(128, 0, 0), bgr(0, 255, 255)},
+      {"yellow, dark blue", bgr(0, 255, 255), bgr(128, 0, 0)},
+      {"pure blue, dark grey", bgr(255, 0, 0), bgr(40, 40, 40)},
+  };
+  // 8 x 1 pixels: the first four take the file's second colour, the last four its first.
+  const std::vector<BYTE> pixels = {0xf0, 0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto lum = [](uint32_t v) {
+      return luminance(static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255), static_cast<int>(v & 255));
+    };
+    const bool secondIsBlack = lum(c.second) < lum(c.first);
+    Result r = read(longBmp(40, 8, 1, 1, 0, {c.first, c.second}, pixels));
+    ASSERT_EQ(r.ok, 1);
+    ASSERT_EQ(r.kind, PIC_KIND_BW);
+    EXPECT_EQ(r.palette[0], bgr(255, 255, 255));
+    EXPECT_EQ(r.palette[1], 0u);
+    EXPECT_EQ(r.raster.data[0], secondIsBlack ? 0xf0 : 0x0f);
+    // Written back, the file keeps that look: bit 1 black.
+    CodecPicture back;
+    back.kind = PIC_KIND_BW;
+    back.picture = r.raster;
+    back.palette = r.palette;
+    back.paletteCount = r.count;
+    ASSERT_EQ(writeBmp(back, path("o.bmp").c_str(), true, SAVE_PART_PICTURE), 1);
+    Result again = readPath(path("o.bmp"));
+    ASSERT_EQ(again.ok, 1);
+    EXPECT_EQ(again.raster.data[0], r.raster.data[0]);
+  }
 }
 
 TEST_F(BmpTest, FourBitFileWidensToPaletteOrGrey) {

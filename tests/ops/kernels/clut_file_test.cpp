@@ -106,8 +106,25 @@ TEST_F(ClutFile, AcceptsAndRefusesByTheRules) {
   const TextCase cases[] = {
       {"complete", full, true},
       {"carriage returns", header() + lines(0, 255, inverted, "\r\n"), true},
-      {"fewer lines, last without line feed", header() + lines(0, 99, inverted) + "100->000", true},
+      {"fewer lines, last without line feed", header() + lines(0, 99, inverted) + "100->000", false},
       {"fewer lines ending in a line feed", header() + lines(0, 99, inverted), false},
+      {"cut inside line 101", header() + lines(0, 99, inverted) + "100-", false},
+      {"no usable line: outputs out of range", header() + lines(0, 255, [](int) { return 999; }), false},
+      {"no usable line: both values out of range", [] {
+         std::string s = header();
+         for (int i = 0; i < 256; ++i) s += "300->-07\n";
+         return s;
+       }(), false},
+      {"no usable line: filler", header() + [] {
+         std::string s;
+         for (int i = 0; i < 256; ++i) s += "xxxxxxxx\n";
+         return s;
+       }(), false},
+      {"one usable line among filler", header() + "007->009\n" + [] {
+         std::string s;
+         for (int i = 0; i < 255; ++i) s += "xxxxxxxx\n";
+         return s;
+       }(), true},
       {"only the two header lines", header(), false},
       {"header without its last line feed", "Virelmanta_CLUT\n19990830", false},
       {"magic, a space and other text", "Virelmanta_CLUT x\n19990830\n" + lines(0, 255, inverted),
@@ -138,22 +155,30 @@ TEST_F(ClutFile, AcceptsAndRefusesByTheRules) {
 }
 
 TEST_F(ClutFile, WhatAnAcceptedFileGives) {
-  // Missing inputs keep the identity; the last of repeated lines wins; values are limited.
-  put("p.vmc", header() + "010->200\n010->201\n-05->300\n300->-07\n020->999");
+  // Inputs no usable line names keep the identity; the last of repeated lines wins; a line with
+  // a value out of range changes nothing.
+  put("p.vmc", header() + "010->200\n010->201\n-05->300\n300->-07\n020->999\n" + lines(30, 280, inverted));
   ClutCurve c;
   mark(c);
   ASSERT_EQ(readClutFile(&c, path("p.vmc")), 1);
   EXPECT_EQ(c.entry(10), 201);
-  EXPECT_EQ(c.entry(0), 255);  // input -5 limited to 0, output 300 to 255
-  EXPECT_EQ(c.entry(255), 0);  // input 300 limited to 255, output -7 to 0
-  EXPECT_EQ(c.entry(20), 255);
+  EXPECT_EQ(c.entry(0), 0);
+  EXPECT_EQ(c.entry(20), 20);
   EXPECT_EQ(c.entry(11), 11);
-  EXPECT_EQ(c.entry(128), 128);
+  EXPECT_EQ(c.entry(128), 127);
+  EXPECT_EQ(c.entry(255), 0);
   // Lines in any order; a line with one number changes nothing (and counts as a line, so the
   // 256 lines end before input 127, which keeps the identity of the file's fresh table).
   put("q.vmc", header() + lines(128, 255, inverted) + "050->x\n" + lines(0, 127, inverted));
   ASSERT_EQ(readClutFile(&c, path("q.vmc")), 1);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(c.entry(i), i == 127 ? 127 : 255 - i) << i;
+  // Each line on its own: a line with one number does not take its second from the next line.
+  for (const char* end : {"\n", "\r\n"}) {
+    put("r.vmc", header() + "005->" + end + "006->250" + end + lines(7, 260, inverted, end));
+    ASSERT_EQ(readClutFile(&c, path("r.vmc")), 1) << end;
+    EXPECT_EQ(c.entry(5), 5);
+    EXPECT_EQ(c.entry(6), 250);
+  }
 }
 
 TEST_F(ClutFile, OnlyTheFirstBytesAndTheFirstLinesCount) {
