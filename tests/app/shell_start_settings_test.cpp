@@ -32,3 +32,25 @@ TEST_F(ShellTest, AStoredLargeTextIsRenderedWhenTheTextPanelIsFirstShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// However the stored rectangle lies (off an edge, negative, larger than the screen, too small
+// for the menu and the tool window), the frame opens wholly on the screen.
+TEST_F(ShellTest, TheRestoredMainWindowLiesOnTheScreen) {
+  for (const char* stored : {"-0.5 -0.5 0.5 0.5", "-0.05 -0.0525 0.6 0.6", "0.9 0.95 0.5 0.5",
+                             "0.99 0.99 0.001 0.001", "-3 -3 0.001 0.001", "2 2 3 3",
+                             "0 0 1 1", "0.5 -0.2 0.3 0.1"}) {
+    writeConfig({{"MAIN_WINDOW", stored}});
+    ASSERT_EQ(start(), 0) << stored;
+    SWP f{};
+    WinQueryWindowPos(rec().mainFrame, &f);
+    EXPECT_GE(f.x, 0) << stored;
+    EXPECT_GE(f.y, 0) << stored;
+    EXPECT_LE(f.x + f.cx, rec().screenWidth) << stored;
+    EXPECT_LE(f.y + f.cy, rec().screenHeight) << stored;
+    ASSERT_EQ(finish(), 0);
+  }
+}
+
+}  // namespace
