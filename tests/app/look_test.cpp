@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/about_dialog.h"
 #include "app/command_ids.h"
 #include "app/debug_panel.h"
 #include "shell_test_support.h"
@@ -103,6 +104,46 @@ TEST_F(ShellTest, TextsFitTheirButtonsAndGroupCaptionsStandClearInBothLanguages)
     }
     ASSERT_EQ(finish(), 0);
   }
+}
+
+// The logo of the about box stands on the dialog's own grey, as on the main window: the corner of
+// the logo, its background, has the dialog's colour beside it.
+TEST_F(ShellTest, TheAboutBoxLogoStandsOnTheDialogsBackground) {
+  ASSERT_EQ(start(), 0);
+  ULONG corner = 1, beside = 0;
+  drv.whenIdle([&] {
+    const HWND d = rec().modalDialogWindow;
+    const HWND logo = WinWindowFromID(d, AboutDialog::kLogoView);
+    SWP s{};
+    WinQueryWindowPos(logo, &s);
+    corner = drv.pixelIn(logo, 2, s.cy - 3);
+    beside = drv.pixelIn(d, s.x - 2, s.y + s.cy - 3);
+    drv.saveScreenshot("look_about_box.png");
+    drv.queueKey(VK_ESC, 0, true);
+    drv.queueKey(VK_ESC, 0, false);
+  });
+  command(IDM_INFO);
+  drv.runSteps();
+  EXPECT_EQ(corner, beside);
+  ASSERT_EQ(finish(), 0);
+}
+
+// The debug panel opens with a log field of several lines, not one.
+TEST_F(ShellTest, TheDebugPanelShowsSeveralLinesOfTheLog) {
+  ASSERT_EQ(start(), 0);
+  DebugPanel* panel = rec().debugPanel;
+  ASSERT_NE(panel, nullptr);
+  panel->raise();
+  drv.pump();
+  const HWND field = WinWindowFromID(panel->window(), DebugPanel::kText);
+  SWP f{};
+  WinQueryWindowPos(field, &f);
+  const RECTL line = extentOf(field, "Xg");
+  const LONG lines = (f.cy - 4 - WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL)) / (line.yTop - line.yBottom);
+  EXPECT_GE(lines, 5);
+  EXPECT_EQ(joined(layoutFaults(panel->window(), drv)), "");
+  drv.saveScreenshot("look_debug_panel.png");
+  ASSERT_EQ(finish(), 0);
 }
 
 }  // namespace
