@@ -36,14 +36,19 @@ void formatFrame(Window* f) {
   const ULONG place = SWP_SIZE | SWP_MOVE | SWP_SHOW;
   if (f->style & WS_MINIMIZED) {
     // A minimised frame shows its icon, or else its client draws the whole of it: no border, no
-    // title, no menu.
-    for (HWND h : {title, sys, minmax, menu, vs, hs})
+    // menu; its title stays as a caption along the bottom edge, over the icon, so that minimised
+    // windows can be told apart.
+    for (HWND h : {sys, minmax, menu, vs, hs})
       if (h) WinSetWindowPos(h, 0, 0, 0, 0, 0, SWP_HIDE);
     if (client && (f = find(hf))) {
       if (f->frameFlags & FCF_ICON)
         WinSetWindowPos(client, 0, 0, 0, 0, 0, SWP_HIDE);
       else
         WinSetWindowPos(client, 0, 0, 0, f->cx, f->cy, place);
+    }
+    if (title && (f = find(hf))) {
+      const LONG band = std::min<LONG>(ctl::lineHeight(title) + 2, f->cy / 2);
+      WinSetWindowPos(title, HWND_TOP, 0, 0, f->cx, band, place | SWP_ZORDER);
     }
     return;
   }
