@@ -299,8 +299,8 @@ void rrmem::freeBlock(int32_t i) {
 }
 
 // The records are kept unsorted and reached through an open-addressing index (linear probing,
-// each slot the record's position + 1, 0 for empty), so that finding, adding and dropping a
-// record costs the same with a hundred thousand live blocks as with ten.
+// each slot an address and its record's position + 1, 0 for empty), so that finding, adding and
+// dropping a record costs the same with a hundred thousand live blocks as with ten.
 namespace {
 
 uint32_t slotOf(uintptr_t address, uint32_t mask) {
@@ -323,16 +323,16 @@ bool rrmem::rebuildIndex(int32_t capacity) {
   const uint32_t slots = slotsFor(capacity);
   // The index doubles while the table grows in steps, so that its rebuilding stays rare.
   if (index_ && slots <= indexMask_ + 1) return true;
-  void* index = rawAlloc(sizeof(uint32_t) * slots, true);
+  void* index = rawAlloc(sizeof(IndexSlot) * slots, true);
   if (!index) return false;
   void* old = index_;
   rawFree(old);
-  index_ = static_cast<uint32_t*>(index);
+  index_ = static_cast<IndexSlot*>(index);
   indexMask_ = slots - 1;
   for (int32_t i = 0; i < count_; ++i) {
     uint32_t s = slotOf(table_[i].address, indexMask_);
-    while (index_[s] != 0) s = (s + 1) & indexMask_;
-    index_[s] = static_cast<uint32_t>(i) + 1;
+    while (index_[s].record != 0) s = (s + 1) & indexMask_;
+    index_[s] = IndexSlot{table_[i].address, static_cast<uint32_t>(i) + 1};
   }
   return true;
 }
@@ -340,13 +340,9 @@ bool rrmem::rebuildIndex(int32_t capacity) {
 bool rrmem::findSlot(uintptr_t address, uint32_t& slot) const {
   if (!index_) return false;
   for (uint32_t s = slotOf(address, indexMask_);; s = (s + 1) & indexMask_) {
-    if (index_[s] == 0) {
+    if (index_[s].record == 0 || index_[s].address == address) {
       slot = s;
-      return false;
-    }
-    if (table_[index_[s] - 1].address == address) {
-      slot = s;
-      return true;
+      return index_[s].record != 0;
     }
   }
 }
@@ -354,15 +350,15 @@ bool rrmem::findSlot(uintptr_t address, uint32_t& slot) const {
 void rrmem::clearSlot(uint32_t slot) {
   // Backward shift: later members of the probe run move up so that no run is broken.
   uint32_t hole = slot;
-  for (uint32_t s = (hole + 1) & indexMask_; index_[s] != 0; s = (s + 1) & indexMask_) {
-    const uint32_t home = slotOf(table_[index_[s] - 1].address, indexMask_);
+  for (uint32_t s = (hole + 1) & indexMask_; index_[s].record != 0; s = (s + 1) & indexMask_) {
+    const uint32_t home = slotOf(index_[s].address, indexMask_);
     // The entry may fill the hole when its home does not lie cyclically in (hole, s].
     if (((s - home) & indexMask_) >= ((s - hole) & indexMask_)) {
       index_[hole] = index_[s];
       hole = s;
     }
   }
-  index_[hole] = 0;
+  index_[hole] = IndexSlot{};
 }
 
 void rrmem::removeEntry(int32_t index) {
@@ -373,7 +369,7 @@ void rrmem::removeEntry(int32_t index) {
   if (index != last) {
     // The last record fills the gap, so no records move.
     uint32_t moved;
-    if (findSlot(table_[last].address, moved)) index_[moved] = static_cast<uint32_t>(index) + 1;
+    if (findSlot(table_[last].address, moved)) index_[moved].record = static_cast<uint32_t>(index) + 1;
     table_[index] = table_[last];
   }
   table_[last] = AllocEntry{};
@@ -386,7 +382,7 @@ bool rrmem::findEntry(uintptr_t address, int32_t& index) const {
     index = count_;
     return false;
   }
-  index = static_cast<int32_t>(index_[slot]) - 1;
+  index = static_cast<int32_t>(index_[slot].record) - 1;
   return true;
 }
 
@@ -403,13 +399,14 @@ bool rrmem::growTable() {
 }
 
 bool rrmem::insertEntry(uintptr_t address, size_t size, bool fromPool) {
-  int32_t i;
-  if (findEntry(address, i)) return true;
-  if (count_ >= capacity_ && !growTable()) return false;
-  uint32_t slot;
-  findSlot(address, slot);
+  uint32_t slot = 0;
+  if (findSlot(address, slot)) return true;
+  if (count_ >= capacity_) {
+    if (!growTable()) return false;
+    findSlot(address, slot);  // the index may have been rebuilt
+  }
   table_[count_] = AllocEntry{address, 1, size, fromPool ? 1 : 0};
-  index_[slot] = static_cast<uint32_t>(count_) + 1;
+  index_[slot] = IndexSlot{address, static_cast<uint32_t>(count_) + 1};
   ++count_;
   // Grow ten records early; when that fails the remaining records still fit, and once the
   // table is full further allocations are refused above.

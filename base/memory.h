@@ -107,7 +107,13 @@ class rrmem : public PtrList<void*> {
   int32_t capacity_ = 0;
   int32_t count_ = 0;
   AllocEntry* table_ = nullptr;  // records 0 .. count - 1 in no order; the rest zero
-  uint32_t* index_ = nullptr;     // address -> record position + 1, by open addressing
+  // Address -> record position + 1 (0: an empty slot), by open addressing; the slot holds the
+  // address too, so that a probe reads no record.
+  struct IndexSlot {
+    uintptr_t address;
+    uint32_t record;
+  };
+  IndexSlot* index_ = nullptr;
   uint32_t indexMask_ = 0;
   bool timerStarted_ = false;
   unsigned char* pool_ = nullptr;
