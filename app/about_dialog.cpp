@@ -27,7 +27,8 @@ AboutDialog::~AboutDialog() {
 void AboutDialog::show() { run(); }
 
 void AboutDialog::init() {
-  // The logo as it is built in, key colours included, in a block the view then owns.
+  // The logo as it is built in, in a block the view then owns; its key colours take the
+  // dialog's background, so that it stands on the dialog as it does on the main window.
   Raster raster;
   raster.width = kLogoWidth;
   raster.height = kLogoHeight;
@@ -35,7 +36,18 @@ void AboutDialog::init() {
   raster.bitsPerPixel = 24;
   const size_t size = static_cast<size_t>(kLogoBytesPerRow) * kLogoHeight;
   raster.data = static_cast<BYTE*>(memoryManager().alloc(size, false));
-  if (raster.data) std::memcpy(raster.data, builtInLogo(), size);
+  if (raster.data) {
+    std::memcpy(raster.data, builtInLogo(), size);
+    const ULONG bg = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0));
+    for (int32_t y = 0; y < kLogoHeight; ++y)
+      for (int32_t x = 0; x < kLogoWidth; ++x) {
+        BYTE* p = raster.data + static_cast<size_t>(y) * kLogoBytesPerRow + static_cast<size_t>(x) * 3;
+        if (!isLogoKeyColor(p)) continue;
+        p[0] = static_cast<BYTE>(bg & 0xFF);
+        p[1] = static_cast<BYTE>((bg >> 8) & 0xFF);
+        p[2] = static_cast<BYTE>((bg >> 16) & 0xFF);
+      }
+  }
   SWP place{};
   WinQueryWindowPos(WinWindowFromID(window_, kLogoPlace), &place);
   if (place.cx < kLogoWidth || place.cy < kLogoHeight) {

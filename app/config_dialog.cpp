@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/application_record.h"
 #include "app/bubble_help.h"
@@ -58,6 +59,28 @@ const ControlKeyTable kKeys = {
 // larger dialog fonts not the dialogs.
 const LONG kLargestBubbleFont = 30;
 const LONG kLargestDialogFont = 20;
+
+// The face a stored name stands for on this system: a stored alias ("WarpSans") names no
+// installed font, and the buttons show what the user gets. The stored name stays as it is.
+std::string shownFace(const char* face) {
+  HPS ps = WinGetPS(HWND_DESKTOP);
+  if (!ps) return face;
+  FATTRS attrs{};
+  attrs.usRecordLength = sizeof attrs;
+  utf8CopyTruncated(attrs.szFacename, sizeof attrs.szFacename, face);
+  std::string shown = face;
+  FONTMETRICS metrics{};
+  if (GpiCreateLogFont(ps, nullptr, 1, &attrs) && GpiSetCharSet(ps, 1) &&
+      GpiQueryFontMetrics(ps, sizeof metrics, &metrics) && metrics.szFacename[0]) {
+    char name[FACESIZE + 1] = {};
+    std::memcpy(name, metrics.szFacename, FACESIZE);
+    shown = name;
+  }
+  GpiSetCharSet(ps, 0);
+  GpiDeleteSetId(ps, 1);
+  WinReleasePS(ps);
+  return shown;
+}
 
 LONG clampLong(LONG v, LONG lo, LONG hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -133,9 +156,9 @@ void ConfigDialog::refresh() {
   setChecks(safeScrolling ? kScrollSafe : kScrollFast, kScrollFast, kScrollSafe, ULONG{0});
   setChecks(language == 2 ? kGerman : kEnglish, kGerman, kEnglish, ULONG{0});
   char text[64];
-  std::snprintf(text, sizeof text, "%s %ld", bubbleFont.face, static_cast<long>(bubbleFont.size));
+  std::snprintf(text, sizeof text, "%s %ld", shownFace(bubbleFont.face).c_str(), static_cast<long>(bubbleFont.size));
   setItemText(kBubbleFont, text);
-  std::snprintf(text, sizeof text, "%s %ld", panelFont.face, static_cast<long>(panelFont.size));
+  std::snprintf(text, sizeof text, "%s %ld", shownFace(panelFont.face).c_str(), static_cast<long>(panelFont.size));
   setItemText(kDialogFont, text);
   refreshing = 0;
 }

@@ -317,10 +317,16 @@ void layoutMainWindow() {
   const LONG minHeight = rec.minFrameHeight + menuHeight;
   if (frame.cx < minWidth || frame.cy < minHeight) {
     LONG x = frame.x, y = frame.y;
-    const LONG cx = frame.cx > minWidth ? frame.cx : minWidth;
-    const LONG cy = frame.cy > minHeight ? frame.cy : minHeight;
-    if (x + minWidth > rec.screenWidth) x = rec.screenWidth - minWidth;
-    if (y + minHeight > rec.screenHeight) y = rec.screenHeight - minHeight;
+    LONG cx = frame.cx > minWidth ? frame.cx : minWidth;
+    LONG cy = frame.cy > minHeight ? frame.cy : minHeight;
+    // The grown frame stays on the screen: a menu bar wrapped in a narrow frame can ask for
+    // more height than the screen has.
+    if (rec.screenWidth > 0 && cx > rec.screenWidth) cx = rec.screenWidth;
+    if (rec.screenHeight > 0 && cy > rec.screenHeight) cy = rec.screenHeight;
+    if (x + cx > rec.screenWidth) x = rec.screenWidth - cx;
+    if (y + cy > rec.screenHeight) y = rec.screenHeight - cy;
+    if (x < 0) x = 0;
+    if (y < 0) y = 0;
     ULONG fl = SWP_SIZE;
     if (x != frame.x || y != frame.y) fl |= SWP_MOVE;
     WinSetWindowPos(rec.mainFrame, 0, x, y, cx, cy, fl);

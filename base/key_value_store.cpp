@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "base/memory.h"
 
@@ -96,11 +99,45 @@ int KeyValueStore::bucketOf(const char* key) {
   return static_cast<int>(sum % kBuckets);
 }
 
+namespace {
+
+size_t keyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
 KeyValuePair* KeyValueStore::findPair(const char* key) const {
-  if (!key) return nullptr;
-  for (KeyValuePair* pair : buckets_[bucketOf(key)])
-    if (std::strcmp(pair->key, key) == 0) return pair;
+  if (!key || index_.empty()) return nullptr;
+  const std::string_view wanted(key);
+  const size_t mask = index_.size() - 1;
+  for (size_t i = keyHash(wanted) & mask; index_[i]; i = (i + 1) & mask)
+    if (wanted == index_[i]->key) return index_[i];
   return nullptr;
+}
+
+bool KeyValueStore::indexPair(KeyValuePair* pair) {
+  if (findPair(pair->key)) return true;  // a key already there keeps its pair
+  if (2 * (indexed_ + 1) > index_.size()) {
+    std::vector<KeyValuePair*> grown;
+    try {
+      grown.resize(index_.empty() ? 64 : 2 * index_.size());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    const size_t mask = grown.size() - 1;
+    for (KeyValuePair* p : index_) {
+      if (!p) continue;
+      size_t i = keyHash(p->key) & mask;
+      while (grown[i]) i = (i + 1) & mask;
+      grown[i] = p;
+    }
+    index_.swap(grown);
+  }
+  const size_t mask = index_.size() - 1;
+  size_t i = keyHash(pair->key) & mask;
+  while (index_[i]) i = (i + 1) & mask;
+  index_[i] = pair;
+  ++indexed_;
+  return true;
 }
 
 const char* KeyValueStore::get(const char* key) const {
@@ -114,7 +151,13 @@ const char* KeyValueStore::getOr(const char* key, const char* fallback) const {
 }
 
 int KeyValueStore::addPair(KeyValuePair* pair) {
-  return buckets_[bucketOf(pair->key)].append(pair);
+  PtrList<KeyValuePair*>& bucket = buckets_[bucketOf(pair->key)];
+  if (!bucket.append(pair)) return 0;
+  if (!indexPair(pair)) {
+    bucket.removeAt(-1);
+    return 0;
+  }
+  return 1;
 }
 
 int KeyValueStore::set(const char* key, const char* value) {
@@ -146,6 +189,8 @@ void KeyValueStore::releasePair(KeyValuePair* pair) {
 }
 
 void KeyValueStore::clear() {
+  std::vector<KeyValuePair*>().swap(index_);
+  indexed_ = 0;
   for (auto& bucket : buckets_) {
     for (KeyValuePair* pair : bucket) releasePair(pair);
     bucket.clear();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ptr_list.h"
 #include "base/dictionary_pair.h"
@@ -92,6 +93,13 @@ class KeyValueStore {
   void releasePair(KeyValuePair* pair);
 
   PtrList<KeyValuePair*> buckets_[kBuckets];
+  // Adds the pair to the index; false when memory ran out.
+  bool indexPair(KeyValuePair* pair);
+  // Every pair by its key, by open addressing (empty, or a power of two of slots at most half
+  // full), so that finding a key costs the same in a store of 100 000 pairs as in a small one;
+  // the buckets keep the pairs' order.
+  std::vector<KeyValuePair*> index_;
+  size_t indexed_ = 0;
   std::string path_;
 };
 

@@ -69,10 +69,9 @@ rrmem::rrmem(int32_t capacity) {
   void* table = rawAlloc(sizeof(AllocEntry) * static_cast<size_t>(std::max(capacity, 0)), true);
   if (table) {
     table_ = static_cast<AllocEntry*>(table);
-    capacity_ = capacity;
-  } else {
-    reportOutOfMemory();
+    if (rebuildIndex(capacity)) capacity_ = capacity;
   }
+  if (!table || !index_) reportOutOfMemory();
   void* pool = rawAlloc(static_cast<size_t>(kPoolBlocks) * kPoolBlockSize, true);
   void* stack = pool ? rawAlloc(sizeof(void*) * kPoolBlocks, false) : nullptr;
   if (pool && stack) {
@@ -95,6 +94,8 @@ rrmem::~rrmem() {
   }
   void* t = table_;
   rawFree(t);
+  void* x = index_;
+  rawFree(x);
   void* p = pool_;
   rawFree(p);
   void* s = freeStack_;
@@ -273,6 +274,8 @@ void rrmem::_rlease(const void* address, bool deferred) {
 
 void rrmem::freeBlock(int32_t i) {
   const AllocEntry e = table_[i];
+  // The record goes first: the log below may itself ask for or drop blocks.
+  removeEntry(i);
   void* p = reinterpret_cast<void*>(e.address);
   int slot = -1;
   for (int k = 0; k < kRecycleSlots && recycling_ > 0 && !e.fromPool && e.size >= kRecycleMinimum; ++k)
@@ -293,31 +296,94 @@ void rrmem::freeBlock(int32_t i) {
       memoryHooks().log(4, line);
     }
   }
-  removeEntry(i);
+}
+
+// The records are kept unsorted and reached through an open-addressing index (linear probing,
+// each slot an address and its record's position + 1, 0 for empty), so that finding, adding and
+// dropping a record costs the same with a hundred thousand live blocks as with ten.
+namespace {
+
+uint32_t slotOf(uintptr_t address, uint32_t mask) {
+  // Blocks are at least 8-byte aligned: the low bits carry nothing.
+  const uint64_t h = (static_cast<uint64_t>(address) >> 3) * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> 32) & mask;
+}
+
+// The slot count for a table of the capacity: a power of two, at least twice the capacity, so
+// that probe runs stay short.
+uint32_t slotsFor(int32_t capacity) {
+  uint32_t n = 16;
+  while (n < 2u * static_cast<uint32_t>(std::max(capacity, 1))) n <<= 1;
+  return n;
+}
+
+}  // namespace
+
+bool rrmem::rebuildIndex(int32_t capacity) {
+  const uint32_t slots = slotsFor(capacity);
+  // The index doubles while the table grows in steps, so that its rebuilding stays rare.
+  if (index_ && slots <= indexMask_ + 1) return true;
+  void* index = rawAlloc(sizeof(IndexSlot) * slots, true);
+  if (!index) return false;
+  void* old = index_;
+  rawFree(old);
+  index_ = static_cast<IndexSlot*>(index);
+  indexMask_ = slots - 1;
+  for (int32_t i = 0; i < count_; ++i) {
+    uint32_t s = slotOf(table_[i].address, indexMask_);
+    while (index_[s].record != 0) s = (s + 1) & indexMask_;
+    index_[s] = IndexSlot{table_[i].address, static_cast<uint32_t>(i) + 1};
+  }
+  return true;
+}
+
+bool rrmem::findSlot(uintptr_t address, uint32_t& slot) const {
+  if (!index_) return false;
+  for (uint32_t s = slotOf(address, indexMask_);; s = (s + 1) & indexMask_) {
+    if (index_[s].record == 0 || index_[s].address == address) {
+      slot = s;
+      return index_[s].record != 0;
+    }
+  }
+}
+
+void rrmem::clearSlot(uint32_t slot) {
+  // Backward shift: later members of the probe run move up so that no run is broken.
+  uint32_t hole = slot;
+  for (uint32_t s = (hole + 1) & indexMask_; index_[s].record != 0; s = (s + 1) & indexMask_) {
+    const uint32_t home = slotOf(index_[s].address, indexMask_);
+    // The entry may fill the hole when its home does not lie cyclically in (hole, s].
+    if (((s - home) & indexMask_) >= ((s - hole) & indexMask_)) {
+      index_[hole] = index_[s];
+      hole = s;
+    }
+  }
+  index_[hole] = IndexSlot{};
 }
 
 void rrmem::removeEntry(int32_t index) {
   if (index < 0 || index >= count_) return;
-  std::memmove(table_ + index, table_ + index + 1, sizeof(AllocEntry) * static_cast<size_t>(count_ - index - 1));
-  --count_;
-  table_[count_] = AllocEntry{};
+  uint32_t slot;
+  if (findSlot(table_[index].address, slot)) clearSlot(slot);
+  const int32_t last = count_ - 1;
+  if (index != last) {
+    // The last record fills the gap, so no records move.
+    uint32_t moved;
+    if (findSlot(table_[last].address, moved)) index_[moved].record = static_cast<uint32_t>(index) + 1;
+    table_[index] = table_[last];
+  }
+  table_[last] = AllocEntry{};
+  count_ = last;
 }
 
 bool rrmem::findEntry(uintptr_t address, int32_t& index) const {
-  if (count_ == 0) {
-    index = 0;
+  uint32_t slot;
+  if (count_ == 0 || !findSlot(address, slot)) {
+    index = count_;
     return false;
   }
-  int32_t low = 0, high = count_ - 1;
-  while (low < high) {
-    const int32_t middle = low + (high - low) / 2;
-    if (table_[middle].address < address)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  index = low;
-  return table_[low].address == address;
+  index = static_cast<int32_t>(index_[slot].record) - 1;
+  return true;
 }
 
 bool rrmem::growTable() {
@@ -326,17 +392,21 @@ bool rrmem::growTable() {
   if (!grown) return false;
   table_ = static_cast<AllocEntry*>(grown);
   std::memset(table_ + capacity_, 0, sizeof(AllocEntry) * kGrowth);
+  // Without a larger index the old one still serves the records the old capacity holds.
+  if (!rebuildIndex(static_cast<int32_t>(newCapacity))) return false;
   capacity_ += kGrowth;
   return true;
 }
 
 bool rrmem::insertEntry(uintptr_t address, size_t size, bool fromPool) {
-  int32_t i;
-  if (findEntry(address, i)) return true;
-  if (count_ >= capacity_ && !growTable()) return false;
-  if (count_ > 0 && table_[i].address < address) ++i;
-  std::memmove(table_ + i + 1, table_ + i, sizeof(AllocEntry) * static_cast<size_t>(count_ - i));
-  table_[i] = AllocEntry{address, 1, size, fromPool ? 1 : 0};
+  uint32_t slot = 0;
+  if (findSlot(address, slot)) return true;
+  if (count_ >= capacity_) {
+    if (!growTable()) return false;
+    findSlot(address, slot);  // the index may have been rebuilt
+  }
+  table_[count_] = AllocEntry{address, 1, size, fromPool ? 1 : 0};
+  index_[slot] = IndexSlot{address, static_cast<uint32_t>(count_) + 1};
   ++count_;
   // Grow ten records early; when that fails the remaining records still fit, and once the
   // table is full further allocations are refused above.

@@ -91,18 +91,30 @@ class rrmem : public PtrList<void*> {
  protected:
   virtual void _rlease(const void* address, bool deferred);
   virtual void removeEntry(int32_t index);
+  // The record's position in the table; absent, the position a new record would take.
   virtual bool findEntry(uintptr_t address, int32_t& index) const;
   // False when no record can be stored (the table is full and cannot grow).
   virtual bool insertEntry(uintptr_t address, size_t size, bool fromPool);
 
  private:
   bool growTable();
+  bool rebuildIndex(int32_t capacity);
+  bool findSlot(uintptr_t address, uint32_t& slot) const;
+  void clearSlot(uint32_t slot);
   void freeBlock(int32_t index);
   void noteQueued();
 
   int32_t capacity_ = 0;
   int32_t count_ = 0;
-  AllocEntry* table_ = nullptr;
+  AllocEntry* table_ = nullptr;  // records 0 .. count - 1 in no order; the rest zero
+  // Address -> record position + 1 (0: an empty slot), by open addressing; the slot holds the
+  // address too, so that a probe reads no record.
+  struct IndexSlot {
+    uintptr_t address;
+    uint32_t record;
+  };
+  IndexSlot* index_ = nullptr;
+  uint32_t indexMask_ = 0;
   bool timerStarted_ = false;
   unsigned char* pool_ = nullptr;
   void** freeStack_ = nullptr;

@@ -88,4 +88,58 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Arg(3000)->Unit(benchmark::kMillisecond);
 
+// A configuration of 100 000 pairs: every pair is two blocks of the memory manager, so loading
+// and releasing it show what a record of the manager costs with that many blocks live.
+constexpr int kLargeConfiguration = 100000;
+
+// Keys of mixed letters, so that they spread over the store's 256 buckets as the names of real
+// settings do; numbered keys with one prefix share a few dozen buckets and measure the bucket scan.
+std::vector<std::string> makeMixedKeys(int n) {
+  std::vector<std::string> keys;
+  uint32_t x = 12345;
+  for (int i = 0; i < n; ++i) {
+    std::string key;
+    for (int c = 0; c < 12; ++c) {
+      x = x * 1103515245u + 12345u;
+      key += static_cast<char>('A' + (x >> 16) % 26);
+    }
+    keys.push_back(key + '_' + std::to_string(i));
+  }
+  return keys;
+}
+
+std::string writeLargeConfiguration() {
+  const std::string path = tempPath();
+  KeyValueStore store(path);
+  fill(store, makeMixedKeys(kLargeConfiguration));
+  store.save();
+  return path;
+}
+
+void BM_LoadLarge(benchmark::State& state) {
+  const std::string path = writeLargeConfiguration();
+  for (auto _ : state) {
+    auto* store = new KeyValueStore(path);
+    benchmark::DoNotOptimize(store->count());
+    state.PauseTiming();
+    delete store;
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadLarge)->Unit(benchmark::kMillisecond);
+
+void BM_ReleaseLarge(benchmark::State& state) {
+  const std::string path = writeLargeConfiguration();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* store = new KeyValueStore(path);
+    benchmark::DoNotOptimize(store->count());
+    state.ResumeTiming();
+    delete store;
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ReleaseLarge)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -70,6 +70,22 @@ void BM_StartupToIdle(benchmark::State& state) {
                                                          : "headless");
 }
 
+// A stored text-tool text of 43 characters at size 999, turned by 30 degrees: the start must
+// cost what an empty configuration's does, the text waiting until its panel is shown.
+void BM_StartupWithStoredText(benchmark::State& state) {
+  const std::string dir = benchConfigDirectory(0);
+  {
+    KeyValueStore store(configFilePath(dir));
+    store.set("CONFIG_TEXTTOOL_text", "The quick brown fox jumps over the lazy dog");
+    store.setLong("CONFIG_FONTSIZE1", 999);
+    store.setDouble("CONFIG_FONT_textAngle", 30 * 3.141592654 / 180);
+    store.save();
+  }
+  timeInChild(
+      state, [] { return true; }, [&dir] { return startProgramIdle(dir) == 0; },
+      "the program did not start");
+}
+
 void BM_OpenPhotoFromCommandLine(benchmark::State& state) {
   const std::string dir = benchConfigDirectory(0);
   const std::string& photo = photoPath();
@@ -97,5 +113,6 @@ BENCHMARK(BM_StartupToIdle)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+BENCHMARK(BM_StartupWithStoredText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace

@@ -102,6 +102,7 @@ FontPanel::~FontPanel() {
 }
 
 void FontPanel::show() {
+  renderedRaster();
   if (ToolDialogHost* host = app().settings.toolDialogHost) host->show(this, 1);
 }
 
@@ -117,7 +118,8 @@ void FontPanel::loadSettings() {
   const KeyValueStore* config = app().config;
   const FATTRS fallback = queryFontAttrs();
   if (!config) {
-    setFont(fallback, fontSize_, antialias_, angle_, intensity_);
+    takeFont(fallback, fontSize_, antialias_, angle_, intensity_);
+    renderPending_ = true;
     return;
   }
   setText(config->getOr("CONFIG_TEXTTOOL_text", "Virelmanta"));
@@ -126,8 +128,9 @@ void FontPanel::loadSettings() {
   const double angle = normalisedAngle(config->getDouble("CONFIG_FONT_textAngle", 0.0));
   const long intensity = config->getLong("CONFIG_FONT_intensity", 100, 1, 100);
   const long antialias = config->getLong("CONFIG_FONT_doAntiAlias", 1, 0, 1);
-  setFont(attrs, static_cast<int32_t>(size), static_cast<int32_t>(antialias), angle,
+  takeFont(attrs, static_cast<int32_t>(size), static_cast<int32_t>(antialias), angle,
           static_cast<int32_t>(intensity));
+  renderPending_ = true;
 }
 
 void FontPanel::saveSettings() {

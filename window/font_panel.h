@@ -23,15 +23,17 @@ class FontPanel : public ToolDialog {
   // Widths of the font's characters from its first one on.
   static constexpr int32_t kWidthTableSize = 256;
 
-  // Loads the panel into the host, makes its memory presentation space and renders the stored
-  // text, so that the text tools always have a text raster.
+  // Loads the panel into the host, makes its memory presentation space and takes the stored
+  // settings; their text is rendered when the panel is first shown or its raster first used, so
+  // that a large stored text costs nothing at start.
   FontPanel();
   // Stores the settings.
   ~FontPanel() override;
 
   // Shows the panel in the tool dialog host.
   void show();
-  // The six configuration keys; loading renders with them.
+  // The six configuration keys; loading makes their font current and leaves the rendering until
+  // the raster is needed.
   void loadSettings();
   void saveSettings();
 
@@ -50,11 +52,18 @@ class FontPanel : public ToolDialog {
   // The advance of the text in the current font, size and angle (its concatenation point's x).
   int32_t textWidth(const char* text);
 
-  int32_t textRasterWidth() const { return textRaster_.width; }
-  int32_t textRasterHeight() const { return textRaster_.height; }
-  const Raster& textRaster() const { return textRaster_; }
-  const Raster& stampRaster() const { return stampRaster_; }
-  const PointList* outline() const { return outline_; }
+  // The rasters and the outline, rendered first when the settings were taken without it.
+  int32_t textRasterWidth() { return renderedRaster().width; }
+  int32_t textRasterHeight() { return renderedRaster().height; }
+  const Raster& textRaster() { return renderedRaster(); }
+  const Raster& stampRaster() {
+    renderedRaster();
+    return stampRaster_;
+  }
+  const PointList* outline() {
+    renderedRaster();
+    return outline_;
+  }
   const FATTRS& fontAttrs() const { return fontAttrs_; }
   int32_t fontSize() const { return fontSize_; }
   const FONTMETRICS& fontMetrics() const { return fontMetrics_; }
@@ -86,6 +95,10 @@ class FontPanel : public ToolDialog {
  private:
   // Keeps at most 2047 bytes, cut on a character boundary.
   void setText(const char* text);
+  // Takes the values and makes the font current, without rendering.
+  void takeFont(const FATTRS& attrs, int32_t size, int32_t antialias, double angle, int32_t intensity);
+  // Renders what loadSettings left unrendered.
+  const Raster& renderedRaster();
   int32_t render();
   int32_t renderBitmap(LONG width, LONG height, POINTL start);
   int32_t cropInto(const BYTE* pixels, LONG width, LONG height, LONG rowBytes);
@@ -121,4 +134,5 @@ class FontPanel : public ToolDialog {
   double angle_ = 0.0;
   PointList* outline_ = nullptr;
   uint8_t intensity_ = 100;
+  bool renderPending_ = false;
 };

@@ -111,9 +111,13 @@ MRESULT onSize(PictureWindow* w, MPARAM mp2) {
   PictureWindow::updateScrollBars(w);
   if (cx == 0 && cy == 0) return 0;
   if (w->minimized) {
+    // The client shows the thumbnail; the frame adds what it shows around it (its caption).
     const SIZEL t = thumbnailSize(w);
+    RECTL frame{0, 0, t.cx, t.cy};
+    WinCalcFrameRect(w->frameWindow, &frame, FALSE);
     if (cx != t.cx || cy != t.cy)
-      WinSetWindowPos(w->frameWindow, 0, 0, 0, t.cx, t.cy, SWP_SIZE | SWP_ACTIVATE);
+      WinSetWindowPos(w->frameWindow, 0, 0, 0, frame.xRight - frame.xLeft, frame.yTop - frame.yBottom,
+                      SWP_SIZE | SWP_ACTIVATE);
   }
   return 0;
 }

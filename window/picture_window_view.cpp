@@ -246,7 +246,9 @@ void PictureWindow::arrangeMinimized() {
   SWP m;
   if (!queryPos(app.mainClient, &m)) return;
   const LONG cell = 80;
-  LONG margin = 15, x = margin, y = margin;
+  // The rows start above the client's text line, which would otherwise show between them.
+  const LONG textLine = 30;
+  LONG margin = 15, x = margin, y = margin + textLine;
   for (PictureWindow* w : app.pictureWindows) {
     if (!w || !w->minimized || !w->frameWindow) continue;
     if (x + cell > m.cx) {
@@ -255,7 +257,8 @@ void PictureWindow::arrangeMinimized() {
     }
     if (y + cell > m.cy) {
       margin += 10;
-      x = y = margin;
+      x = margin;
+      y = margin + textLine;
     }
     WinSetWindowPos(w->frameWindow, 0, x, y, 0, 0, SWP_MOVE);
     x += cell;

@@ -60,13 +60,29 @@ bool resizeStamp(Raster& stamp, int32_t width, int32_t height) {
 
 int32_t FontPanel::setFont(const FATTRS& attrs, int32_t size, int32_t antialias, double angle,
                            int32_t intensity) {
+  takeFont(attrs, size, antialias, angle, intensity);
+  if (!hps_) return 0;
+  renderPending_ = false;
+  return render();
+}
+
+const Raster& FontPanel::renderedRaster() {
+  if (renderPending_ && hps_) {
+    renderPending_ = false;
+    render();
+  }
+  return textRaster_;
+}
+
+void FontPanel::takeFont(const FATTRS& attrs, int32_t size, int32_t antialias, double angle,
+                         int32_t intensity) {
   fontAttrs_ = attrs;
   fontAttrs_.lMatch = 0;  // a stored match number means nothing to this font engine
   fontSize_ = size < 1 ? 1 : size > 999 ? 999 : size;
   antialias_ = antialias ? 1 : 0;
   angle_ = std::isfinite(angle) ? angle : 0.0;
   intensity_ = static_cast<uint8_t>(intensity < 1 ? 1 : intensity > 100 ? 100 : intensity);
-  if (!hps_) return 0;
+  if (!hps_) return;
   // Creating the selected identifier again replaces its font in this presentation space.
   GpiCreateLogFont(hps_, nullptr, 1, &fontAttrs_);
   charBox_ = SIZEF{MAKEFIXED(fontSize_, 0), MAKEFIXED(fontSize_, 0)};
@@ -82,7 +98,6 @@ int32_t FontPanel::setFont(const FATTRS& attrs, int32_t size, int32_t antialias,
   LONG count = static_cast<LONG>(fontMetrics_.sLastChar) - fontMetrics_.sFirstChar + 1;
   widthCount_ = count < 0 ? 0 : count > kWidthTableSize ? kWidthTableSize : count;
   if (!GpiQueryWidthTable(hps_, firstChar_, widthCount_, widthTable_)) widthCount_ = 0;
-  return render();
 }
 
 int32_t FontPanel::setTextAndFont(const char* text, const FATTRS& attrs, int32_t size,
@@ -278,6 +293,7 @@ RECTL FontPanel::centredRect(POINTL p, int32_t width, int32_t height) const {
 
 int32_t FontPanel::paintText(PictureWindow* w, POINTL point, ColorValue color, RECTL* rect,
                              int32_t keepFlags) {
+  renderedRaster();
   const RECTL covered = centredRect(point, textRaster_.width, textRaster_.height);
   if (rect) *rect = covered;
   if (!w || !textRaster_.data) return 0;
@@ -297,6 +313,7 @@ int32_t FontPanel::paintText(PictureWindow* w, POINTL point, ColorValue color, R
 }
 
 int32_t FontPanel::stampText(PictureWindow* w, POINTL point, RECTL* rect, int32_t keepFlags) {
+  renderedRaster();
   const RECTL covered = centredRect(point, textRaster_.width, textRaster_.height);
   if (rect) *rect = covered;
   // The stamp keeps its old size when it could not follow a rendering; its pixels would not
@@ -318,6 +335,7 @@ int32_t FontPanel::stampText(PictureWindow* w, POINTL point, RECTL* rect, int32_
 
 void FontPanel::fillStamp(PictureWindow* w, POINTL point) {
   if (!w) return;
+  renderedRaster();
   const RECTL area = centredRect(point, stampRaster_.width, stampRaster_.height);
   if ((!stampRaster_.data || !sameSize(stampRaster_, textRaster_)) && textRaster_.data)
     resizeStamp(stampRaster_, textRaster_.width, textRaster_.height);
@@ -328,6 +346,7 @@ void FontPanel::fillStamp(PictureWindow* w, POINTL point) {
 
 int32_t FontPanel::stampTextAt(const Raster& target, POINTL point, ColorValue color, RECTL* covered,
                                int32_t keepFlags) {
+  renderedRaster();
   const RECTL area = centredRect(point, textRaster_.width, textRaster_.height);
   if (covered) *covered = area;
   if (!textRaster_.data) return 0;

@@ -119,7 +119,7 @@ void paintPush(HWND hwnd, Window* w, ButtonState* s) {
   if (icon)
     drawIcon(hwnd, icon, t, !enabled);
   else
-    text(hwnd, t, w->text, fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    look::fittedText(hwnd, t, w->text, fore, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
   if (WinQueryFocus(HWND_DESKTOP) == hwnd)
     look::focusRect(hwnd, RECTL{t.xLeft + 2, t.yBottom + 2, t.xRight - 2, t.yTop - 2});
 }

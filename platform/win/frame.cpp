@@ -27,6 +27,13 @@ bool frameActive(Window* f) {
 
 }  // namespace
 
+// The height of the caption a minimised frame shows below its client, or 0.
+static LONG minimisedCaption(Window* f) {
+  HWND title = WinWindowFromID(f->hwnd, FID_TITLEBAR);
+  if (!title || (f->frameFlags & FCF_ICON) || !WinWindowFromID(f->hwnd, FID_CLIENT)) return 0;
+  return ctl::lineHeight(title) + 2;
+}
+
 void formatFrame(Window* f) {
   HWND hf = f->hwnd;
   HWND title = WinWindowFromID(hf, FID_TITLEBAR), sys = WinWindowFromID(hf, FID_SYSMENU),
@@ -35,16 +42,20 @@ void formatFrame(Window* f) {
        client = WinWindowFromID(hf, FID_CLIENT);
   const ULONG place = SWP_SIZE | SWP_MOVE | SWP_SHOW;
   if (f->style & WS_MINIMIZED) {
-    // A minimised frame shows its icon, or else its client draws the whole of it: no border, no
-    // title, no menu.
-    for (HWND h : {title, sys, minmax, menu, vs, hs})
+    // A minimised frame shows its icon, or else its client draws the rest of it above its title,
+    // which stays as a caption along the bottom edge so that minimised windows can be told
+    // apart: no border, no menu.
+    for (HWND h : {sys, minmax, menu, vs, hs})
       if (h) WinSetWindowPos(h, 0, 0, 0, 0, 0, SWP_HIDE);
+    const LONG band = minimisedCaption(f);
     if (client && (f = find(hf))) {
       if (f->frameFlags & FCF_ICON)
         WinSetWindowPos(client, 0, 0, 0, 0, 0, SWP_HIDE);
       else
-        WinSetWindowPos(client, 0, 0, 0, f->cx, f->cy, place);
+        WinSetWindowPos(client, 0, 0, band, f->cx, std::max<LONG>(0, f->cy - band), place);
     }
+    if (title && (f = find(hf)))
+      WinSetWindowPos(title, 0, 0, 0, band ? f->cx : 0, band, band ? place : SWP_HIDE);
     return;
   }
   LONG b = frameBorderWidth(f);
@@ -432,6 +443,12 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
   Window* f = find(hwndFrame);
   if (!f || !prcl) return FALSE;
+  if (f->style & WS_MINIMIZED) {
+    // Minimised: only the caption below the client.
+    const LONG band = minimisedCaption(f);
+    prcl->yBottom += fClient ? band : -band;
+    return TRUE;
+  }
   LONG b = frameBorderWidth(f);
   LONG top = 0, bottom = 0, right = 0;
   if (WinWindowFromID(hwndFrame, FID_TITLEBAR) || WinWindowFromID(hwndFrame, FID_MINMAX))

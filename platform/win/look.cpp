@@ -1,6 +1,9 @@
 // The bevelled look: edges, button faces, frame borders and glyphs from the system colours.
 #include "platform/win/look.h"
 
+#include "platform/pm_gpi.h"
+#include "platform/pm_win.h"
+#include "platform/win/surface.h"
 #include "platform/win/wm.h"
 
 namespace look {
@@ -151,6 +154,35 @@ void glyph(HWND hwnd, const RECTL& cell, Glyph g, ULONG rgb) {
       x = run;
     }
   }
+}
+
+void fittedText(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags) {
+  if (s.empty()) return;
+  HPS hps = gpiWindowPSCreate(hwnd, FALSE);
+  if (!hps) return;
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL extent{0, 0, 10000, 1000};
+  gpiDrawText(hps, static_cast<LONG>(s.size()), s.c_str(), &extent, 0, 0,
+              DT_QUERYEXTENT | (flags & DT_MNEMONIC));
+  // Two clear pels at either side, so that the text never meets the edge.
+  const LONG room = rc.xRight - rc.xLeft - 4, width = extent.xRight - extent.xLeft;
+  SIZEF box{};
+  if (width > room && room > 0 && GpiQueryCharBox(hps, &box) && box.cy > 0) {
+    // Smaller steps until the text fits; below 7 pels it would no longer be read.
+    const LONG start = FIXEDINT(box.cy);
+    for (LONG pels = start - 1; pels >= 7; --pels) {
+      const SIZEF smaller{MAKEFIXED(pels, 0), MAKEFIXED(pels, 0)};
+      GpiSetCharBox(hps, &smaller);
+      RECTL e{0, 0, 10000, 1000};
+      gpiDrawText(hps, static_cast<LONG>(s.size()), s.c_str(), &e, 0, 0,
+                  DT_QUERYEXTENT | (flags & DT_MNEMONIC));
+      if (e.xRight - e.xLeft <= room) break;
+    }
+  }
+  RECTL r = rc;
+  gpiDrawText(hps, static_cast<LONG>(s.size()), s.c_str(), &r, static_cast<LONG>(rgb), 0,
+              flags & ~DT_ERASERECT);
+  gpiWindowPSDestroy(hps);
 }
 
 }  // namespace look

@@ -3,6 +3,8 @@
 // frame and its parts draw their depth through these. Internal to platform/win.
 #pragma once
 
+#include <string>
+
 #include "platform/pm_types.h"
 
 namespace look {
@@ -23,6 +25,10 @@ void focusRect(HWND hwnd, const RECTL& r);
 // A frame's border of width `b` in its activation colour, with a light outer and a dark inner
 // edge at the top and left and the opposite at the bottom and right.
 void frameBorder(HWND hwnd, const RECTL& r, LONG b, ULONG rgb);
+
+// One line of text in rc (DT_* flags) in the window's font; a text wider than rc is drawn in
+// a smaller size that fits, down to a least readable size, rather than cut at both ends.
+void fittedText(HWND hwnd, const RECTL& rc, const std::string& s, ULONG rgb, ULONG flags);
 
 enum class Glyph { Minimise, Maximise, Restore, Close, SystemMenu, Up, Down, Left, Right, Check };
 // A glyph drawn pixel for pixel, centred in `cell`.

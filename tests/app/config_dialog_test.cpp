@@ -178,7 +178,8 @@ TEST_F(ConfigDialogTest, ControlsShowTheSettingsAndTheSpinArrowsStep) {
   EXPECT_EQ(undo, "17");
   EXPECT_EQ(threshold, "128");
   EXPECT_EQ(intensity, "70");
-  EXPECT_EQ(bubbleFont, "WarpSans 9");
+  // The stored alias names no font here: the button shows the face it stands for.
+  EXPECT_EQ(bubbleFont, "DejaVu Sans 9");
   EXPECT_FALSE(show);
   EXPECT_TRUE(shortcut);
   EXPECT_TRUE(german);
@@ -204,7 +205,7 @@ TEST_F(ConfigDialogTest, CancelAfterDefaultChangesNothingAndDefaultWithOkSetsThe
        }},
       ConfigDialog::kCancel);
   EXPECT_EQ(undoAfterDefault, "5");
-  EXPECT_EQ(fontAfterDefault, "WarpSans 9");
+  EXPECT_EQ(fontAfterDefault, "DejaVu Sans 9");
   EXPECT_EQ(s().maxUndoSteps, 17);
   EXPECT_EQ(s().bwThreshold, 40);
   EXPECT_EQ(s().pictureModifiedWarning, 0);
@@ -253,7 +254,9 @@ TEST_F(ConfigDialogTest, FontsFromTheFontDialogAreClampedAndTheDialogFontReaches
   EXPECT_EQ(rec().config->getLong("CONFIG_BUBBLEHELPFONTSIZE", 0), 30);
   EXPECT_EQ(rec().config->getLong("CONFIG_PANELFONTSIZE", 0), 20);
   const std::string face = rec().config->getOr("CONFIG_PANELFONT", "");
-  EXPECT_EQ(dialogText, face + " 20");
+  // The dialog keeps the alias it was started on; the button shows the face it stands for.
+  EXPECT_EQ(face, "WarpSans");
+  EXPECT_EQ(dialogText, "DejaVu Sans 20");
   // The debug panel was disabled by the running dialog and still takes the new font.
   char font[128] = "";
   ULONG found = 0;

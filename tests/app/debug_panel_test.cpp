@@ -260,7 +260,7 @@ TEST_F(DebugPanelTest, SizedBelowItsTemplateThePanelSpringsBackAHundredMilliseco
   WinQueryWindowPos(WinWindowFromID(panel.window(), DebugPanel::kText), &field);
   WinQueryWindowPos(WinWindowFromID(panel.window(), DebugPanel::kTimeStamp), &button);
   EXPECT_EQ(swp.cx - field.cx, loaded.cx - 262);
-  EXPECT_EQ(swp.cy - field.cy, loaded.cy - 74);
+  EXPECT_EQ(swp.cy - field.cy, loaded.cy - 156);  // the field's height in the template
   EXPECT_EQ(button.x + button.cx, field.x + field.cx);
   WinSetWindowPos(panel.window(), HWND_TOP, 0, 0, loaded.cx + 100, 20, SWP_SIZE);
   drv.pumpFor(150);
@@ -318,7 +318,7 @@ TEST_F(DebugPanelTest, WithoutAStoredRectangleThePanelKeepsItsTemplateSizeAndSho
     SWP swp{};
     WinQueryWindowPos(panel.window(), &swp);
     EXPECT_EQ(swp.cx, 270);
-    EXPECT_EQ(swp.cy, 178);
+    EXPECT_EQ(swp.cy, 260);
     EXPECT_FALSE(drv.visible(panel.window()));
     EXPECT_EQ(itemText(panel.window(), DebugPanel::kMallocs), "mallocs:0");
     EXPECT_EQ(itemText(panel.window(), DebugPanel::kInfo), "");

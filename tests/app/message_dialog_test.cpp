@@ -265,9 +265,11 @@ TEST_F(MessageDialogTest, TheAboutBoxShowsTheLogoAndTheProgramsTexts) {
       HWND view = WinWindowFromID(d, AboutDialog::kLogoView);
       WinQueryWindowPos(view, &logo);
       views = app.views.count();
-      // A pixel of the logo, one in from the border, as built in (blue, green, red).
+      // A pixel of the logo, one in from the border, as built in (blue, green, red); its key
+      // colours show the dialog's background.
       const uint8_t* px = builtInLogo() + 40 * kLogoBytesPerRow + 120 * 3;
-      expected = (static_cast<ULONG>(px[2]) << 16) | (px[1] << 8) | px[0];
+      expected = isLogoKeyColor(px) ? static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0)) & 0xFFFFFF
+                                    : (static_cast<ULONG>(px[2]) << 16) | (px[1] << 8) | px[0];
       pixel = drv.pixelIn(view, 121, 41) & 0xFFFFFF;
       if (table == englishDictionary) drv.saveScreenshot("about_box.png");
       clickItem(d, AboutDialog::kOk);

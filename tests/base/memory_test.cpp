@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -440,4 +441,71 @@ TEST_F(MemoryTest, RecyclingHandsOnReleasedLargeBlocksOfTheSameSizeWithinItsScop
   EXPECT_EQ(mem.alloc(kLarge, false), nullptr);
   EXPECT_EQ(mem.heapTotal(), 0u);
   EXPECT_EQ(mem.entryCount(), 0);
+}
+
+// Many live blocks taken and given back in a scrambled order, with moves by realloc between:
+// every surviving block keeps its own record (count, size, pool flag) and every freed one has none.
+TEST_F(MemoryTest, RecordsStayExactThroughManyBlocksInAnyOrder) {
+  struct Block {
+    void* p;
+    size_t size;
+    int32_t refs;
+  };
+  std::vector<Block> live;
+  std::vector<void*> gone;
+  uint32_t x = 1;
+  auto next = [&x] { return x = x * 1103515245u + 12345u, x >> 8; };
+  for (int round = 0; round < 30000; ++round) {
+    const uint32_t r = next();
+    if (live.empty() || r % 5 < 3) {
+      const size_t size = 1 + next() % 700;
+      void* p = mem.alloc(size, false);
+      ASSERT_NE(p, nullptr);
+      live.push_back({p, size, 1});
+      if (r % 7 == 0) {
+        mem.addRef(p);
+        live.back().refs = 2;
+      }
+    } else {
+      Block& b = live[next() % live.size()];
+      if (r % 5 == 3 && b.refs == 1) {
+        const size_t size = 1 + next() % 900;
+        void* q = mem.realloc(b.p, size);
+        ASSERT_NE(q, nullptr);
+        if (q != b.p) gone.push_back(b.p);
+        b = {q, size, 1};
+      } else {
+        mem.release(b.p);
+        if (--b.refs == 0) {
+          gone.push_back(b.p);
+          b = live.back();
+          live.pop_back();
+        }
+      }
+    }
+  }
+  ASSERT_GT(live.size(), 5000u);  // past the pool and through several table growths
+  EXPECT_EQ(mem.entryCount(), static_cast<int32_t>(live.size()));
+  for (const Block& b : live) {
+    ASSERT_EQ(mem.referenceCount(b.p), b.refs);
+    ASSERT_EQ(mem.recordedSize(b.p), b.size);
+  }
+  size_t heap = 0;
+  for (const Block& b : live)
+    if (!mem.isPoolBlock(b.p)) heap += b.size;
+  EXPECT_EQ(mem.heapTotal(), heap);
+  // A freed address may have been handed out again; one that is not live has no record.
+  std::vector<void*> livePointers;
+  for (const Block& b : live) livePointers.push_back(b.p);
+  std::sort(livePointers.begin(), livePointers.end());
+  for (void* p : gone) {
+    if (!std::binary_search(livePointers.begin(), livePointers.end(), p)) {
+      ASSERT_EQ(mem.referenceCount(p), -1);
+    }
+  }
+  for (const Block& b : live)
+    for (int32_t k = 0; k < b.refs; ++k) mem.release(b.p);
+  EXPECT_EQ(mem.entryCount(), 0);
+  EXPECT_EQ(mem.heapTotal(), 0u);
+  EXPECT_EQ(mem.freePoolCount(), rrmem::kPoolBlocks);
 }

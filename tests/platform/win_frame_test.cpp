@@ -94,20 +94,30 @@ TEST(WinFrame, MinimiseInsideTheClientLeavesOnlyTheClientAndRestoresOnDoubleClic
   EXPECT_FALSE(minimisedDuringMinMax);
   EXPECT_TRUE(swpFlags & SWP_MINIMIZE);
   EXPECT_TRUE(WinQueryWindowULong(t.pic, QWL_STYLE) & WS_MINIMIZED);
-  EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(t.pic, FID_TITLEBAR)));
+  // The title stays as a caption along the bottom edge.
+  const HWND title = WinWindowFromID(t.pic, FID_TITLEBAR);
+  EXPECT_TRUE(WinIsWindowVisible(title));
   EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(t.pic, FID_MENU)));
   EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(t.pic, FID_VERTSCROLL)));
   EXPECT_FALSE(seen(t.picClient, WM_SIZE).empty());
 
-  // The program sizes the minimised frame to its thumbnail; the client fills it exactly.
-  WinSetWindowPos(t.pic, 0, 0, 0, 60, 15, SWP_SIZE);
-  SWP fs, cs;
+  // The program sizes the minimised frame for its thumbnail; the client fills it above the
+  // caption, which takes the frame's width.
+  RECTL r{0, 0, 60, 15};
+  WinCalcFrameRect(t.pic, &r, FALSE);
+  WinSetWindowPos(t.pic, 0, 0, 0, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_SIZE);
+  SWP fs, cs, ts;
   WinQueryWindowPos(t.pic, &fs);
   WinQueryWindowPos(t.picClient, &cs);
+  WinQueryWindowPos(title, &ts);
   EXPECT_EQ(cs.x, 0);
-  EXPECT_EQ(cs.y, 0);
   EXPECT_EQ(cs.cx, 60);
   EXPECT_EQ(cs.cy, 15);
+  EXPECT_EQ(ts.y, 0);
+  EXPECT_EQ(ts.cx, 60);
+  EXPECT_GT(ts.cy, 8);
+  EXPECT_EQ(cs.y, ts.cy);
+  EXPECT_EQ(fs.cy, cs.cy + ts.cy);
   RECTL restore;
   WinQueryRestoreRect(t.pic, &restore);
   EXPECT_EQ(restore.xRight - restore.xLeft, 400);

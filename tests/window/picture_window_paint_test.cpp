@@ -250,7 +250,7 @@ TEST_F(PictureWindow256, TrueColourIsDitheredWithThePatternFixedToThePicture) {
   WinSetWindowPos(w->frameWindow, 0, 0, 0, 0, 0, SWP_MINIMIZE);
   drv.pump();
   SWP thumb{};
-  WinQueryWindowPos(w->frameWindow, &thumb);
+  WinQueryWindowPos(w->clientWindow, &thumb);
   ASSERT_EQ(thumb.cx, 60);
   EXPECT_EQ(drv.pixelIn(w->clientWindow, 0, 0) & 0xFFFFFF, 0u);
   int offCube = 0;

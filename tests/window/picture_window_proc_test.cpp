@@ -53,13 +53,18 @@ TEST_F(PictureWindowProc, MinimisedWindowsShowAThumbnailOfThePictureAndTheirName
     clickMinimize(w);
     EXPECT_EQ(w->minimized, 1);
     const SWP f = pos(w->frameWindow);
+    const SWP thumbnail = pos(w->clientWindow);
     if (c.width == 400) drv.saveScreenshot("picture_window_minimised.png");
+    EXPECT_EQ(thumbnail.cx, c.cx);
+    EXPECT_EQ(thumbnail.cy, c.cy);
+    // The frame adds the caption with the name below the thumbnail.
     EXPECT_EQ(f.cx, c.cx);
-    EXPECT_EQ(f.cy, c.cy);
+    EXPECT_GT(f.cy, c.cy);
+    EXPECT_EQ(thumbnail.y, f.cy - c.cy);
     EXPECT_EQ(title(w), "beach.jpg");
     // A one-pixel black frame round the thumbnail.
     EXPECT_EQ(drv.pixelIn(w->clientWindow, 0, 0) & 0xFFFFFF, 0u);
-    EXPECT_EQ(drv.pixelIn(w->clientWindow, f.cx - 1, f.cy - 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(drv.pixelIn(w->clientWindow, c.cx - 1, c.cy - 1) & 0xFFFFFF, 0u);
     // Commands are ignored while minimised.
     command(w, IDM_ZOOM_PLUS);
     EXPECT_EQ(title(w), "beach.jpg");
@@ -78,8 +83,10 @@ TEST_F(PictureWindowProc, AMinimisedWindowWhosePictureWentEmptyStaysASquare) {
   ASSERT_NE(w, nullptr);
   PictureWindow::setPicture(w, Raster());
   clickMinimize(w);
+  // The thumbnail's square; the frame adds the caption below it.
+  EXPECT_EQ(pos(w->clientWindow).cx, 60);
+  EXPECT_EQ(pos(w->clientWindow).cy, 60);
   EXPECT_EQ(pos(w->frameWindow).cx, 60);
-  EXPECT_EQ(pos(w->frameWindow).cy, 60);
   EXPECT_EQ(PictureWindow::zoomToFit(w, 1), 0);  // nothing to fit
 }
 
@@ -187,13 +194,13 @@ TEST_F(PictureWindowProc, TheWindowMenuCascadesAndArrangesThePictureWindows) {
   EXPECT_EQ(rec().pictureWindows.at(0), w[2]);
   WinSendMsg(rec().mainClient, WM_COMMAND, MPFROMSHORT(IDM_WINDOW_MINIMIZEALL), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   drv.pump();
-  // Lined up at the lower left in list order, 80 pixels apart.
+  // Lined up at the lower left in list order, 80 pixels apart, above the text line.
   for (int i = 0; i < 3; ++i) {
     PictureWindow* listed = rec().pictureWindows.at(i);
     EXPECT_EQ(listed->minimized, 1);
     const SWP f = pos(listed->frameWindow);
     EXPECT_EQ(f.x, 15 + 80 * i) << i;
-    EXPECT_EQ(f.y, 15) << i;
+    EXPECT_EQ(f.y, 45) << i;
   }
   drv.saveScreenshot("picture_window_arranged.png");
 }
