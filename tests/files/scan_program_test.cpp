@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "scan_test_support.h"
@@ -286,13 +287,21 @@ unsigned modeOf(const std::string& path) {
 TEST_F(ScanTest, AFailingScannerProgramIsToldWithItsStatusAndWhatItWrote) {
   const std::string script = writeScript(
       dir + "/fake-scanner",
+      // It waits for the test to have seen it running: a run over before that is not told apart.
+      "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\n"
       "for i in 1 2 3 4 5 6 7 8; do echo \"fake-scanner: line $i of what went wrong\" >&2; done\n"
       "exit 2");
+  const std::string go = script + ".go";
+  auto letRun = [go] { std::ofstream(go) << "go\n"; };
   writeConfig({{"CONFIG_SCANPRG", script}, {"CONFIG_SCAN_MODE", "4"}});
   ASSERT_EQ(start(), 0);
   std::string previewText, scanText;
   auto endAndRead = [&](HAPP* running, std::string* text) {
-    return std::vector<Step>{[=] { waitForProgram(*running); },
+    return std::vector<Step>{[=] {
+                               letRun();
+                               waitForProgram(*running);
+                               std::remove(go.c_str());
+                             },
                              [=] {
                                const HWND b = box(MBID_OK);
                                ASSERT_TRUE(b);
