@@ -38,8 +38,9 @@ long addToRecentOnLoad() { return rec().config ? rec().config->getLong("CONFIG_R
 
 void openRecentFile(HWND client, USHORT id) {
   const char* path = rec().settings.recentFiles[id - IDM_RECENTUSED_FIRST];
-  if (path && *path && fileExists(path))
-    loadPicture(client, path, 1, static_cast<int32_t>(addToRecentOnLoad()));
+  // A file gone or unreadable since gets the driver's message, which names it and the reason;
+  // the item stays.
+  if (path && *path) loadPicture(client, path, 1, static_cast<int32_t>(addToRecentOnLoad()));
 }
 
 void chooseColor(ColorValue& color) {

@@ -86,8 +86,8 @@ void reportMissingPlace(const std::string& place, const std::string& text) {
     placeReportsForTheLog().push_back(text);
 }
 
-// Makes the folder and every missing folder above it, each new one with mode 0700 (what is
-// there already is left as it is). 0 when the path is a folder now, else the reason.
+}  // namespace
+
 int makeFolders(const std::string& dir) {
   struct stat st;
   for (size_t end = dir.find('/', 1);; end = dir.find('/', end + 1)) {
@@ -98,6 +98,8 @@ int makeFolders(const std::string& dir) {
     if (end == std::string::npos) return 0;
   }
 }
+
+namespace {
 
 // $<variable>/virelmanta, else ~/<fallback>/virelmanta, made with the folders above it when
 // missing; empty when there is no such place (told once). Never a relative name: a place the

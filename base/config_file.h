@@ -23,6 +23,10 @@ std::string defaultConfigDirectory();
 // The per-user directory of files the program makes for itself, such as the scanner's output:
 // $XDG_CACHE_HOME/virelmanta (else ~/.cache/virelmanta), made and told of as above.
 std::string defaultCacheDirectory();
+// Makes the folder and every missing folder above it, each new one with mode 0700 as the
+// base-directory convention asks (what is there already is left as it is). 0 when the path is a
+// folder now, else the reason (an errno value).
+int makeFolders(const std::string& dir);
 // The places told of before the debug log existed go into it now (start-up calls this once
 // the log is there).
 void logPendingPlaceReports();

@@ -584,6 +584,37 @@ int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, Co
   return 1;
 }
 
+int32_t loadPictureFileOrSayWhy(const char* path, Raster* picture, PictureKind* kind, uint8_t loadMode) {
+  if (!picture || !path) return 0;
+  *picture = Raster();
+  if (kind) *kind = PIC_KIND_UNKNOWN;
+  CodecReadResult r;
+  PictureFileType type = FILE_TYPE_UNKNOWN;
+  LoadFailure why;
+  bool shortage = false;
+  int ok = 0;
+  {
+    WaitPointer wait;
+    QuietShortage quiet;
+    HeldCodecMessages codecWords;
+    ok = readPicture(path, loadMode, false, nullptr, nullptr, r, type, nullptr, nullptr, &why);
+    why.detail = codecWords.firstText();
+    if (ok) codecWords.release();
+    shortage = quiet.seen();
+  }
+  if (!ok) {
+    releaseReadResult(r);
+    showLoadFailed(path, why, shortage);
+    return 0;
+  }
+  if (shortage) reportOutOfMemory();
+  *picture = r.picture;
+  r.picture = Raster();
+  if (kind) *kind = r.kind;
+  releaseReadResult(r);
+  return 1;
+}
+
 PictureWindow* loadPicture(HWND owner, const char* path, int32_t remember, int32_t addToRecent) {
   ApplicationRecord& app = rec();
   std::string chosen;

@@ -50,6 +50,11 @@ int32_t loadPictureFile(const char* path, Raster* picture, PictureKind* kind, Co
                         AnimationParams* animation, MapTable* mapTable, bool* partial = nullptr,
                         const ReadSizeHint* sizeHint = nullptr);
 
+// loadPictureFile for a file the user handed over without a picture window to open (a picture
+// dropped on the free stamp): the picture's data block only, and a refusal shows one message
+// that names the file and the reason, as loadPicture's does.
+int32_t loadPictureFileOrSayWhy(const char* path, Raster* picture, PictureKind* kind, uint8_t loadMode);
+
 // Opens a picture in a new picture window; with a null path the open dialog asks. remember
 // stores the load directory and type, addToRecent enters the file in the recent files. The new
 // record, or null when cancelled (no message) or failed (after one message that names the file

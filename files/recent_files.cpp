@@ -87,22 +87,14 @@ void updateRecentFilesMenu() {
 
 namespace {
 
-// The longest path a dropped item may name; a longer one is refused, never cut.
-constexpr size_t kMaxDropPath = 506;
-
-// The full path of a dragged file item, or empty for an item that is no file or whose path is
-// too long.
-std::string droppedPath(const DRAGITEM* item, bool& tooLong) {
-  tooLong = false;
+// The full path of a dragged file item, or empty for an item that is no file. A path longer
+// than the driver takes is handed on whole, never cut: the driver refuses it and says so.
+std::string droppedPath(const DRAGITEM* item) {
   char rmf[1001];
   if (!item || !DrgQueryStrName(item->hstrRMF, sizeof rmf, rmf) || !std::strstr(rmf, DRM_OS2FILE))
     return std::string();
   const ULONG dirLength = DrgQueryStrNameLen(item->hstrContainerName);
   const ULONG nameLength = DrgQueryStrNameLen(item->hstrSourceName);
-  if (static_cast<size_t>(dirLength) + nameLength > kMaxDropPath) {
-    tooLong = true;
-    return std::string();
-  }
   std::string dir(dirLength + 1, '\0'), name(nameLength + 1, '\0');
   dir.resize(DrgQueryStrName(item->hstrContainerName, dirLength + 1, &dir[0]));
   name.resize(DrgQueryStrName(item->hstrSourceName, nameLength + 1, &name[0]));
@@ -111,21 +103,25 @@ std::string droppedPath(const DRAGITEM* item, bool& tooLong) {
   return dir + name;
 }
 
-// A grey or true-colour picture of the file becomes the free stamp.
+// A grey or true-colour picture of the file becomes the free stamp. A file that cannot be read
+// gets the driver's message, which names it and the reason.
 int32_t stampFromFile(const char* path) {
+  FreeStamp* stamp = applicationRecord().freeStamp;
+  if (!stamp) return 0;
   Raster picture;
   PictureKind kind = PIC_KIND_UNKNOWN;
-  FreeStamp* stamp = applicationRecord().freeStamp;
-  if (stamp && loadPictureFile(path, &picture, &kind, nullptr, nullptr, nullptr, LOAD_MODE_EXPAND,
-                               0, nullptr, nullptr)) {
-    if (kind == PIC_KIND_GRAY8 || kind == PIC_KIND_COLOR24) {
-      stamp->createFromRaster(picture);
-      releaseRaster(picture);  // whatever the stamp did not take over
-      return 1;
-    }
+  if (!loadPictureFileOrSayWhy(path, &picture, &kind, LOAD_MODE_EXPAND)) return 0;
+  if (kind == PIC_KIND_GRAY8 || kind == PIC_KIND_COLOR24) {
+    stamp->createFromRaster(picture);
+    releaseRaster(picture);  // whatever the stamp did not take over
+    return 1;
   }
+  // The expanding load gives no other kind; should one come, the stamp cannot take it.
   releaseRaster(picture);
-  showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError);
+  const KeyValueStore* words = applicationRecord().dictionary;
+  showMessageF(kMessageError, "bildladen", "BILD_NICHT_GELADEN %s %s", pathForMessage(path).c_str(),
+               words ? words->getOr("LADEN_NICHT_UNTERSTUETZT", "LADEN_NICHT_UNTERSTUETZT")
+                     : "LADEN_NICHT_UNTERSTUETZT");
   return 0;
 }
 
@@ -138,12 +134,7 @@ int32_t handleDroppedFiles(DRAGINFO* info, int32_t mode) {
   const ULONG count = DrgQueryDragitemCount(info);
   int32_t result = 0;
   for (ULONG i = 0; i < count; ++i) {
-    bool tooLong = false;
-    const std::string path = droppedPath(DrgQueryDragitemPtr(info, i), tooLong);
-    if (mode == DROP_OPEN && tooLong) {
-      showMessage("bildladen", "Bild konnte nicht geladen werden", kMessageError);
-      continue;
-    }
+    const std::string path = droppedPath(DrgQueryDragitemPtr(info, i));
     if (path.empty()) continue;
     const bool picture = fileExists(path.c_str()) && detectFileType(path.c_str()) != FILE_TYPE_UNKNOWN;
     if (mode == DROP_TEST && picture) {
@@ -151,7 +142,7 @@ int32_t handleDroppedFiles(DRAGINFO* info, int32_t mode) {
       break;
     }
     if (mode == DROP_OPEN) {
-      // A folder or an unreadable file gets the load message from the driver.
+      // A folder, an unreadable file or a path too long gets the load message from the driver.
       if (PictureWindow* w = loadPicture(applicationRecord().mainClient, path.c_str(), 0, addToRecent)) {
         ++result;
         // Without a main window to live in (it is gone at shutdown) the record has no owner.

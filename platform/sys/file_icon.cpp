@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/config_file.h"
 #include "platform/pm_sys.h"
 #include "platform/sys/paths.h"
 
@@ -181,10 +181,6 @@ std::string cacheRoot() {
   return home && *home ? std::string(home) + "/.cache" : "";
 }
 
-bool makeDir(const std::string& dir) {
-  return mkdir(dir.c_str(), 0700) == 0 || (errno == EEXIST && SysIsDirectory(dir.c_str()));
-}
-
 }  // namespace
 
 BOOL WinSetFileIcon(PCSZ pszFileName, const ICONINFO* pIcon) {
@@ -215,7 +211,8 @@ BOOL WinSetFileIcon(PCSZ pszFileName, const ICONINFO* pIcon) {
   std::vector<uint8_t> png;
   if (!encodePng(rgba, side, uri, std::to_string(static_cast<long long>(st.st_mtime)), &png))
     return FALSE;
-  if (!makeDir(root) || !makeDir(thumbs) || !makeDir(folder)) return FALSE;
+  // The cache folder may not be there yet, nor the folders above it.
+  if (makeFolders(folder) != 0) return FALSE;
   std::string target = folder + "/" + name;
   if (!SysWriteFileSafely(target.c_str(), png.data(), png.size(), 0600)) return FALSE;
   chmod(target.c_str(), 0600);  // also when it replaced a thumbnail made with other rights

@@ -188,6 +188,19 @@ TEST_F(FileIcon, BecomesTheThumbnailWithAlphaFromTheAndMask) {
   EXPECT_EQ(modeOf(thumb), 0u);
 }
 
+// A cache folder that is not there yet, nor the folders above it: they are made, each private
+// to the user, and the icon is written.
+TEST_F(FileIcon, AMissingCacheFolderIsMadeWithTheFoldersAboveIt) {
+  setenv("XDG_CACHE_HOME", (dir / "new/home/cache").c_str(), 1);
+  ASSERT_TRUE(set(iconData(16, 24, 0, 16)));
+  Png png;
+  EXPECT_TRUE(readPng(dir / ("new/home/cache/thumbnails/normal/" + md5(uri) + ".png"), &png));
+  EXPECT_EQ(png.width, 16u);
+  for (const char* made : {"new", "new/home", "new/home/cache", "new/home/cache/thumbnails",
+                           "new/home/cache/thumbnails/normal"})
+    EXPECT_EQ(modeOf(dir / made), 0700u) << made;
+}
+
 TEST_F(FileIcon, DamagedDataOrAMissingFileWriteNothing) {
   std::vector<uint8_t> data = iconData(32, 24, 0, 32);
   std::vector<uint8_t> cut(data.begin(), data.end() - 1);
