@@ -340,6 +340,8 @@ void chooseLanguage() {
   r.dictionary =
       new (std::nothrow) KeyValueStore(s.language == 2 ? germanDictionary : englishDictionary);
   setStandardDialogTexts(r.dictionary);
+  // The queues were read before the language was known: again, for the built-in queue's name.
+  if (printerState().printerOk && freePrinterQueues()) s.noPrinter = initPrinter(r.anchorBlock) ? 0 : 1;
   if (r.config) r.config->setLong("CONFIG_LANGUAGE", s.language);
 }
 

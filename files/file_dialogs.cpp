@@ -264,9 +264,7 @@ std::string startField(const std::string& directory, const std::string& tail) {
   return tail;  // the current folder
 }
 
-// Runs one file dialog with the program's other dialogs disabled; the full name on OK. Inside a
-// running modal dialog the file dialog is owned by it, as a nested modal dialog is, so that the
-// one behind waits disabled.
+// Runs one file dialog owned as a system dialog is (SystemDialogOwner); the full name on OK.
 bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, PictureFileType type,
                    const std::string& directory, const std::string& tail, ULONG flags, PFNWP proc,
                    DialogContext& ctx, std::string& full) {
@@ -292,14 +290,11 @@ bool runFileDialog(HWND owner, const char* titleKey, const char* buttonKey, Pict
   fd.papszITypeList = typeNames;
   std::memcpy(fd.szFullFile, initial.c_str(), initial.size() + 1);
 
-  ApplicationRecord& app = rec();
-  const HWND outer = app.modalDialogWindow;
-  const HWND outerFileDialog = app.fileDialogWindow;
-  if (!outer) Dialog::disableOthers(0);
-  const HWND ran = WinFileDlg(HWND_DESKTOP, outer ? outer : owner, &fd);
-  app.modalDialogWindow = outer;
-  app.fileDialogWindow = outerFileDialog;
-  if (!outer) Dialog::enableOthers();
+  HWND ran;
+  {
+    const SystemDialogOwner runOwner(owner);
+    ran = WinFileDlg(HWND_DESKTOP, runOwner.window(), &fd);
+  }
   if (!ran || fd.lReturn != DID_OK || !fd.szFullFile[0]) return false;
   full = fd.szFullFile;
   if (owner) WinInvalidateRect(owner, nullptr, TRUE);
@@ -314,6 +309,19 @@ PictureFileType chosenType(const DialogContext& ctx, PictureFileType type) {
 }  // namespace
 
 int32_t fileDialogOpen() { return rec().fileDialogWindow ? 1 : 0; }
+
+SystemDialogOwner::SystemDialogOwner(HWND otherwise)
+    : outer_(rec().modalDialogWindow), outerFileDialog_(rec().fileDialogWindow), otherwise_(otherwise) {
+  if (!outer_) Dialog::disableOthers(0);
+}
+
+// The system dialog's hooks take the running-dialog marks over while it runs: they go back.
+SystemDialogOwner::~SystemDialogOwner() {
+  ApplicationRecord& app = rec();
+  app.modalDialogWindow = outer_;
+  app.fileDialogWindow = outerFileDialog_;
+  if (!outer_) Dialog::enableOthers();
+}
 
 int32_t fileOpenDialog(HWND owner, const char* titleKey, const char* buttonKey,
                        const std::string& directory, PictureFileType& type, std::string& name) {

@@ -30,3 +30,18 @@ int32_t fileSaveDialog(HWND owner, const char* titleKey, const char* buttonKey, 
 
 // 1 while one of these dialogs runs: dropped files are refused then.
 int32_t fileDialogOpen();
+
+// The owner of a system dialog (a file or a font dialog) for as long as this lives. Inside a
+// running modal dialog it is that dialog, as for a nested modal dialog, so that the one behind
+// waits disabled; otherwise the window given, with the program's other dialogs disabled.
+class SystemDialogOwner {
+ public:
+  explicit SystemDialogOwner(HWND otherwise);
+  ~SystemDialogOwner();
+  SystemDialogOwner(const SystemDialogOwner&) = delete;
+  SystemDialogOwner& operator=(const SystemDialogOwner&) = delete;
+  HWND window() const { return outer_ ? outer_ : otherwise_; }
+
+ private:
+  HWND outer_, outerFileDialog_, otherwise_;
+};

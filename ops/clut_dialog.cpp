@@ -9,6 +9,7 @@
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/utf8.h"
+#include "files/file_dialogs.h"
 #include "files/file_driver.h"
 #include "ops/clut_curve_view.h"
 #include "ops/clut_operation.h"
@@ -369,7 +370,13 @@ int32_t ClutDialog::loadSaveCurve(int32_t load) {
   fd.pszTitle = titleText;
   fd.pszOKButton = buttonText;
   utf8CopyTruncated(fd.szFullFile, sizeof fd.szFullFile, folder + kClutFileFilter);
-  if (!WinFileDlg(HWND_DESKTOP, app.mainFrame, &fd) || fd.lReturn != DID_OK) return 0;
+  HWND ran;
+  {
+    // Owned by this dialog, which waits disabled behind it.
+    const SystemDialogOwner owner(app.mainFrame);
+    ran = WinFileDlg(HWND_DESKTOP, owner.window(), &fd);
+  }
+  if (!ran || fd.lReturn != DID_OK) return 0;
   const std::string path = fd.szFullFile;
   ClutCurve* curve = curveView_ ? curveView_->currentCurve() : nullptr;
   if (!curve) return 0;

@@ -1,6 +1,7 @@
 // The window system's own texts: the labels, buttons and messages of its standard dialogs (the
-// file dialog, the font dialog and the message box). They are English until the program gives
-// them in its own language; the layer knows no dictionary of its own.
+// file dialog, the font dialog, the message box and the print job properties), the frames'
+// system menu and the built-in PDF queue's name. They are English until the program gives them
+// in its own language; the layer knows no dictionary of its own.
 #pragma once
 
 #include "platform/pm_types.h"
@@ -39,6 +40,22 @@ enum StandardTextId : ULONG {
   STX_FONT_BOLD,
   STX_FONT_ITALIC,
   STX_FONT_BOLD_ITALIC,
+  // The frames' system menu, and the key names of its shortcuts ("Alt+F4").
+  STX_SYSMENU_RESTORE,
+  STX_SYSMENU_MOVE,
+  STX_SYSMENU_SIZE,
+  STX_SYSMENU_MINIMIZE,
+  STX_SYSMENU_MAXIMIZE,
+  STX_SYSMENU_CLOSE,
+  STX_KEY_ALT,
+  STX_KEY_CTRL,
+  // The print job properties and the built-in PDF queue.
+  STX_JOBPROP_TITLE,  // "%s" stands for the queue
+  STX_JOBPROP_FORM,
+  STX_JOBPROP_ORIENTATION,
+  STX_JOBPROP_PORTRAIT,
+  STX_JOBPROP_LANDSCAPE,
+  STX_PRINT_PDF_QUEUE,
   STX_COUNT
 };
 

@@ -10,6 +10,7 @@
 #include "app/application_record.h"
 #include "base/key_value_store.h"
 #include "base/memory.h"
+#include "files/file_dialogs.h"
 
 namespace {
 
@@ -248,11 +249,12 @@ int32_t FontPanel::chooseFont() {
   // attributes' own.
   if (!GpiQueryLogicalFont(hps_, 1, nullptr, &dialog.fAttrs, sizeof dialog.fAttrs)) dialog.fAttrs = fontAttrs_;
   dialog.pfnDlgProc = fontDialogHook;
-  const HWND outer = a.modalDialogWindow;
-  if (!outer) Dialog::disableOthers(0);
-  const HWND ran = WinFontDlg(HWND_DESKTOP, a.mainFrame, &dialog);
-  a.modalDialogWindow = outer;
-  if (!outer) Dialog::enableOthers();
+  HWND ran;
+  {
+    // Over a running modal dialog (the overview's caption font) owned by it, which waits.
+    const SystemDialogOwner owner(a.mainFrame);
+    ran = WinFontDlg(HWND_DESKTOP, owner.window(), &dialog);
+  }
   if (!ran || dialog.lReturn != DID_OK) return 0;
   fontSize_ = FIXEDINT(dialog.fxPointSize);
   if (fontSize_ < 1) fontSize_ = 1;

@@ -11,6 +11,7 @@
 #include "base/key_value_store.h"
 #include "base/memory.h"
 #include "base/utf8.h"
+#include "files/file_dialogs.h"
 #include "files/file_driver.h"
 #include "picture/blit.h"
 #include "picture/lasso_file.h"
@@ -78,7 +79,12 @@ bool askLassoFile(bool saving, std::string* path) {
   dialog.pszTitle = &title[0];
   dialog.pszOKButton = &button[0];
   utf8CopyTruncated(dialog.szFullFile, sizeof dialog.szFullFile, directory + "*.LAS");
-  if (!WinFileDlg(HWND_DESKTOP, app().mainFrame, &dialog) || dialog.lReturn != DID_OK) return false;
+  HWND ran;
+  {
+    const SystemDialogOwner owner(app().mainFrame);
+    ran = WinFileDlg(HWND_DESKTOP, owner.window(), &dialog);
+  }
+  if (!ran || dialog.lReturn != DID_OK) return false;
   *path = dialog.szFullFile;
   return true;
 }

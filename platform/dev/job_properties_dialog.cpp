@@ -4,18 +4,19 @@
 #include "platform/dev/job_properties.h"
 #include "platform/dialog_template.h"
 #include "platform/pm_ctl.h"
+#include "platform/pm_texts.h"
 #include "platform/pm_win.h"
 
 namespace virel::dev {
 
 namespace {
 
-enum : USHORT { kFormList = 101, kPortrait = 102, kLandscape = 103 };
+enum : USHORT { kFormLabel = 100, kFormList = 101, kPortrait = 102, kLandscape = 103, kOrientation = 104 };
 
 const DlgItemTemplate kItems[] = {
-    {WC_STATIC, 100, SS_TEXT | DT_LEFT | DT_VCENTER, "Form:", 10, 190, 150, 18, 0, nullptr},
+    {WC_STATIC, kFormLabel, SS_TEXT | DT_LEFT | DT_VCENTER, "Form:", 10, 190, 150, 18, 0, nullptr},
     {WC_LISTBOX, kFormList, LS_NOADJUSTPOS, "", 10, 50, 150, 138, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_STATIC, 104, SS_GROUPBOX, "Orientation", 170, 110, 110, 96, 0, nullptr},
+    {WC_STATIC, kOrientation, SS_GROUPBOX, "Orientation", 170, 110, 110, 96, 0, nullptr},
     {WC_BUTTON, kPortrait, BS_AUTORADIOBUTTON, "Portrait", 180, 160, 95, 20,
      DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_BUTTON, kLandscape, BS_AUTORADIOBUTTON, "Landscape", 180, 135, 95, 20, 0, nullptr},
@@ -24,6 +25,14 @@ const DlgItemTemplate kItems[] = {
     {WC_BUTTON, DID_CANCEL, BS_PUSHBUTTON, "Cancel", 100, 10, 80, 26, DLGI_TABSTOP | DLGI_CANCEL,
      nullptr},
 };
+
+// The controls whose texts come from the window system's table; the template's are its English.
+const struct {
+  USHORT id;
+  ULONG text;
+} kTexts[] = {{kFormLabel, STX_JOBPROP_FORM},     {kOrientation, STX_JOBPROP_ORIENTATION},
+              {kPortrait, STX_JOBPROP_PORTRAIT},  {kLandscape, STX_JOBPROP_LANDSCAPE},
+              {DID_OK, STX_OK},                   {DID_CANCEL, STX_CANCEL}};
 
 struct Session {
   const std::vector<Form>* forms;
@@ -34,6 +43,7 @@ Session* current = nullptr;
 MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: {
+      for (const auto& t : kTexts) WinSetDlgItemText(hwnd, t.id, WinQueryStandardText(t.text));
       for (const Form& f : *current->forms)
         WinSendDlgItemMsg(hwnd, kFormList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(f.label.c_str()));
       LONG index = static_cast<LONG>(formIndex(*current->forms, *current->props));
@@ -67,7 +77,9 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 int runJobPropertiesDialog(HAB, const Queue& queue, const std::vector<Form>& forms,
                            JobProperties* props) {
   if (current || forms.empty()) return -1;  // one at a time
-  std::string title = "Job properties: " + (queue.comment.empty() ? queue.name : queue.comment);
+  std::string title = WinQueryStandardText(STX_JOBPROP_TITLE);
+  const size_t at = title.find("%s");
+  if (at != std::string::npos) title.replace(at, 2, queue.comment.empty() ? queue.name : queue.comment);
   DlgTemplate t = {0, title.c_str(), 0, 0, 290, 240, FCF_TITLEBAR | FCF_DLGBORDER, FS_DLGBORDER | WS_VISIBLE,
                    kItems, sizeof kItems / sizeof kItems[0], nullptr};
   t.x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - t.cx) / 2;

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "platform/pm_texts.h"
+
 namespace virel::dev {
 
 const char* const kPdfQueueName = "PDF";
@@ -110,7 +112,12 @@ PageGeometry pageGeometry(const Form& form, bool landscape) {
 
 const std::vector<Queue>& queueList(bool refresh) {
   Cache& c = cache();
-  if (c.read && !refresh) return c.queues;
+  if (c.read && !refresh) {
+    // The built-in queue's name is in the language the program gave since the list was read.
+    for (Queue& q : c.queues)
+      if (q.builtinPdf) q.comment = WinQueryStandardText(STX_PRINT_PDF_QUEUE);
+    return c.queues;
+  }
   c.read = true;
   c.queues.clear();
   c.forms.clear();
@@ -134,7 +141,7 @@ const std::vector<Queue>& queueList(bool refresh) {
   if (!cupsHasPdf) {
     Queue q;
     q.name = kPdfQueueName;
-    q.comment = "PDF file";
+    q.comment = WinQueryStandardText(STX_PRINT_PDF_QUEUE);
     q.printers = kPdfQueueName;
     q.driver = "PDF.PDF";
     q.builtinPdf = true;

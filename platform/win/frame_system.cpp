@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/pm_texts.h"
 #include "platform/win/ctl_common.h"
 #include "platform/win/wm.h"
 
@@ -15,13 +16,14 @@ bool insideWindow(const Window* f) { return f->parent != HWND_DESKTOP; }
 
 struct SystemItem {
   USHORT sc;
-  const char* text;
+  ULONG text;  // in the window system's table of texts
   USHORT vk;
 };
 
 const SystemItem kItems[] = {
-    {SC_RESTORE, "~Restore", VK_F5}, {SC_MOVE, "~Move", VK_F7},         {SC_SIZE, "~Size", VK_F8},
-    {SC_MINIMIZE, "Mi~nimize", VK_F9}, {SC_MAXIMIZE, "Ma~ximize", VK_F10}, {SC_CLOSE, "~Close", VK_F4},
+    {SC_RESTORE, STX_SYSMENU_RESTORE, VK_F5},   {SC_MOVE, STX_SYSMENU_MOVE, VK_F7},
+    {SC_SIZE, STX_SYSMENU_SIZE, VK_F8},         {SC_MINIMIZE, STX_SYSMENU_MINIMIZE, VK_F9},
+    {SC_MAXIMIZE, STX_SYSMENU_MAXIMIZE, VK_F10}, {SC_CLOSE, STX_SYSMENU_CLOSE, VK_F4},
 };
 
 // Whether the frame's flags give it the command at all (its state aside).
@@ -40,7 +42,8 @@ bool hasCommand(const Window* f, USHORT sc) {
 }
 
 std::string keyText(const Window* f, USHORT vk) {
-  return std::string(insideWindow(f) ? "Ctrl+F" : "Alt+F") + std::to_string(vk - VK_F1 + 1);
+  return std::string(WinQueryStandardText(insideWindow(f) ? STX_KEY_CTRL : STX_KEY_ALT)) + "+F" +
+         std::to_string(vk - VK_F1 + 1);
 }
 
 HWND buildMenu(Window* f) {
@@ -55,7 +58,7 @@ HWND buildMenu(Window* f) {
     }
     MENUITEM mi{MIT_END, MIS_TEXT | MIS_SYSCOMMAND, 0, it.sc, 0, 0};
     if (!frameAllows(f, it.sc)) mi.afAttribute = MIA_DISABLED;
-    std::string text = std::string(it.text) + "\t" + keyText(f, it.vk);
+    std::string text = std::string(WinQueryStandardText(it.text)) + "\t" + keyText(f, it.vk);
     WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(text.c_str()));
   }
   return menu;

@@ -35,6 +35,20 @@ const char* const kEnglish[] = {
     "Bold",
     "Italic",
     "Bold Italic",
+    "~Restore",
+    "~Move",
+    "~Size",
+    "Mi~nimize",
+    "Ma~ximize",
+    "~Close",
+    "Alt",
+    "Ctrl",
+    "Job properties: %s",
+    "Form:",
+    "Orientation",
+    "Portrait",
+    "Landscape",
+    "PDF file",
 };
 static_assert(sizeof kEnglish / sizeof kEnglish[0] == STX_COUNT, "one English text for each id");
 

@@ -418,6 +418,37 @@ TEST_F(OverviewProgram, TheFolderChooserHoldsTheDialogBehindAndOpensForAFolderTo
   EXPECT_TRUE(drv.enabled(rec().toolWindow->window()));
 }
 
+// The caption font's dialog runs over the overview dialog, which waits disabled behind it and
+// takes input again after Cancel.
+TEST_F(OverviewProgram, TheCaptionFontDialogHoldsTheOverviewDialogDisabledUntilItCloses) {
+  HWND overview = 0, fontOwner = 0;
+  bool disabledDuring = false, toolsDisabledDuring = false, enabledAfter = false;
+  drv.whenIdle([&] {
+    overview = rec().overviewDialog->window();
+    clickItem(OV_ID_FONT);
+  });
+  drv.whenIdle([&] {
+    const HWND font = dialogWith(DID_SAMPLE);
+    if (!font) return;
+    fontOwner = WinQueryWindow(font, QW_OWNER);
+    disabledDuring = !drv.enabled(overview);
+    toolsDisabledDuring = !drv.enabled(rec().toolWindow->window());
+    drv.saveScreenshot("overview_caption_font.png");
+    clickItem(DID_CANCEL);
+  });
+  drv.whenIdle([&] {
+    enabledAfter = dialogWith(DID_SAMPLE) == 0 && drv.enabled(overview);
+    clickItem(OV_ID_CANCEL);
+  });
+  mainCommand(IDM_OPENOVERVIEW);
+  drv.runSteps();
+  EXPECT_NE(overview, 0u);
+  EXPECT_EQ(fontOwner, overview);
+  EXPECT_TRUE(disabledDuring);
+  EXPECT_TRUE(toolsDisabledDuring);
+  EXPECT_TRUE(enabledAfter);
+}
+
 TEST_F(OverviewProgram, TheLinkPanelWorksOutTheDirectoryByItsMode) {
   ASSERT_EQ(finish(), 0);  // started again below with the folder's settings
   writeConfig({{"CONFIG_WHATSNEW251", "0"}, {"CONFIG_MAP_mapMode", "7"}});

@@ -515,6 +515,36 @@ TEST_F(ClutDialogTest, CurveFilesSaveLoadAndRefuseDamagedOnes) {
   EXPECT_EQ(afterBad, inverted);
 }
 
+// The curve file dialogs run over the gradation dialog, owned by it: it waits disabled behind
+// them and takes input again after Cancel.
+TEST_F(ClutDialogTest, TheCurveFileDialogsHoldTheGradationDialogDisabledUntilTheyClose) {
+  PictureWindow* w = open(PIC_KIND_GRAY8, 64, 64);
+  for (USHORT button : {kLoad, kSave}) {
+    HWND gradation = 0, fileOwner = 0;
+    bool enabledBefore = false, disabledDuring = false, enabledAfter = false;
+    withClutDialog(w, {[&] {
+                         gradation = clutWindow();
+                         enabledBefore = drv.enabled(gradation);
+                         press(button);
+                       },
+                       [&] {
+                         const HWND fd = dialogWith(DID_FILENAME_ED);
+                         ASSERT_NE(fd, 0u) << "no file dialog";
+                         fileOwner = WinQueryWindow(fd, QW_OWNER);
+                         disabledDuring = !drv.enabled(gradation);
+                         clickItem(fd, DID_CANCEL);
+                       },
+                       [&] {
+                         enabledAfter = dialogWith(DID_FILENAME_ED) == 0 && drv.enabled(gradation);
+                         press(kClutCancel);
+                       }});
+    EXPECT_TRUE(enabledBefore) << button;
+    EXPECT_EQ(fileOwner, gradation) << button;
+    EXPECT_TRUE(disabledDuring) << button;
+    EXPECT_TRUE(enabledAfter) << button;
+  }
+}
+
 // Files with the right header but nothing usable, or cut short, are refused with the curve
 // file message, and the curve the user made stays.
 TEST_F(ClutDialogTest, CurveFilesWithoutUsableLinesOrCutShortAreRefusedAndTheCurveStays) {

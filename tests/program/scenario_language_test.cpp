@@ -1,6 +1,8 @@
 // The program in German as a user meets it: the standard dialogs (the file dialog, its messages
-// and the message boxes) speak German as the program's own dialogs do, and English again after
-// a start in English.
+// and the message boxes), the frames' system menu and the print job properties speak German as
+// the program's own dialogs do, and English again after a start in English.
+#include "files/print_dialog.h"
+#include "platform/dev_print_helpers.h"
 #include "session_steps.h"
 
 namespace {
@@ -26,6 +28,32 @@ struct LanguageScenario : programtest::Session {
     const std::vector<std::string> types = drv.listItems(comboList(WinWindowFromID(d, DID_FILTER_CB)));
     texts.push_back(types.empty() ? "(no types)" : types.front());
     for (USHORT id : {DID_OK, DID_CANCEL, DID_APPLY_PB}) texts.push_back(drv.text(WinWindowFromID(d, id)));
+    return texts;
+  }
+  // The items of the system menu open on the desktop, as they read with their keys.
+  std::vector<std::string> openSystemMenuTexts() const {
+    std::vector<std::string> texts;
+    for (HWND m = WinQueryWindow(HWND_DESKTOP, QW_TOP); m; m = WinQueryWindow(m, QW_NEXT)) {
+      if (!WinIsWindowVisible(m) || WinQueryWindowUShort(m, QWS_ID) != FID_SYSMENU) continue;
+      const SHORT n = SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMCOUNT, 0, 0));
+      for (SHORT i = 0; i < n; ++i) {
+        const USHORT id = SHORT1FROMMR(WinSendMsg(m, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0));
+        char buf[100] = "";
+        WinSendMsg(m, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof buf), MPFROMP(buf));
+        texts.push_back(buf);
+      }
+      break;
+    }
+    return texts;
+  }
+  // The job properties dialog's title, labels and buttons.
+  std::vector<std::string> jobPropertiesTexts() const {
+    const HWND d = box(103);  // its Landscape button
+    std::vector<std::string> texts;
+    if (!d) return texts;
+    for (USHORT id : {USHORT(FID_TITLEBAR), USHORT(100), USHORT(104), USHORT(102), USHORT(103), USHORT(DID_OK),
+                      USHORT(DID_CANCEL)})
+      texts.push_back(drv.text(WinWindowFromID(d, id)));
     return texts;
   }
   // The text of the message box in front and its buttons' texts.
@@ -101,6 +129,51 @@ TEST_F(LanguageScenario, TheStandardDialogsSpeakTheProgramsLanguage) {
               }});
   EXPECT_EQ(english, (std::vector<std::string>{"Load Picture", "~Directories:", "~Files:", "File ~name:",
                                                "~Type of file:", "<All Files>", "Load", "Cancel", "Options"}));
+}
+
+// The picture window's system menu, opened with the mouse, and the job properties of the print
+// dialog's printer speak German; the built-in PDF printer has its German name.
+TEST_F(LanguageScenario, TheSystemMenuAndTheJobPropertiesSpeakTheProgramsLanguage) {
+  PrintEnvironment printing;  // no CUPS server: the built-in PDF queue is the only printer
+  const std::string photo = makePng("urlaub.png", 40, 30);
+  ASSERT_FALSE(photo.empty());
+  ASSERT_EQ(start({"-DEUTSCH", photo}), 0);
+  PictureWindow* w = windowOf(photo);
+  ASSERT_NE(w, nullptr);
+
+  std::vector<std::string> menu;
+  run({[&] { drv.click(WinWindowFromID(w->frameWindow, FID_SYSMENU), 5, 5); },
+       [&] {
+         menu = openSystemMenuTexts();
+         shot("system-menu-german");
+         drv.key(VK_ESC);
+       }});
+  EXPECT_EQ(menu, (std::vector<std::string>{"~Wiederherstellen\tStrg+F5", "~Verschieben\tStrg+F7",
+                                            "~Gr\xC3\xB6\xC3\x9F" "e \xC3\xA4" "ndern\tStrg+F8",
+                                            "Mi~nimieren\tStrg+F9", "Ma~ximieren\tStrg+F10", "",
+                                            "~Schlie\xC3\x9F" "en\tStrg+F4"}));
+
+  std::string printer;
+  std::vector<std::string> properties;
+  chooseFromMenu(w->frameWindow, IDM_BILD, IDM_PRINTPICTURE,
+                 {[&] {
+                    const HWND list = WinWindowFromID(box(PRT_ID_PRINT), PRT_ID_PRINTERS);
+                    char line[64] = "";
+                    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof line), MPFROMP(line));
+                    printer = line;
+                    clickControl(PRT_ID_SETTINGS);
+                  },
+                  [&] {
+                    properties = jobPropertiesTexts();
+                    shot("job-properties-german");
+                    clickButton(box(103), DID_CANCEL);
+                  },
+                  [&] { clickControl(PRT_ID_CANCEL); }});
+  EXPECT_EQ(printer, "PDF-Datei");
+  EXPECT_EQ(properties, (std::vector<std::string>{"Auftragseigenschaften: PDF-Datei", "Papierformat:",
+                                                  "Ausrichtung", "Hochformat", "Querformat", "OK",
+                                                  "Abbrechen"}));
+  EXPECT_EQ(box(PRT_ID_PRINT), 0u) << "the print dialog is still open";
 }
 
 }  // namespace

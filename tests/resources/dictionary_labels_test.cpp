@@ -417,6 +417,7 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"SPEICHERFEHLER_SYSTEM %s", {"%s"}},
       {"STDDLG_FILE_NODIRECTORY %s", {"%s"}},
       {"STDDLG_FILE_TOOLONG %s", {"%s"}},
+      {"STDDLG_JOBPROP %s", {"%s"}},
       // The scanner's failed runs and the settings file not saved.
       {"SCAN_ERR_EXIT %d %s %s", {"%d", "%s", "%s"}},
       {"SCAN_ERR_SIGNAL %d %s %s", {"%d", "%s", "%s"}},

@@ -530,6 +530,28 @@ TEST_F(MouseTools, BadLassoFilesAreRefusedAndFarPointsDrawnIn) {
   EXPECT_EQ(mismatches(w), 0);
 }
 
+// The lasso file dialogs are run as the picture file dialogs are: the program's other dialogs
+// (the tool window) wait disabled while they are up and take input again after Cancel.
+TEST_F(MouseTools, TheLassoFileDialogsHoldTheOtherDialogsDisabledUntilTheyClose) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  command(w, IDM_LASSO_SELECTALL);
+  const HWND tools = rec().toolWindow->window();
+  for (USHORT id : {IDM_LASSO_LOAD, IDM_LASSO_SAVE}) {
+    bool shown = false, disabledDuring = false;
+    drv.whenIdle([&] {
+      const HWND d = drv.findById(DID_FILE_DIALOG);
+      shown = d != 0;
+      disabledDuring = !drv.enabled(tools);
+      if (d) WinSendMsg(d, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    command(w, id);
+    drv.runSteps();
+    EXPECT_TRUE(shown) << id;
+    EXPECT_TRUE(disabledDuring) << id;
+    EXPECT_TRUE(drv.enabled(tools)) << id;
+  }
+}
+
 // Lasso files from elsewhere: one reaching far beyond the picture fills what lies inside it,
 // and a crop or a stamp of it says the result would be too large; files with fewer than two
 // points say that they hold no lasso. Every refusal leaves the picture and the lasso as they were.
