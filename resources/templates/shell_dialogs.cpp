@@ -12,11 +12,12 @@ const ULONG kDialogFrame = FCF_TITLEBAR | FCF_SYSMENU | FCF_CLOSEBUTTON | FCF_DL
 // buttons come first, so that the focus starts on the default one (Enter, the arrows and the
 // mnemonics answer at once); the read-only text follows them in the Tab order.
 const DlgItemTemplate kMessageItems[] = {
-    {WC_BUTTON, 3302, BS_PUSHBUTTON, "", 12, 12, 164, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
-    {WC_BUTTON, 3303, BS_PUSHBUTTON, "", 186, 12, 164, 30, DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, 3304, BS_PUSHBUTTON, "", 360, 12, 164, 30, DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, 3305, BS_AUTOCHECKBOX, "", 186, 14, 164, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_BUTTON, 3306, BS_AUTOCHECKBOX, "", 360, 14, 168, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 3302, BS_PUSHBUTTON, "", 12, 12, 150, 30, DLGI_GROUP | DLGI_TABSTOP | DLGI_DEFAULT, nullptr},
+    {WC_BUTTON, 3303, BS_PUSHBUTTON, "", 172, 12, 150, 30, DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 3304, BS_PUSHBUTTON, "", 332, 12, 150, 30, DLGI_TABSTOP, nullptr},
+    {WC_BUTTON, 3305, BS_AUTOCHECKBOX, "", 172, 14, 150, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    // Wide enough for the longest label it takes ("Für alle Fenster übernehmen").
+    {WC_BUTTON, 3306, BS_AUTOCHECKBOX, "", 332, 14, 196, 26, DLGI_GROUP | DLGI_TABSTOP, nullptr},
     {WC_STATIC, 3301, SS_TEXT | DT_LEFT | DT_VCENTER | DT_WORDBREAK, "", 12, 56, 516, 165, 0, nullptr},
     {WC_MLE, 3307, MLS_READONLY | MLS_WORDWRAP | MLS_BORDER | MLS_VSCROLL, "", 12, 56, 516, 165,
      DLGI_GROUP | DLGI_TABSTOP, nullptr},

@@ -55,6 +55,14 @@ std::vector<std::string> layoutFaults(HWND dialog, const pmtest::Driver& drv) {
         touches |= drv.pixelIn(c, 3, y) != face || drv.pixelIn(c, s.cx - 4, y) != face;
       if (touches) faults.push_back("button \"" + text + "\" cut");
     }
+    const ULONG kind = style & 0xF;
+    const bool checkOrRadio = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+                              kind == BS_AUTO3STATE || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+    if (isClass(c, WC_BUTTON) && checkOrRadio && !text.empty()) {
+      // The text starts right of the 13-pel box and its gap.
+      const RECTL e = extentOf(c, text);
+      if (19 + (e.xRight - e.xLeft) > s.cx) faults.push_back("check box \"" + text + "\" cut");
+    }
     if (isClass(c, WC_STATIC) && (style & 0x7F) == SS_GROUPBOX && !text.empty()) {
       const RECTL e = extentOf(c, text);
       const RECTL line = extentOf(c, "Xg");
@@ -102,6 +110,33 @@ TEST_F(ShellTest, TextsFitTheirButtonsAndGroupCaptionsStandClearInBothLanguages)
       drv.runSteps();
       EXPECT_EQ(faults, "") << tag << " dialog " << dialog;
     }
+    ASSERT_EQ(finish(), 0);
+  }
+}
+
+// The question about unsaved pictures with its "for all windows" box beside the buttons: the
+// box's label is whole in both languages.
+TEST_F(ShellTest, TheQuestionForUnsavedPicturesShowsItsCheckBoxWhole) {
+  for (const char* language : {"-DEUTSCH", "-ENGLISH"}) {
+    const std::string tag = language + 1;
+    ASSERT_EQ(start({language}), 0);
+    for (const char* name : {"/p/one.png", "/p/two.png"}) addPicture(name, true)->pictureChanged = 1;
+    std::string faults = "not asked";
+    auto answer = [&] {
+      const HWND d = rec().modalDialogWindow;
+      if (d && faults == "not asked") {
+        faults = joined(layoutFaults(d, drv));
+        drv.saveScreenshot("look_question_" + tag + ".png");
+      }
+      drv.queueKey(VK_ESC, 0, true);
+      drv.queueKey(VK_ESC, 0, false);
+    };
+    drv.whenIdle(answer);
+    drv.whenIdle(answer);
+    command(IDM_WINDOW_CLOSEALL);
+    drv.runSteps();
+    EXPECT_EQ(faults, "") << tag;
+    for (PictureWindow* w : rec().pictureWindows) w->pictureChanged = 0;
     ASSERT_EQ(finish(), 0);
   }
 }
