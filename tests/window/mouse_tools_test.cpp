@@ -103,20 +103,6 @@ struct MouseTools : ProgramTest {
   }
 };
 
-// A loop of another window that takes the release of button 1 itself, dispatching the rest.
-bool gReleaseTaken = false;
-MRESULT releaseTakerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  QMSG q;
-  while (WinGetMsg(0, &q, 0, 0, 0)) {
-    if (q.msg == WM_BUTTON1UP) {
-      gReleaseTaken = true;
-      break;
-    }
-    WinDispatchMsg(0, &q);
-  }
-  return 0;
-}
 
 }  // namespace
 

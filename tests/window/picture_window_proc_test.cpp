@@ -90,21 +90,7 @@ TEST_F(PictureWindowProc, AMinimisedWindowWhosePictureWentEmptyStaysASquare) {
   EXPECT_EQ(PictureWindow::zoomToFit(w, 1), 0);  // nothing to fit
 }
 
-// A loop of another window that takes the release of button 1 itself, as a tool's drag does.
 HWND gReleaseTaker = 0;
-bool gReleaseTaken = false;
-MRESULT releaseTakerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  QMSG q;
-  while (WinGetMsg(0, &q, 0, 0, 0)) {
-    if (q.msg == WM_BUTTON1UP) {
-      gReleaseTaken = true;
-      break;
-    }
-    WinDispatchMsg(0, &q);
-  }
-  return 0;
-}
 
 // The click on a picture that cannot be painted: its press only asks (answered No here), so
 // the moves of the click are the activation's to drop, and a loop elsewhere takes the release.

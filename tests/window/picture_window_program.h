@@ -79,6 +79,22 @@ inline Raster smoothRaster(PictureKind kind, int32_t width, int32_t height) {
 
 // The running program with the picture windows' settings for these tests: new pictures are
 // zoomed to fit.
+// A loop of another window that takes the release of button 1 itself and dispatches the rest,
+// as a tool's drag does; a WM_USER posted to a window of this procedure starts it.
+inline bool gReleaseTaken = false;
+inline MRESULT releaseTakerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  QMSG q;
+  while (WinGetMsg(0, &q, 0, 0, 0)) {
+    if (q.msg == WM_BUTTON1UP) {
+      gReleaseTaken = true;
+      break;
+    }
+    WinDispatchMsg(0, &q);
+  }
+  return 0;
+}
+
 struct ProgramTest : shelltest::ShellTest {
   using shelltest::ShellTest::command;
   // Settings of a fixture's own, written before the start.
