@@ -157,10 +157,9 @@ TEST_F(LanguageScenario, TheSystemMenuAndTheJobPropertiesSpeakTheProgramsLanguag
   std::vector<std::string> properties;
   chooseFromMenu(w->frameWindow, IDM_BILD, IDM_PRINTPICTURE,
                  {[&] {
-                    const HWND list = WinWindowFromID(box(PRT_ID_PRINT), PRT_ID_PRINTERS);
-                    char line[64] = "";
-                    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof line), MPFROMP(line));
-                    printer = line;
+                    const std::vector<std::string> printers =
+                        drv.listItems(WinWindowFromID(box(PRT_ID_PRINT), PRT_ID_PRINTERS));
+                    printer = printers.empty() ? "" : printers[0];
                     clickControl(PRT_ID_SETTINGS);
                   },
                   [&] {
