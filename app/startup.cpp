@@ -267,6 +267,11 @@ void parseCommandLine(int pass) {
   SettingsBlock& s = r.settings;
   if (s.argc <= 1) return;
   std::string refused;  // a line for each argument of pass 1 that names no readable file
+  int32_t listed = 0, untold = 0;  // lines in refused, and refused arguments beyond them
+  // A box shows at most 1023 bytes and what fits on the screen: the list keeps to whole lines
+  // within both, with room for the sentence before it and the count of the rest after it.
+  constexpr size_t kListBytes = 1023 - 224;
+  constexpr int32_t kListLines = 15;
   for (int32_t i = 1; i < s.argc; ++i) {
     const char* arg = s.argv[i];
     if (!arg) continue;
@@ -296,13 +301,22 @@ void parseCommandLine(int pass) {
         loadPicture(r.mainClient, arg, 1, static_cast<int32_t>(addToRecent));
       } else {
         const char* key = fileProblemKey(problem);
-        refused += "\n" + pathForMessage(arg) + ": " +
-                   (r.dictionary ? r.dictionary->getOr(key, key) : key);
+        const std::string line = "\n" + pathForMessage(arg) + ": " +
+                                 (r.dictionary ? r.dictionary->getOr(key, key) : key);
+        if (untold == 0 && listed < kListLines && refused.size() + line.size() <= kListBytes) {
+          refused += line;
+          ++listed;
+        } else {
+          ++untold;
+        }
       }
     }
   }
   // One message for all the arguments that name no file to read; the others opened.
-  if (!refused.empty())
+  if (untold > 0)
+    showMessageF(kMessageError, "KOMMANDOZEILE_TITEL", "KOMMANDOZEILE_NICHT_GEOEFFNET_WEITERE %s %d",
+                 refused.c_str(), static_cast<int>(untold));
+  else if (!refused.empty())
     showMessageF(kMessageError, "KOMMANDOZEILE_TITEL", "KOMMANDOZEILE_NICHT_GEOEFFNET %s",
                  refused.c_str());
 }

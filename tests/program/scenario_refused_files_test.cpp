@@ -255,6 +255,36 @@ TEST_F(RefusedFiles, ArgumentsThatAreNoReadableFileAreListedInOneBox) {
   EXPECT_EQ(finish(), 0);
 }
 
+// More refused arguments than a box can show: the lines it lists are whole, and the rest are
+// counted on a last line instead of being cut off unseen.
+TEST_F(RefusedFiles, ManyRefusedArgumentsAreListedWholeAndTheRestCounted) {
+  const int n = 40;
+  std::vector<std::string> args = {"-ENGLISH"};
+  for (int i = 0; i < n; ++i)
+    args.push_back(pictures + "/a picture that is not there any more, number " + std::to_string(i) + ".png");
+  readBoxes(3);
+  ASSERT_EQ(start(args), 0);
+  drv.runSteps();
+
+  ASSERT_EQ(seen.size(), 1u);
+  // The box's text, line by line (the box's controls are parted by '|').
+  const std::string first = "These files named on the command line were not opened:";
+  const size_t from = seen[0].find(first);
+  ASSERT_NE(from, std::string::npos) << seen[0];
+  const std::string text = seen[0].substr(from, seen[0].find('|', from) - from);
+  std::vector<std::string> lines;
+  for (size_t at = 0, lf = 0; lf != std::string::npos; at = lf + 1) {
+    lf = text.find('\n', at);
+    lines.push_back(text.substr(at, lf == std::string::npos ? std::string::npos : lf - at));
+  }
+  ASSERT_GT(lines.size(), 3u) << text;
+  const int listed = static_cast<int>(lines.size()) - 2;
+  for (int i = 0; i < listed; ++i)
+    EXPECT_EQ(lines[static_cast<size_t>(i) + 1], args[static_cast<size_t>(i) + 1] + ": does not exist.");
+  EXPECT_EQ(lines.back(), "... and " + std::to_string(n - listed) + " more.") << seen[0];
+  EXPECT_EQ(finish(), 0);
+}
+
 // A file the user may not read. The suite runs as root, who reads any file: that part runs in a
 // child process as the unprivileged user nobody, which starts the whole program itself and
 // reports the box it saw through a pipe.

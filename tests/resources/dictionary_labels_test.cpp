@@ -426,6 +426,7 @@ TEST(DictionaryLabels, FormatTextsCarryExactlyTheCallersConversions) {
       {"BILD_NICHT_GELADEN %s %s", {"%s", "%s"}},
       {"MASKE_NICHT_GELADEN %s %s", {"%s", "%s"}},
       {"KOMMANDOZEILE_NICHT_GEOEFFNET %s", {"%s"}},
+      {"KOMMANDOZEILE_NICHT_GEOEFFNET_WEITERE %s %d", {"%s", "%d"}},
   };
   for (const Table* table : {&english(), &german()}) {
     for (const auto& pair : *table) {
