@@ -782,7 +782,9 @@ int32_t savePicture(PictureWindow* w, int32_t alwaysAsk, int32_t part, int32_t a
     if (type < 0 || type > FILE_TYPE_IMG) type = FILE_TYPE_BMP;
     const char* storedDir = configText(dirKey);
     std::string dir = storedDir ? storedDir : (isMask ? app.settings.maskDirectory : app.saveDirectory);
-    if (!dir.empty() && !isDirectory(dir.c_str())) dir.clear();  // the dialog starts here then
+    // A folder that is gone starts the dialog here; one too deep for the driver is left to the
+    // dialog, which starts in the nearest folder above it that fits.
+    if (!dir.empty() && pathFits(dir.c_str()) && !isDirectory(dir.c_str())) dir.clear();
     std::string name = nameOf(path);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);

@@ -123,7 +123,10 @@ TEST_F(FileTest, AFolderTooDeepForTheDialogStartsItInTheNearestFolderAboveThatFi
   const std::string level2 = level1 + "/" + std::string(100, 'b');  // 245 bytes
   const std::string level3 = level2 + "/" + std::string(100, 'c');
   ASSERT_EQ(level2.size(), 245u);
-  for (const std::string& d : {level1, level2, level3}) ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
+  // Deeper than any path the file driver takes (more than 515 bytes).
+  const std::string level5 = level3 + "/" + std::string(100, 'd') + "/" + std::string(100, 'e');
+  for (const std::string& d : {level1, level2, level3, level3 + "/" + std::string(100, 'd'), level5})
+    ASSERT_EQ(mkdir(d.c_str(), 0755), 0);
   PictureWindow* w = make(PIC_KIND_GRAY8, 8, 8);
   replaceNameForTest(w, path("holiday.png"));
   w->fileType = FILE_TYPE_PNG;
@@ -142,6 +145,8 @@ TEST_F(FileTest, AFolderTooDeepForTheDialogStartsItInTheNearestFolderAboveThatFi
        level2, "*.*"},
       {"mask", "PICTURE_MASKPATH", level3 + "/", [w] { EXPECT_EQ(loadMask(w, nullptr), 0); }, level2, "*.*"},
       {"save", "PICTURE_SAVEPATH", level3 + "/",
+       [w] { EXPECT_EQ(savePicture(w, 1, SAVE_PART_PICTURE, 1), 0); }, level2, "holiday.PNG"},
+      {"save, deeper than the driver takes", "PICTURE_SAVEPATH", level5 + "/",
        [w] { EXPECT_EQ(savePicture(w, 1, SAVE_PART_PICTURE, 1), 0); }, level2, "holiday.PNG"},
       // Gone from the disk: the nearest folder above that is there.
       {"gone", "PICTURE_LOADPATH", level2 + "/gone/" + std::string(100, 'g') + "/",
