@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/dialog_template.h"
 #include "platform/win/ctl_common.h"
@@ -117,6 +119,7 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
   dlg::DialogState* s = dlg::create(hwnd);
   WinSubclassWindow(hwnd, proc ? proc : WinDefDlgProc);
   std::vector<HWND> made;
+  std::vector<std::pair<LONG, HWND>> backdrops;
   for (size_t i = 0; t.items && i < t.itemCount; ++i) {
     const DlgItemTemplate& it = t.items[i];
     if (!it.cls) continue;
@@ -130,8 +133,14 @@ HWND dlgCreate(HWND hwndParent, HWND hwndOwner, const DlgTemplate& t, PFNWP proc
                         isBackdrop(it) ? HWND_BOTTOM : HWND_TOP, it.id, it.ctlData, nullptr);
     if (!c) continue;
     made.push_back(c);
+    if (isBackdrop(it)) backdrops.emplace_back(static_cast<LONG>(it.cx) * it.cy, c);
     if ((it.marks & DLGI_CANCEL) && (s = dlg::find(hwnd))) s->cancelId = it.id;
   }
+  // A group box inside another one lies above it, whatever their template order: each paints
+  // its whole rectangle, so the larger one on top would hide the smaller one and its caption.
+  std::stable_sort(backdrops.begin(), backdrops.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& b : backdrops) WinSetWindowPos(b.second, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
   if (!(s = dlg::find(hwnd))) return 0;
   s->items = made;
   HWND first = WinEnumDlgItem(hwnd, 0, EDI_FIRSTTABITEM);

@@ -78,6 +78,10 @@ std::vector<std::string> layoutFaults(HWND dialog, const pmtest::Driver& drv) {
         const bool underCaption = t.x < s.x + 10 + width && t.x + t.cx > s.x + 6;
         if (inside && underCaption && t.y + t.cy > bandBottom)
           faults.push_back("caption \"" + text + "\" cut by \"" + drv.text(o) + "\"");
+        // The box paints its whole rectangle too: lying above a control inside it, it hides it.
+        const bool above = std::find(children.begin(), children.end(), c) <
+                           std::find(children.begin(), children.end(), o);
+        if (inside && above) faults.push_back("\"" + drv.text(o) + "\" hidden by \"" + text + "\"");
       }
     }
   }
