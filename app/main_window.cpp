@@ -95,6 +95,9 @@ void onStartupTimer(HWND hwnd) {
   showWhatsNew();
 }
 
+// Whether the window to raise is an operation's result (raisePictureSoon).
+bool raiseKeepsOpenLasso = false;
+
 void onRaiseTimer(HWND hwnd) {
   ApplicationRecord& rec = applicationRecord();
   // A window opened while a dialog runs (a scan's picture) is raised once the dialog has ended:
@@ -103,9 +106,18 @@ void onRaiseTimer(HWND hwnd) {
   WinStopTimer(rec.anchorBlock, hwnd, TIMER_RAISE_PICTURE);
   PictureWindow* w = rec.settings.windowToRaise;
   rec.settings.windowToRaise = nullptr;
+  const bool keepsOpenLasso = raiseKeepsOpenLasso;
+  raiseKeepsOpenLasso = false;
   // Only a window still open: a closed one has left the list (and cleared the field).
-  if (w && rec.pictureWindows.indexOf(w) >= 0 && w->frameWindow)
+  if (!w || rec.pictureWindows.indexOf(w) < 0 || !w->frameWindow) return;
+  // An operation's result leaves its source as it was, an open lasso too, when it comes to
+  // the front after the dialog gave the activation back to the source.
+  if (keepsOpenLasso) {
+    const OpenLassoKept sourceLasso;
     WinSetWindowPos(w->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+  } else {
+    WinSetWindowPos(w->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+  }
 }
 
 MRESULT onTimer(HWND hwnd, MPARAM mp1) {
@@ -273,9 +285,10 @@ bool isDragMessage(ULONG msg) {
 
 }  // namespace
 
-void raisePictureSoon(PictureWindow* w) {
+void raisePictureSoon(PictureWindow* w, bool keepsOpenLasso) {
   ApplicationRecord& rec = applicationRecord();
   rec.settings.windowToRaise = w;
+  raiseKeepsOpenLasso = w && keepsOpenLasso;
   if (w && rec.mainClient) WinStartTimer(rec.anchorBlock, rec.mainClient, TIMER_RAISE_PICTURE, 250);
 }
 

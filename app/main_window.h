@@ -19,6 +19,7 @@ struct PictureWindow;
 MRESULT mainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Brings the picture window to the top on the next tick of the raise timer: a window opened
 // from a dialog or a click is raised once that has ended and the activation has come back.
-void raisePictureSoon(PictureWindow* w);
+// The result of an operation keeps an open lasso of the picture active then as it is.
+void raisePictureSoon(PictureWindow* w, bool keepsOpenLasso = false);
 // Places the main frame's client, tool window and status line.
 void layoutMainWindow();

@@ -696,6 +696,7 @@ int32_t loadMask(PictureWindow* w, const char* path) {
   bool exact = false;
   LoadFailure why;
   bool shortage = false;
+  bool stopped = false;
   {
     WaitPointer wait;
     QuietShortage quiet;
@@ -704,9 +705,13 @@ int32_t loadMask(PictureWindow* w, const char* path) {
     if (readPicture(path, LOAD_MODE_GREY, false, nullptr, nullptr, r, type, &fileKind, nullptr,
                     &why)) {
       PictureWindow::allocMasks(w, ALLOC_MASK);
-      if (w->mask.data && w->mask.bitsPerPixel == 8) {
-        if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
-        if (w->undo) w->undo->saveSnapshot(w, PART_MASK, 1);
+      if (!w->undo) w->undo = new (std::nothrow) UndoHistory();
+      // Without its undo step the load stops, as the message about the step says.
+      stopped = w->mask.data && w->mask.bitsPerPixel == 8 && w->undo &&
+                !w->undo->saveSnapshot(w, PART_MASK, 1);
+      if (stopped) {
+        // Nothing was loaded: the file's own notes are not shown either.
+      } else if (w->mask.data && w->mask.bitsPerPixel == 8) {
         exact = sameSize(r.picture, w->mask);
         if (exact) {
           std::memcpy(w->mask.data, r.picture.data, rasterByteSize(w->mask));
@@ -724,6 +729,10 @@ int32_t loadMask(PictureWindow* w, const char* path) {
     why.detail = codecWords.firstText();
     if (ok) codecWords.release();
     shortage = quiet.seen();
+  }
+  if (stopped) {
+    releaseReadResult(r);
+    return 0;
   }
   if (ok && shortage) reportOutOfMemory();
   if (ok) {

@@ -122,7 +122,7 @@ void finishNewWindow(PictureWindow* window, int32_t changeBits) {
   PictureWindow::setChangeFlags(window, 1, changeBits);
   // A dialog that ran the operation gives the activation back to the source when it ends: the
   // raise timer brings the result to the front once no dialog runs.
-  raisePictureSoon(window);
+  raisePictureSoon(window, true);
 }
 
 bool undoRecording() { return applicationRecord().settings.maxUndoSteps > 0; }

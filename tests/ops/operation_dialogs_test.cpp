@@ -671,3 +671,45 @@ TEST_F(DialogTest, ADialogsResultWindowComesToTheFrontActive) {
 }
 
 }  // namespace opstest
+
+namespace opstest {
+namespace {
+
+// A dialog's result in a new window comes to the front after the dialog gave the activation
+// back to the source: the source's open lasso stays open through that too.
+TEST_F(DialogTest, AnOpenLassoStaysOpenWhenADialogsResultComesToTheFront) {
+  const struct {
+    USHORT command, ok;
+    const char* newWindowKey;
+  } cases[] = {{IDM_COLORREPLACE, kCrOk, "COLORREPLACEDIALOG_NEWWIN"},
+               {IDM_SIZEPIC, kSdOk, "CONFIG_SD_NEWWIN"},
+               {IDM_KONTRAST, kKhOk, "CONFIG_KH_NEWWIN"}};
+  rec().settings.autoMask = 1;
+  PictureWindow* w = openKind(PIC_KIND_COLOR24, 100, 80);
+  ASSERT_NE(w, nullptr);
+  w->lasso = new Lasso(w);
+  w->lasso->setClosed(0);
+  for (const POINTL p : {POINTL{10, 8}, POINTL{40, 10}, POINTL{30, 30}}) w->lasso->addPointDrawn(p.x, p.y);
+  const int32_t points = w->lasso->points()->count;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    rec().config->setLong(c.newWindowKey, 1);
+    WinSetWindowPos(w->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_ZORDER);
+    drv.pump();
+    ASSERT_EQ(rec().settings.currentPicture, w);
+    const int32_t windows = rec().pictureWindows.count();
+    const USHORT ok = c.ok;
+    withDialog(w, c.command, ok, {[&] { press(ok); }});
+    ASSERT_EQ(rec().pictureWindows.count(), windows + 1);
+    drv.pumpFor(600);
+    ASSERT_NE(rec().settings.currentPicture, w);  // the result came to the front
+    ASSERT_NE(w->lasso, nullptr);
+    EXPECT_FALSE(w->lasso->isClosed());
+    EXPECT_EQ(w->lasso->points()->count, points);
+    EXPECT_EQ(w->lassoChanged, 0);
+    EXPECT_EQ(w->mask.data, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace opstest

@@ -480,3 +480,38 @@ TEST_F(PictureWindowProc, ACommandWhoseUndoStepCannotBeRecordedChangesNothing) {
   }
   messageBoxHooks().messageBox = saved;
 }
+
+// Mask > Load whose undo step cannot be recorded stops as its message says: the file chosen,
+// the mask stays as it was and nothing more is told.
+TEST_F(PictureWindowProc, AMaskLoadWhoseUndoStepCannotBeRecordedChangesNothing) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 120, 80);
+  ASSERT_NE(w, nullptr);
+  PictureWindow::allocMasks(w, ALLOC_MASK);
+  for (int32_t y = 0; y < w->mask.height; ++y)
+    for (int32_t x = 0; x < w->mask.width; ++x) rowAt(w->mask, y)[x] = static_cast<BYTE>(x + y);
+  if (!w->undo) w->undo = new UndoHistory();
+  const std::string file = writeBmp(dir);
+  static std::vector<std::string> titles;
+  titles.clear();
+  auto saved = messageBoxHooks().messageBox;
+  messageBoxHooks().messageBox = [](HWND, HWND, PCSZ, PCSZ title, ULONG, ULONG) -> ULONG {
+    titles.push_back(title ? title : "");
+    return MBID_OK;
+  };
+  const std::vector<BYTE> mask(w->mask.data, w->mask.data + rasterByteSize(w->mask));
+  const int32_t records = w->undo->count();
+  drv.whenIdle([&] {
+    WinSetDlgItemText(drv.findById(DID_FILE_DIALOG), DID_FILENAME_ED, file.c_str());
+    failNothrowNew = 1;  // the undo record, the first such allocation after the file is read
+    drv.key(VK_NEWLINE);
+  });
+  command(w, IDM_LOADMASK);
+  drv.runSteps();
+  failNothrowNew = 0;
+  messageBoxHooks().messageBox = saved;
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0], "Creating Undo failed");
+  EXPECT_EQ(std::vector<BYTE>(w->mask.data, w->mask.data + rasterByteSize(w->mask)), mask);
+  EXPECT_EQ(w->undo->count(), records);
+  EXPECT_EQ(w->maskChanged, 0);
+}
