@@ -11,9 +11,9 @@ constexpr ULONG kNumber = ES_MARGIN | ES_RIGHT;
 
 const DlgItemTemplate kScanItems[] = {
     {WC_STATIC, 1961, SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-     "Virelmanta does not have own scanning routines.", 10, 422, 330, 112, 0, nullptr},
-    {WC_BUTTON, 1991, BS_PUSHBUTTON, "Settings...", 10, 384, 130, 30, DLGI_GROUP | DLGI_TABSTOP, nullptr},
-    {WC_STATIC, 1962, SS_HALFTONERECT, "", 10, 372, 330, 2, 0, nullptr},
+     "Virelmanta does not have own scanning routines.", 10, 408, 330, 126, 0, nullptr},
+    {WC_BUTTON, 1991, BS_PUSHBUTTON, "Settings...", 10, 374, 130, 30, DLGI_GROUP | DLGI_TABSTOP, nullptr},
+    {WC_STATIC, 1962, SS_HALFTONERECT, "", 10, 368, 330, 2, 0, nullptr},
     {WC_STATIC, 1966, SS_GROUPBOX, "Resolution", 10, 296, 330, 68, 0, nullptr},
     {WC_STATIC, 1968, kLabel, "X:", 22, 312, 28, 24, 0, nullptr},
     {WC_SPINBUTTON, 1965, kSpin, "", 50, 312, 100, 24, DLGI_GROUP | DLGI_TABSTOP, nullptr},

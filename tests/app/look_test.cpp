@@ -63,6 +63,19 @@ std::vector<std::string> layoutFaults(HWND dialog, const pmtest::Driver& drv) {
       const RECTL e = extentOf(c, text);
       if (19 + (e.xRight - e.xLeft) > s.cx) faults.push_back("check box \"" + text + "\" cut");
     }
+    if (isClass(c, WC_STATIC) && (style & 0x7F) == SS_TEXT && (style & DT_WORDBREAK) &&
+        !(style & (DT_VCENTER | DT_BOTTOM)) && !text.empty()) {
+      // Lines run down from the top: the rows below the last whole line stay empty unless a
+      // further line is cut there.
+      const RECTL line = extentOf(c, "Xg");
+      const LONG height = line.yTop - line.yBottom;
+      const LONG rest = height > 0 ? s.cy % height : 0;
+      bool ink = false;
+      const ULONG face = drv.pixelIn(c, s.cx - 1, 0);
+      for (LONG y = 0; y < rest && !ink; ++y)
+        for (LONG x = 0; x < s.cx && !ink; ++x) ink = drv.pixelIn(c, x, y) != face;
+      if (ink) faults.push_back("text \"" + text.substr(0, 24) + "...\" cut at the bottom");
+    }
     if (isClass(c, WC_STATIC) && (style & 0x7F) == SS_GROUPBOX && !text.empty()) {
       const RECTL e = extentOf(c, text);
       const RECTL line = extentOf(c, "Xg");
@@ -101,7 +114,7 @@ TEST_F(ShellTest, TextsFitTheirButtonsAndGroupCaptionsStandClearInBothLanguages)
     drv.pump();
     EXPECT_EQ(joined(layoutFaults(rec().toolWindow->window(), drv)), "") << tag << " tool window";
     drv.saveScreenshot("look_tool_window_" + tag + ".png");
-    for (const USHORT dialog : {IDM_CONFIG, IDM_CONFIGFILE}) {
+    for (const USHORT dialog : {IDM_CONFIG, IDM_CONFIGFILE, IDM_SCAN}) {
       std::string faults = "not opened";
       drv.whenIdle([&] {
         const HWND d = rec().modalDialogWindow;
