@@ -278,6 +278,9 @@ void Lasso::drawPaths(int32_t k) {
   const HPS hps = owner_->presSpace;
   if (!hps) return;
   GpiSetMix(hps, FM_INVERT);
+  // The line tools leave a thick line behind in the window's drawing state; the outline is
+  // always one pixel wide, so that erasing it on a repaint hits exactly what the drag drew.
+  GpiSetLineWidth(hps, LINEWIDTH_NORMAL);
   POINTL* p = pointRecords(windowOutline_);
   const int32_t count = windowOutline_->count;
   int32_t first = k;

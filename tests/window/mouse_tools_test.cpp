@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "files/file_driver.h"
@@ -1034,4 +1035,52 @@ TEST_F(MouseTools, TheZoomToolKeepsTheClickedPixelUnderThePointer) {
   const POINTL now = pictureAt(w, w->clientWidth / 2, w->clientHeight / 2);
   EXPECT_LE(std::abs(now.x - middle.x), 1);
   EXPECT_LE(std::abs(now.y - middle.y), 1);
+}
+
+TEST_F(MouseTools, ARectangleLassoKeepsItsThinOutlineThroughARepaintAfterALineDrag) {
+  PictureWindow* w = open(PIC_KIND_COLOR24, 200, 150);
+  const HWND c = w->clientWindow;
+  std::memset(w->picture.data, 230, rasterByteSize(w->picture));
+  WinInvalidateRect(c, nullptr, FALSE);
+  drv.pump();
+  ASSERT_EQ(w->zoom, 1.0);
+  ASSERT_EQ(w->originX, 0);
+  ASSERT_EQ(w->originY, 0);
+  // The client pixels that differ from the picture.
+  auto shown = [&] {
+    std::set<std::pair<LONG, LONG>> on;
+    for (LONG y = 0; y < w->clientHeight; ++y)
+      for (LONG x = 0; x < w->clientWidth; ++x)
+        if ((drv.pixelIn(c, x, y) & 0xFFFFFF) != expectedAt(w, x, y)) on.insert({x, y});
+    return on;
+  };
+  // At 1:1 the outline runs once over every pixel of the rectangle's border.
+  std::set<std::pair<LONG, LONG>> border;
+  for (LONG x = 25; x <= 125; ++x) {
+    border.insert({x, 25});
+    border.insert({x, 100});
+  }
+  for (LONG y = 25; y <= 100; ++y) {
+    border.insert({25, y});
+    border.insert({125, y});
+  }
+  mainCommand(IDM_TOOL_LASSORECT);
+  drag(w, {{25, 25}, {75, 50}, {125, 100}});
+  ASSERT_TRUE(w->lasso && w->lasso->isRectangle());
+  EXPECT_EQ(shown(), border) << "after the drag";
+  // A line drag (the rotation line paints nothing) leaves its thick inverted line behind in
+  // the window's drawing state; the lasso is drawn as before whatever other tools drew.
+  mainCommand(IDM_TOOL_ROTATE);
+  drag(w, {{150, 120}, {180, 140}});
+  EXPECT_EQ(shown(), border) << "after the line drag";
+  WinInvalidateRect(c, nullptr, FALSE);
+  drv.pump();
+  EXPECT_EQ(shown(), border) << "after a repaint";
+  drv.saveScreenshot("mouse_tools_rectangle_lasso_repainted.png");
+  // A lasso drawn after the line drag is thin as well.
+  mainCommand(IDM_TOOL_LASSORECT);
+  drag(w, {{25, 25}, {125, 100}});
+  EXPECT_EQ(shown(), border) << "drawn after the line drag";
+  command(w, IDM_LASSO_REMOVE);
+  EXPECT_EQ(mismatches(w, 1), 0);
 }
